@@ -1,0 +1,3 @@
+#include "cosim/cosim_state.h"
+
+int main() { return 0; }
