@@ -1,0 +1,18 @@
+// Run-time switches of the REF API and the per-hart log file.
+#ifndef VOREL_UTILS_H
+#define VOREL_UTILS_H
+
+#include <cstdio>
+
+#include "common.h"
+#include "cosim/cosim_api.h"
+
+extern DynamicConfig dynamic_config;
+
+extern FILE *log_fp;
+// Opens the log file (no name: log lines go to standard output). The row
+// buffer modes are accepted for completeness; the REF build passes false.
+void init_log(const char *log_file, bool fast_log, bool small_log);
+void log_close();
+
+#endif

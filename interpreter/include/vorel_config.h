@@ -1,0 +1,197 @@
+// Build options of the interpreter.
+//
+// One header holds the option sets of the three library builds. A build
+// selects its set by defining exactly one of VOREL_BUILD_DEFAULT,
+// VOREL_BUILD_BMC or VOREL_BUILD_FAST on the compiler command line (the
+// default set applies when none is defined). Options that are off are left
+// undefined, so code tests them with #ifdef; valued options are plain
+// integer or string constants. Nothing here changes at run time.
+#ifndef VOREL_CONFIG_H
+#define VOREL_CONFIG_H
+
+#if defined(VOREL_BUILD_BMC) + defined(VOREL_BUILD_FAST) + defined(VOREL_BUILD_DEFAULT) > 1
+#error "select at most one interpreter build"
+#endif
+#if !defined(VOREL_BUILD_BMC) && !defined(VOREL_BUILD_FAST) && !defined(VOREL_BUILD_DEFAULT)
+#define VOREL_BUILD_DEFAULT 1
+#endif
+
+/* ---- options shared by every build ---------------------------------- */
+#define CONFIG_ISA64 1
+#define CONFIG_MODE_SYSTEM 1
+#define CONFIG_ENGINE_INTERPRETER 1
+#define CONFIG_SHARE 1
+
+#define CONFIG_MBASE 0x80000000ULL
+#define CONFIG_PADDRBITS 48
+#define CONFIG_USE_MMAP 1
+
+#define CONFIG_ENABLE_CONFIG_MMIO_SPACE 1
+#define CONFIG_MMIO_SPACE_RANGE "0x0, 0x7FFFFFFF"
+#define CONFIG_MMIO_SPACE_LOW 0x0ULL
+#define CONFIG_MMIO_SPACE_HIGH 0x7FFFFFFFULL
+
+#define CONFIG_RESET_FROM_MMIO 1
+#define CONFIG_MMIO_RESET_VECTOR 0x10000000ULL
+#define CONFIG_PC_RESET_OFFSET 0
+
+#define CONFIG_HAS_FLASH 1
+#define CONFIG_FLASH_START_ADDR 0x10000000ULL
+#define CONFIG_FLASH_SIZE 0x100000ULL
+#define CONFIG_FLASH_PRESET_CONTENT "0x0010029b,0x01f29293,0x00028067"
+#define CONFIG_FLASH_IMG_PATH ""
+
+#define CONFIG_HAS_CLINT 1
+#define CONFIG_CLINT_MMIO 0x38000000ULL
+#define CONFIG_CYCLES_PER_MTIME_TICK 128
+#define CONFIG_WFI_TIMEOUT_TICKS 8192
+
+#define CONFIG_DEVICE 1
+#define CONFIG_DISABLE_HOST_ALARM 1
+#define CONFIG_TIMER_GETTIMEOFDAY 1
+
+#define CONFIG_AC_NONE 1
+#define CONFIG_MMIO_AC_SOFT 1
+#define CONFIG_AMO_AC_SOFT 1
+#define CONFIG_RESERVATION_SET_WIDTH 6
+
+#define CONFIG_COSIM_STORE_COMMIT 1
+#define CONFIG_COSIM_STORE_QUEUE_SIZE 64
+#define CONFIG_GUIDED_EXEC 1
+#define CONFIG_GUIDED_TVAL 1
+#define CONFIG_QUERY_REF 1
+#define CONFIG_LARGE_COPY 1
+#define CONFIG_COSIM_REF_NAME "none"
+#define CONFIG_COSIM_REF_PATH "none"
+
+#define CONFIG_ENABLE_INSTR_CNT 1
+#define CONFIG_INSTR_CNT_BY_INSTR 1
+#define CONFIG_INSTR_CNT_BY_INSTR_NORMAL 1
+#define CONFIG_BR_LOG_SIZE 50000000
+#define CONFIG_FPU_SOFT 1
+#define CONFIG_ILEN_MIN 2
+
+#define CONFIG_RVB 1
+#define CONFIG_RVH 1
+#define CONFIG_RVK 1
+#define CONFIG_RVV 1
+#define CONFIG_RVV_AGNOSTIC 1
+#define CONFIG_RV_ZACAS 1
+#define CONFIG_RV_ZCB 1
+#define CONFIG_RV_ZCMOP 1
+#define CONFIG_RV_ZFA 1
+#define CONFIG_RV_ZFH 1
+#define CONFIG_RV_ZFH_MIN 1
+#define CONFIG_RV_ZICNTR 1
+#define CONFIG_RV_ZICOND 1
+#define CONFIG_RV_ZIHINTPAUSE 1
+#define CONFIG_RV_ZIHPM 1
+#define CONFIG_RV_ZIMOP 1
+#define CONFIG_RV_ZVFH 1
+#define CONFIG_RV_ZVFH_MIN 1
+#define CONFIG_RV_CBO 1
+#define CONFIG_RV_SVINVAL 1
+#define CONFIG_RV_SVNAPOT 1
+#define CONFIG_RV_SVPBMT 1
+#define CONFIG_RV_SV48 1
+
+#define CONFIG_RV_AIA 1
+#define CONFIG_RV_IMSIC 1
+#define CONFIG_GEILEN 5
+
+#define CONFIG_RV_SDTRIG 1
+#define CONFIG_TDATA1_MCONTROL6 1
+#define CONFIG_TRIGGER_NUM 4
+#define CONFIG_RV_DEBUG 1
+
+#define CONFIG_RV_SMRNMI 1
+#define CONFIG_NMIE_INIT 1
+#define CONFIG_RV_SMDBLTRP 1
+#define CONFIG_RV_SSDBLTRP 1
+
+#define CONFIG_RV_SMSTATEEN 1
+#define CONFIG_RV_SSCOFPMF 1
+#define CONFIG_RV_SHLCOFIDELEG 1
+#define CONFIG_RV_SMCSRIND 1
+#define CONFIG_RV_SMCSRIND_SUB 1
+#define CONFIG_RV_SMMPM 1
+#define CONFIG_RV_SMNPM 1
+#define CONFIG_RV_SSNPM 1
+#define CONFIG_RV_SSTC 1
+#define CONFIG_RV_CSR_TIME 1
+#define CONFIG_RV_CSR_MCOUNTINHIBIT 1
+#define CONFIG_RV_CSR_MCOUNTINHIBIT_CNTR 1
+#define CONFIG_RV_CSR_MCOUNTINHIBIT_HPM 1
+#define CONFIG_USE_KLY_ARCH_CSRS 1
+#define CONFIG_MISA_UNCHANGEABLE 1
+#define CONFIG_FS_CLEAN_STATE 1
+#define CONFIG_XTVEC_VECTORED_MODE 1
+#define CONFIG_TVAL_EX_II 1
+
+#define CONFIG_RV_PMP_CSR 1
+#define CONFIG_RV_PMP_NUM 16
+#define CONFIG_RV_PMP_ACTIVE_NUM 16
+#define CONFIG_RV_PMP_ENTRY_16 1
+#define CONFIG_PMP_GRANULARITY 12
+#define CONFIG_RV_PMA_CSR 1
+#define CONFIG_RV_PMA_NUM 16
+#define CONFIG_RV_PMA_ACTIVE_NUM 16
+#define CONFIG_RV_PMA_ENTRY_16 1
+#define CONFIG_PMA_GRANULARITY 12
+
+#define CONFIG_DETERMINISTIC 1
+#define CONFIG_RT_CHECK 1
+#define CONFIG_PROFILING_SIMPLIFIED_MODEL 1
+#define CONFIG_LIBCHECKPOINT_ALPHA_RESTORER 1
+#define CONFIG_BBL_OFFSET_WITH_CPT 0x100000
+
+/* ---- options that differ between the builds --------------------------- */
+#if defined(VOREL_BUILD_DEFAULT)
+#define VOREL_LIBRARY_NAME "riscv64-vorel-interpreter-so"
+#define CONFIG_MSIZE 0x200000000ULL
+#define CONFIG_MULTICORE_DIFF 1
+#define CONFIG_SHARE_OUTPUT_LOG_TO_FILE 1
+#define CONFIG_SIMPLE_LOG 1
+#define CONFIG_DEBUG 1
+#define CONFIG_TRACE_INST_DASM 1
+#define CONFIG_RV_ZAWRS 1
+#define CONFIG_RV_PMP_CHECK 1
+#define CONFIG_RV_PMA_CHECK 1
+#define CONFIG_REGCPY_VECTOR 1
+#elif defined(VOREL_BUILD_BMC)
+#define VOREL_LIBRARY_NAME "riscv64-vorel-bmc-so"
+#define CONFIG_MSIZE 0x7ff80000000ULL
+#define CONFIG_RV_PMP_CHECK 1
+#define CONFIG_RV_PMA_CHECK 1
+#define CONFIG_STORE_LOG 1
+#define CONFIG_RV_MBMC 1
+#define CONFIG_REGCPY_VECTOR 1
+#elif defined(VOREL_BUILD_FAST)
+#define VOREL_LIBRARY_NAME "riscv64-vorel-fast-so"
+#define CONFIG_MSIZE 0x7ff80000000ULL
+#define CONFIG_RV_ZAWRS 1
+#define CONFIG_STORE_LOG 1
+#define CONFIG_TCACHE 1
+#define CONFIG_STRICT_REF 1
+#endif
+
+/* ---- derived constants ------------------------------------------------ */
+#define VLEN 128
+#define VLENB (VLEN / 8)
+#define PAGE_SHIFT 12
+#define PAGE_SIZE (1ULL << PAGE_SHIFT)
+#define PAGE_MASK (PAGE_SIZE - 1)
+#define CONTEXT_STACK_SIZE 5
+#define NR_MAP 16
+#define IO_SPACE_MAX (128 * 1024 * 1024)
+#define HOSTTLB_SIZE 4096
+#define PMEMBASE 0x100000000ULL
+
+/* Size of the register block that cosim_regcpy moves in this build. */
+#ifdef CONFIG_REGCPY_VECTOR
+#define VOREL_REGCPY_WORDS 175
+#else
+#define VOREL_REGCPY_WORDS 104
+#endif
+
+#endif /* VOREL_CONFIG_H */
