@@ -1,0 +1,43 @@
+// The hart state and services that decode reads.
+//
+// Decode depends on the data-access translation decision, the floating-point
+// and vector unit states, vtype and the execute triggers.  The functions
+// below are owned by the translation, floating-point, vector and trigger
+// code; until that code defines them, the weak defaults in state_seam.cpp
+// stand in (they read the CSR image directly, or report "no translation" and
+// "no trigger").  A definition elsewhere must use exactly these signatures.
+#pragma once
+
+#include "cpu/cpu.h"
+#include "csr.h"
+#include "decode.h"
+#include "intr.h"
+#include "isa-def.h"
+#include "memory/vaddr.h"
+
+// Data-access translation decision, as cached by the translation code.
+enum { MMU_DIRECT = 0, MMU_TRANSLATE = 1, MMU_DYNAMIC = 2 };
+int get_data_mmu_state();
+
+// True when mstatus.FS (and vsstatus.FS while V = 1) is not Off.
+bool fp_enable();
+// True when mstatus.VS (and vsstatus.VS while V = 1) is not Off.
+bool vp_enable();
+
+// Execute triggers.
+enum { TRIG_OP_EXECUTE = 1, TRIG_OP_STORE = 2, TRIG_OP_LOAD = 4, TRIG_OP_TIMING = 16 };
+enum { TRIG_ACTION_NONE = -1, TRIG_ACTION_BKPT_EXCPT = 0 };
+enum { TRIG_TYPE_MCONTROL6 = 6 };
+#define TRIGGER_NO_VALUE 0
+int check_triggers_mcontrol6(TriggerModule *TM, int op, vaddr_t addr, word_t data);
+void trigger_handler(int type, int action, word_t tval);
+
+// Current vtype CSR value.
+static inline word_t decode_vtype() { return csr_array[CSR_VTYPE]; }
+
+// Register cells of the hart.
+static inline rtlreg_t *gpr_cell(uint32_t i) { return &cpu.gpr[i]._64; }
+static inline rtlreg_t *fpr_cell(uint32_t i) { return &cpu.fpr[i]._64; }
+static inline TriggerModule *decode_trigger_module() { return cpu.TM; }
+
+
