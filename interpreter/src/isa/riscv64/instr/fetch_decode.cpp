@@ -4,6 +4,10 @@
 
 #include "decode_internal.h"
 
+// Hook for handlers that must leave the hart's globals consistent before
+// they may unwind; nothing to do in this interpreter.
+void save_globals(Decode *) {}
+
 void decode_raise_illegal(Decode *s) {
   save_globals(s);
   longjmp_exception(EX_II);
