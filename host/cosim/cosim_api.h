@@ -239,7 +239,11 @@ typedef struct MemEventQueryResult {
 COSIM_API_FUNCTIONS(COSIM_API_X_TYPEDEF)
 #undef COSIM_API_X_TYPEDEF
 
-/* The exports as a REF library defines them. */
+/* The exports as a REF library defines them.  The host binds them with
+ * dlsym and never calls one by name; it has its own start-up function named
+ * cosim_init with C++ linkage, so host code (COSIM_API_HOST_SIDE) does not
+ * see these prototypes. */
+#ifndef COSIM_API_HOST_SIDE
 #define COSIM_API_X_DECLARE(slot, name, member, need, result, host_params, ref_params) \
   COSIM_EXPORT result name ref_params;
 COSIM_API_FUNCTIONS(COSIM_API_X_DECLARE)
@@ -252,6 +256,7 @@ COSIM_EXPORT void cosim_query_ref(void *result_buffer, uint32_t type);
 COSIM_EXPORT void cosim_enable_debug(void);
 COSIM_EXPORT void cosim_runahead_init(void);
 COSIM_EXPORT void cosim_get_backed_memory(void *backed_pmem, size_t n);
+#endif /* COSIM_API_HOST_SIDE */
 
 /* ---- layout pins ------------------------------------------------------------ */
 
