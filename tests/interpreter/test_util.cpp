@@ -1,0 +1,36 @@
+#include "test_util.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+static std::string capture_fd(int fd, const std::function<void()> &fn) {
+  FILE *stream = fd == 1 ? stdout : stderr;
+  fflush(stream);
+  char path[] = "/tmp/interp-test-XXXXXX";
+  int tmp = mkstemp(path);
+  if (tmp < 0) abort();
+  unlink(path);
+  int saved = dup(fd);
+  dup2(tmp, fd);
+  fn();
+  fflush(stream);
+  dup2(saved, fd);
+  close(saved);
+  std::string out;
+  lseek(tmp, 0, SEEK_SET);
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(tmp, buf, sizeof buf)) > 0) out.append(buf, n);
+  close(tmp);
+  return out;
+}
+
+std::string capture_stdout(const std::function<void()> &fn) {
+  return capture_fd(1, fn);
+}
+
+std::string capture_stderr(const std::function<void()> &fn) {
+  return capture_fd(2, fn);
+}
