@@ -1,0 +1,159 @@
+#include "cosim/diffstate.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/common.h"
+#include "common/perfcnt.h"
+#include "fpga/fpga.h"
+
+
+static_assert(batch_kind_info[Batch_InstrCommit].item_size() == 30);
+static_assert(batch_kind_info[Batch_TrapEvent].item_size() == 35);
+static_assert(batch_kind_info[Batch_ArchIntRegState].item_size() == 257);
+static_assert(batch_kind_info[Batch_ArchFpRegState].item_size() == 257);
+static_assert(batch_kind_info[Batch_ArchEvent].item_size() == 24);
+static_assert(batch_kind_info[Batch_CriticalErrorEvent].item_size() == 3);
+static_assert(batch_kind_info[Batch_CSRState].item_size() == 145);
+static_assert(batch_kind_info[Batch_DebugMode].item_size() == 34);
+static_assert(batch_kind_info[Batch_TriggerCSRState].item_size() == 25);
+static_assert(batch_kind_info[Batch_FpCSRState].item_size() == 9);
+static_assert(batch_kind_info[Batch_HCSRState].item_size() == 137);
+static_assert(batch_kind_info[Batch_NonRegInterruptPendingEvent].item_size() == 12);
+static_assert(batch_kind_info[Batch_MhpmeventOverflowEvent].item_size() == 10);
+static_assert(batch_kind_info[Batch_LrScEvent].item_size() == 3);
+static_assert(batch_kind_info[Batch_CommitData].item_size() == 11);
+
+// ---- ring ------------------------------------------------------------------
+
+DPICBuffer::DPICBuffer() { memset(buffer, 0, sizeof(buffer)); }
+
+CoSimState* DPICBuffer::get(int zone_, int index) {
+  host_assert(zone_ == 0);
+  host_assert(index >= 0 && index < kDiffStateSlots);
+  return &buffer[index];
+}
+
+CoSimState* DPICBuffer::next() {
+  CoSimState* s = &buffer[read_index];
+  read_index = (read_index + 1) % kDiffStateSlots;
+  return s;
+}
+
+void DPICBuffer::switch_zone() {
+  if (first_switch) {
+    first_switch = false;
+    return;
+  }
+  read_index = 0;
+  zone = 0;
+}
+
+DiffStateBuffer** diffstate_buffer = nullptr;
+int dut_index = 0;
+
+void diffstate_buffer_init() {
+  diffstate_buffer = new DiffStateBuffer*[1];
+  diffstate_buffer[0] = new DPICBuffer();
+}
+
+void diffstate_buffer_free() {
+  if (diffstate_buffer == nullptr) return;
+  delete diffstate_buffer[0];
+  delete[] diffstate_buffer;
+  diffstate_buffer = nullptr;
+}
+
+// ---- counters --------------------------------------------------------------
+
+long long dpic_calls[kDpicRows];
+long long dpic_bytes[kDpicRows];
+
+const char* const dpic_row_name[kDpicRows] = {
+    "v_cosim_Batch",          "Batch_InstrCommit",     "Batch_TrapEvent",
+    "Batch_ArchIntRegState",  "Batch_ArchFpRegState",  "Batch_ArchEvent",
+    "Batch_CriticalErrorEvent", "Batch_CSRState",      "Batch_DebugMode",
+    "Batch_TriggerCSRState",  "Batch_FpCSRState",      "Batch_HCSRState",
+    "Batch_NonRegInterruptPendingEvent", "Batch_MhpmeventOverflowEvent",
+    "Batch_LrScEvent",        "Batch_CommitData"};
+
+void diffstate_perfcnt_init() {
+  for (int i = 0; i < kDpicRows; i++) {
+    dpic_calls[i] = 0;
+    dpic_bytes[i] = 0;
+  }
+}
+
+void diffstate_perfcnt_report(FILE* out, long long msec) {
+  long long sum_calls = 0, sum_bytes = 0;
+  for (int i = 0; i < kDpicRows; i++) {
+    perf_print_row(out, dpic_row_name[i], dpic_calls[i], dpic_bytes[i], msec);
+    if (i > 0) {
+      sum_calls += dpic_calls[i];
+      sum_bytes += dpic_bytes[i];
+    }
+  }
+  perf_print_row(out, "DIFFSTATE_SUM", sum_calls, sum_bytes, msec);
+}
+
+void diffstate_perfcnt_finish(long long msec) { diffstate_perfcnt_report(stdout, msec); }
+
+// ---- unpacker --------------------------------------------------------------
+
+namespace {
+[[noreturn]] void bad_item(const char* what, int kind, size_t pos, unsigned value) {
+  fflush(stdout);
+  fprintf(stderr,
+          "Malformed batch block: item of kind %d (%s) at byte %zu: %s %u\n",
+          kind, batch_kind_info[kind].name, pos, what, value);
+  stop_program(EXIT_FAILURE);
+}
+}  // namespace
+
+void BatchUnpacker::unpack(const uint8_t* block, size_t size) {
+  calls_[0] += 1;
+  bytes_[0] += 2000;
+
+  size_t pos = kBatchHeaderBytes;
+  for (int pair = 0; pair < kBatchHeaderPairs; pair++) {
+    uint8_t count = block[2 * pair];
+    uint8_t kind = block[2 * pair + 1];
+    if (kind > Batch_NStep) continue;
+    if (kind == Batch_CycleEnd) {
+      *write_slot_ = (*write_slot_ + 1) % kDiffStateSlots;
+      continue;
+    }
+    if (kind == Batch_NStep) {
+      check_(count);
+      return;
+    }
+    const BatchKindInfo& info = batch_kind_info[kind];
+    const uint32_t item = info.item_size();
+    calls_[kind + 1] += count;
+    bytes_[kind + 1] += static_cast<long long>(count) * item;
+    for (int i = 0; i < count; i++) {
+      if (pos + item > size)
+        bad_item("runs past the end of its block of", kind, pos, static_cast<unsigned>(size));
+      const uint8_t core = block[pos + info.part_size];
+      if (core != 0) bad_item("names core", kind, pos, core);
+      uint32_t dest = info.part_offset;
+      if (info.per_slot) {
+        const uint8_t slot = block[pos + info.part_size + 1];
+        if (slot >= kCommitSlots) bad_item("names commit slot", kind, pos, slot);
+        dest += slot * info.part_size;
+      }
+      CoSimState* record = ring_->get(0, *write_slot_);
+      memcpy(reinterpret_cast<uint8_t*>(record) + dest, block + pos, info.part_size);
+      if (kind == Batch_CSRState) record->csr.mip = 0;
+      pos += item;
+    }
+  }
+}
+
+void diffstate_unpack(const uint8_t* block, size_t size) {
+  if (diffstate_buffer == nullptr) return;
+  BatchUnpacker(diffstate_buffer[0], &dut_index, dpic_calls, dpic_bytes, fpga_nstep)
+      .unpack(block, size);
+}
+
+extern "C" void v_cosim_Batch(const uint8_t* block) { diffstate_unpack(block, kBatchBlockSize); }

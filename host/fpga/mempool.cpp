@@ -1,0 +1,207 @@
+#include "fpga/mempool.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <stdexcept>
+
+#include "common/common.h"
+
+void pool_nap() {
+  struct timespec req = {0, 10};
+  struct timespec rem;
+  while (nanosleep(&req, &rem) == -1 && errno == EINTR) req = rem;
+}
+
+// ---- MemoryIdxPool -----------------------------------------------------------
+
+MemoryIdxPool::MemoryIdxPool(size_t chunk_size, const std::atomic<bool>* run_flag)
+    : run_flag_(run_flag),
+      chunk_size_(chunk_size),
+      chunks(chunk_count),
+      chunk_free(new std::atomic<bool>[chunk_count]),
+      records(new Record[chunk_count]) {
+  const size_t total = chunk_size_ * chunk_count;
+  void* block = std::aligned_alloc(4096, (total + 4095) / 4096 * 4096);
+  if (block == nullptr) throw std::runtime_error("Failed to allocate large aligned memory block");
+  memset(block, 0, total);
+  chunk_block = static_cast<uint8_t*>(block);
+  for (uint64_t i = 0; i < chunk_count; i++) {
+    chunks[i] = chunk_block + chunk_size_ * i;
+    chunk_free[i].store(true);
+  }
+  printf("MemoryIdxPool using contiguous memory block\n");
+}
+
+MemoryIdxPool::~MemoryIdxPool() { std::free(chunk_block); }
+
+uint8_t* MemoryIdxPool::get_free_chunk(uint64_t* index) {
+  while (producer_lock.test_and_set(std::memory_order_acquire)) sched_yield();
+  const uint64_t i = chunk_cursor;
+  chunk_cursor = (chunk_cursor + 1) % chunk_count;
+  if (!chunk_free[i].load()) return nullptr;
+  chunk_free[i].store(false);
+  *index = i;
+  return chunks[i];
+}
+
+bool MemoryIdxPool::wait_next_free_group() {
+  free_groups.fetch_sub(1);
+  while (free_groups.load() < 2) {
+    if (stopped()) return false;
+    pool_nap();
+  }
+  const uint64_t g = write_group.fetch_add(1);
+  write_base = (g & group_mask) * group_size;
+  write_count = 0;
+  return true;
+}
+
+bool MemoryIdxPool::write_free_chunk(uint8_t sequence, uint64_t index) {
+  Record& r = records[write_base + sequence];
+  write_count++;
+  r.chunk_index.store(index);
+  r.empty.store(false);
+  bool ok = true;
+  if (write_count == group_size) ok = wait_next_free_group();
+  producer_lock.clear(std::memory_order_release);
+  return ok;
+}
+
+void MemoryIdxPool::abandon_chunk(uint64_t index) {
+  chunk_free[index].store(true);
+  chunk_cursor = index;
+  producer_lock.clear(std::memory_order_release);
+}
+
+void MemoryIdxPool::end_stream() {
+  final_count.store(write_count);
+  stream_ended.store(true);
+}
+
+bool MemoryIdxPool::wait_mempool_start() {
+  while (!check_group()) {
+    if (stream_over()) return true;
+    if (stopped()) return false;
+    sched_yield();
+  }
+  return true;
+}
+
+bool MemoryIdxPool::drained() const {
+  if (!stream_over()) return false;
+  if (check_group()) return false;  // the group being read is complete
+  return read_count >= final_count.load();
+}
+
+uint8_t* MemoryIdxPool::read_busy_chunk() {
+  const uint64_t idx = read_base + read_count;
+  Record& r = records[idx];
+  if (r.empty.load()) {
+    printf("An attempt was made to read the block of free %zu\n", static_cast<size_t>(idx));
+    return nullptr;
+  }
+  current_chunk = r.chunk_index.load();
+  current_record = idx;
+  return chunks[current_chunk];
+}
+
+bool MemoryIdxPool::wait_next_full_group() {
+  free_groups.fetch_add(1);
+  while (free_groups.load() >= free_group_limit) {
+    if (stream_over()) break;  // the next group is the last, partly filled one
+    if (stopped()) return false;
+    pool_nap();
+  }
+  const uint64_t g = read_group.fetch_add(1);
+  read_base = (g & group_mask) * group_size;
+  read_count = 0;
+  return true;
+}
+
+bool MemoryIdxPool::set_free_chunk() {
+  records[current_record].empty.store(true);
+  chunk_free[current_chunk].store(true);
+  read_count++;
+  if (read_count == group_size) return wait_next_full_group();
+  return true;
+}
+
+// ---- MemoryPool ----------------------------------------------------------------
+
+MemoryBlock::MemoryBlock(size_t request) : data(nullptr, std::free), size(std::max<size_t>(4096, request)) {
+  void* p = std::aligned_alloc(4096, (size + 4095) / 4096 * 4096);
+  if (p == nullptr) throw std::runtime_error("Failed to allocate aligned memory");
+  memset(p, 0, size);
+  data.reset(static_cast<uint8_t*>(p));
+}
+
+void MemoryPool::init_memory_pool(size_t block_size) {
+  blocks.reserve(block_count);
+  for (size_t i = 0; i < block_count; i++) blocks.push_back(std::make_unique<MemoryBlock>(block_size));
+  free_count = block_count;
+  busy_count = 0;
+  released = false;
+}
+
+uint8_t* MemoryPool::get_free_chunk() {
+  std::unique_lock<std::mutex> lk(count_mutex);
+  cv_free.wait(lk, [&] { return free_count.load() != 0 || released.load(); });
+  if (released) return nullptr;
+  free_count--;
+  write_slot = write_index.fetch_add(1) % block_count;
+  lk.unlock();
+  blocks[write_slot]->mutex.lock();  // held until set_busy_chunk
+  return blocks[write_slot]->data.get();
+}
+
+void MemoryPool::set_busy_chunk() {
+  blocks[write_slot]->is_free = false;
+  blocks[write_slot]->mutex.unlock();
+  {
+    std::lock_guard<std::mutex> lk(count_mutex);
+    busy_count++;
+  }
+  cv_busy.notify_one();
+}
+
+uint8_t* MemoryPool::get_busy_chunk() {
+  std::unique_lock<std::mutex> lk(count_mutex);
+  cv_busy.wait(lk, [&] { return busy_count.load() != 0 || released.load(); });
+  if (released) return nullptr;
+  busy_count--;
+  read_slot = read_index.fetch_add(1) % block_count;
+  lk.unlock();
+  blocks[read_slot]->mutex.lock();  // held until set_free_chunk
+  return blocks[read_slot]->data.get();
+}
+
+void MemoryPool::set_free_chunk() {
+  blocks[read_slot]->is_free = true;
+  blocks[read_slot]->mutex.unlock();
+  {
+    std::lock_guard<std::mutex> lk(count_mutex);
+    free_count++;
+  }
+  cv_free.notify_one();
+}
+
+void MemoryPool::unlock_thread() {
+  {
+    std::lock_guard<std::mutex> lk(count_mutex);
+    released = true;
+  }
+  cv_free.notify_all();
+  cv_busy.notify_all();
+}
+
+void MemoryPool::cleanup_memory_pool() {
+  unlock_thread();
+  blocks.clear();
+}

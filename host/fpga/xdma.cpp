@@ -1,0 +1,250 @@
+#include "fpga/xdma.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/common.h"
+#include "cosim/diffstate.h"
+#include "fpga/fpga.h"
+
+std::string xdma_path(const char* device) {
+  const char* prefix = getenv("BOARDCHECK_XDMA_PREFIX");
+  if (prefix == nullptr || *prefix == '\0') prefix = kDefaultXdmaPrefix;
+  return std::string(prefix) + device;
+}
+
+PacketRead read_packet(int fd, uint8_t* buf, size_t size, size_t* got,
+                       const std::atomic<bool>& running) {
+  *got = 0;
+  while (*got < size) {
+    // Wait in short steps so that a dropped run flag is seen even while the
+    // board sends nothing.
+    struct pollfd p = {fd, POLLIN, 0};
+    int ready = poll(&p, 1, 50);
+    if (ready < 0 && errno != EINTR) return PacketRead::Error;
+    if (ready <= 0) {
+      if (!running.load()) return PacketRead::Stopped;
+      continue;
+    }
+    ssize_t n = read(fd, buf + *got, size - *got);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return PacketRead::Error;
+    }
+    if (n == 0) return PacketRead::End;
+    *got += static_cast<size_t>(n);
+  }
+  return PacketRead::Full;
+}
+
+// ---- signal handlers ---------------------------------------------------------------
+
+void handle_sigint(int) {
+  signal_safe_write(STDOUT_FILENO, "handle sigint unlink pcie success, exit boardcheck!\n");
+  _exit(1);
+}
+
+void signal_handler(int sig) {
+  void* frames[20];
+  int n = backtrace(frames, 20);
+  char line[32] = "Error: signal ";
+  // Decimal digits of the signal number, without stdio.
+  char digits[12];
+  int d = 0;
+  unsigned v = static_cast<unsigned>(sig);
+  do {
+    digits[d++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0 && d < 11);
+  size_t len = strlen(line);
+  while (d > 0) line[len++] = digits[--d];
+  line[len++] = ':';
+  line[len++] = '\n';
+  line[len] = '\0';
+  signal_safe_write(STDERR_FILENO, line);
+  backtrace_symbols_fd(frames, n, STDERR_FILENO);
+  _exit(1);
+}
+
+void install_segv_handler() {
+  // The first backtrace() loads its unwinder; do that here, not in the
+  // handler.
+  void* warm[1];
+  backtrace(warm, 1);
+  signal(SIGSEGV, signal_handler);
+}
+
+// ---- FpgaXdma ------------------------------------------------------------------------
+
+FpgaXdma::FpgaXdma() : chunk_pool(kPacketSize, &running) {
+  signal(SIGINT, handle_sigint);
+  std::string path = xdma_path("c2h_") + std::to_string(0);
+  c2h_fd[0] = open(path.c_str(), O_RDONLY);
+  if (c2h_fd[0] < 0) {
+    printf("%s\n", path.c_str());
+    fflush(stdout);
+    perror("Failed to open XDMA device");
+    exit(255);
+  }
+  printf("XDMA link %s\n", path.c_str());
+}
+
+FpgaXdma::~FpgaXdma() {
+  if (c2h_fd[0] >= 0) close(c2h_fd[0]);
+}
+
+void FpgaXdma::start() {
+  running.store(true);
+  std::unique_lock<std::mutex> lock(state_mutex);
+  start_transmit_thread();
+  state_cv.wait(lock, [this] { return !running.load(); });
+  // The workers may still take the mutex (stop_running) while they wind
+  // down; do not hold it while joining them.
+  lock.unlock();
+  stop_thansmit_thread();
+}
+
+void FpgaXdma::start_transmit_thread() {
+  printf("start channel %d \n", 0);
+  reader_thread = std::thread(thread_wrapper<void (FpgaXdma::*)(int), FpgaXdma, int>,
+                              &FpgaXdma::read_xdma_thread, this, 0);
+  checker_thread = std::thread(thread_wrapper<void (FpgaXdma::*)(), FpgaXdma>,
+                               &FpgaXdma::write_cosim_thread, this);
+}
+
+void FpgaXdma::stop_thansmit_thread() {
+  if (reader_thread.joinable()) reader_thread.join();
+  if (c2h_fd[0] >= 0) {
+    close(c2h_fd[0]);
+    c2h_fd[0] = -1;
+  }
+  if (checker_thread.joinable()) checker_thread.join();
+}
+
+void FpgaXdma::stop_running() {
+  {
+    std::lock_guard<std::mutex> lock(state_mutex);
+    running.store(false);
+  }
+  state_cv.notify_all();
+}
+
+void FpgaXdma::read_xdma_thread(int channel) {
+  unsigned long packets = 0;
+  while (running.load()) {
+    uint64_t index = 0;
+    uint8_t* chunk = chunk_pool.get_free_chunk(&index);
+    if (chunk == nullptr) {
+      printf("It should not be the case that no available block can be found\n");
+      host_assert(chunk != nullptr);
+    }
+    size_t got = 0;
+    PacketRead r = read_packet(c2h_fd[channel], chunk, kPacketSize, &got, running);
+    if (r != PacketRead::Full) {
+      const int err = errno;
+      chunk_pool.abandon_chunk(index);
+      if (r == PacketRead::Stopped) return;
+      if (r == PacketRead::Error)
+        printf("XDMA channel %d: read failed after %lu packets: %s\n", channel, packets,
+               strerror(err));
+      else if (got == 0)
+        printf("XDMA channel %d: end of stream after %lu packets\n", channel, packets);
+      else
+        printf("XDMA channel %d: end of stream inside a packet after %lu packets "
+               "(%zu of %zu bytes); the partial packet is dropped\n",
+               channel, packets, got, kPacketSize);
+      fflush(stdout);
+      chunk_pool.end_stream();
+      return;
+    }
+    packets++;
+    if (!chunk_pool.write_free_chunk(chunk[0], index)) return;
+  }
+}
+
+void FpgaXdma::write_cosim_thread() {
+  if (!chunk_pool.wait_mempool_start()) return;
+  uint8_t expected = 0;
+  while (running.load()) {
+    if (chunk_pool.drained()) {
+      // Every packet of the stream was processed and no verdict stopped the
+      // run: end it here.
+      stop_running();
+      return;
+    }
+    uint8_t* packet = chunk_pool.read_busy_chunk();
+    if (packet == nullptr) {
+      printf("Failed to read data from the XDMA memory pool\n");
+      host_assert(packet != nullptr);
+    }
+    if (packet[0] != expected) {
+      printf("read mempool idx failed, packge_idx %d need_idx %d\n", packet[0], expected);
+      host_assert(packet[0] == expected);
+    }
+    for (int b = 0; b < kBlocksPerPacket; b++) {
+      // Block 7 ends one byte short of 2,048: the packet ends there.
+      const size_t offset = 1 + kBatchBlockSize * b;
+      diffstate_unpack(packet + offset, std::min(kBatchBlockSize, kPacketSize - offset));
+    }
+    expected++;
+    if (!chunk_pool.set_free_chunk()) return;
+  }
+}
+
+// ---- memory windows -------------------------------------------------------------------
+
+void device_write_image(bool bypass, const void* image, uint64_t image_size, uint64_t address,
+                        uint64_t value) {
+  const uint64_t window = bypass ? 0x100000 : 4096;
+  const uint64_t base = address & ~0xfffULL;
+  if (base % static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) != 0) {
+    printf("base must be a multiple of system page size\n");
+    stop_program(255);
+  }
+  std::string path = xdma_path(bypass ? "bypass" : "user");
+  int fd = open(path.c_str(), O_RDWR | O_SYNC);
+  if (fd < 0) {
+    printf("Failed to open %s\n", path.c_str());
+    stop_program(255);
+  }
+  void* map = mmap(nullptr, window, PROT_READ | PROT_WRITE, MAP_SHARED, fd,
+                   static_cast<off_t>(base));
+  if (map == MAP_FAILED) {
+    close(fd);
+    printf("failed to mmap\n");
+    stop_program(255);
+  }
+  uint8_t* win = static_cast<uint8_t*>(map);
+  if (bypass) {
+    const uint64_t offset = address & 0xfff;
+    // The image must fit the window from its offset on, not only be at
+    // most the window's size.
+    if (image_size > window || offset + image_size > window) {
+      munmap(map, window);
+      close(fd);
+      printf("The loaded workload size exceeds the xdma bypass size\n");
+      stop_program(255);
+    }
+    if (image_size != 0) memcpy(win + offset, image, image_size);
+  } else {
+    const uint32_t word = static_cast<uint32_t>(value);
+    memcpy(win + (address & 0xffc), &word, sizeof(word));
+  }
+  munmap(map, window);
+  close(fd);
+}
+
+void device_write(bool bypass, const char* /*workload*/, uint64_t address, uint64_t value) {
+  uint64_t size = 0;
+  const void* image = bypass ? guest_ram_bytes(&size) : nullptr;
+  device_write_image(bypass, image, size, address, value);
+}

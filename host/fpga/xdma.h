@@ -1,0 +1,76 @@
+// The board link: the card-to-host DMA channel, the reader and checker
+// threads, and the signal handlers of the running program.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "fpga/mempool.h"
+
+constexpr size_t kPacketSize = 16384;
+constexpr int kBlocksPerPacket = 8;
+constexpr const char* kDefaultXdmaPrefix = "/dev/xdma0_";
+
+// The device path prefix: BOARDCHECK_XDMA_PREFIX when set, else
+// "/dev/xdma0_".  The channel of number n is PREFIX "c2h_" n; the memory
+// windows are PREFIX "user" and PREFIX "bypass".
+std::string xdma_path(const char* device);
+
+// Outcome of reading one packet.
+enum class PacketRead { Full, End, Error, Stopped };
+
+// Reads exactly `size` bytes, retrying short reads and interrupted calls.
+// `*got` receives the bytes read.  End: the stream ended (read returned 0)
+// before the packet was complete; Error: a read failed (errno kept);
+// Stopped: `running` dropped while no data came.
+PacketRead read_packet(int fd, uint8_t* buf, size_t size, size_t* got,
+                       const std::atomic<bool>& running);
+
+class FpgaXdma {
+ public:
+  FpgaXdma();
+  ~FpgaXdma();
+
+  void start();
+  void start_transmit_thread();
+  void stop_thansmit_thread();
+  void read_xdma_thread(int channel);
+  void write_cosim_thread();
+
+  // Clears the run flag under state_mutex and wakes the main thread.
+  void stop_running();
+
+  std::atomic<bool> running{false};
+  int c2h_fd[1] = {-1};
+  std::mutex state_mutex;
+  std::condition_variable state_cv;
+  MemoryIdxPool chunk_pool;
+  std::thread reader_thread;
+  std::thread checker_thread;
+};
+
+// Writes into one of the board's memory windows: the bypass window (1 MiB)
+// gets the guest RAM image at (address & 0xfff), the user window (4 KiB) the
+// low 32 bits of `value` at (address & 0xffc).  Failures end the program
+// with status 255.
+void device_write(bool bypass, const char* workload, uint64_t address, uint64_t value);
+// The same with the image given explicitly.
+void device_write_image(bool bypass, const void* image, uint64_t image_size, uint64_t address,
+                        uint64_t value);
+
+void handle_sigint(int sig);
+void signal_handler(int sig);
+
+// Thread entry: installs signal_handler for SIGSEGV, then runs the member.
+template <typename Member, typename Object, typename... Args>
+void thread_wrapper(Member member, Object* object, Args... args) {
+  void install_segv_handler();
+  install_segv_handler();
+  (object->*member)(args...);
+}
