@@ -34,12 +34,15 @@ struct ScriptError : std::runtime_error {
 
 uint64_t parse_number(const std::string& text) {
   if (text.empty()) throw ScriptError("empty number");
+  // A leading '-' gives the 64-bit two's complement (code=-1).
+  const bool negative = text[0] == '-';
+  const char* digits = text.c_str() + (negative ? 1 : 0);
   errno = 0;
   char* end = nullptr;
-  unsigned long long v = strtoull(text.c_str(), &end, 0);
-  if (errno != 0 || *end != '\0' || text[0] == '-')
+  unsigned long long v = strtoull(digits, &end, 0);
+  if (errno != 0 || end == digits || *end != '\0' || *digits == '-' || *digits == '+')
     throw ScriptError("not a number: '" + text + "'");
-  return v;
+  return negative ? ~v + 1 : v;
 }
 
 uint8_t parse_byte(const std::string& text) {

@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Whole-program runs of boardcheck against a stream made by mkstream.
+
+The card-to-host channel is replaced through BOARDCHECK_XDMA_PREFIX by a
+FIFO (or a regular file) in a temporary directory.  Every run is bounded in
+time; a run that does not end by itself fails the case.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+RUN_TIMEOUT = 30  # seconds for one boardcheck run
+
+# A record that says the workload ended with trap code 0 at 0x80000040.
+GOOD_TRAP = """
+trap hasTrap=1 code=0 pc=0x80000040 cycleCnt=900 instrCnt=120
+cycle
+check 1
+"""
+
+# n empty packets with sequence numbers from `first` on.
+def empty_packets(n, first=None):
+    lines = [] if first is None else ["seq %d" % first]
+    lines += ["repeat %d" % n, "cycle", "packet", "end"]
+    return "\n".join(lines) + "\n"
+
+
+def counter_row(name, calls):
+    return r"\n\s*%s\s+%d\s" % (re.escape(name), calls)
+
+
+CASES = [
+    # name, script, channel kind, extra args, expected status,
+    # patterns that must appear, patterns that must not appear
+    dict(name="records are unpacked and counted; the stream ends by itself",
+         script="""
+repeat 40
+commit slot=0 valid=1 pc=0x80000000 instr=0x13
+commitdata slot=0 valid=1 data=7
+intregs x1=1 x31=31
+csr mstatus=0xa00000000 mip=0x80
+cycle
+end
+check 40
+""",
+         channel="fifo", status=1,
+         expect=[r"XDMA link .*c2h_0\n", r"fpga init\n", r"start channel 0 \n",
+                 r"XDMA channel 0: end of stream after \d+ packets\n",
+                 counter_row("Batch_InstrCommit", 40), counter_row("Batch_CommitData", 40),
+                 counter_row("Batch_ArchIntRegState", 40), counter_row("Batch_CSRState", 40),
+                 counter_row("DIFFSTATE_SUM", 160),
+                 r"cosim releases the fpga device and exits\n"],
+         reject=[r"HIT GOOD TRAP", r"FAILED at"]),
+    dict(name="a good trap ends the run with status 0",
+         script=GOOD_TRAP, channel="fifo", status=0,
+         expect=[r"HIT GOOD TRAP at pc = 0x80000040", r"cosim releases the fpga device and exits"]),
+    dict(name="after a verdict the run ends though the board keeps the channel open",
+         script=GOOD_TRAP + empty_packets(300), channel="fifo-held-open", status=0,
+         expect=[r"HIT GOOD TRAP at pc = 0x80000040", r"cosim releases the fpga device and exits"]),
+    dict(name="a bad trap code is FAILED, still status 0",
+         script="trap hasTrap=1 code=3 pc=0x80000044\ncycle\ncheck 1\n", channel="file", status=0,
+         expect=[r"FAILED at pc = 0x80000044"]),
+    dict(name="check requests after the verdict are not executed",
+         script=GOOD_TRAP + "trap hasTrap=1 code=5 pc=0x1\ncycle\ncheck 1\n" + empty_packets(300),
+         channel="fifo", status=0,
+         expect=[r"HIT GOOD TRAP"], reject=[r"FAILED"]),
+    dict(name="instruction limit",
+         script="trap instrCnt=5\ncycle\ncheck 1\ntrap instrCnt=12 pc=0x80000100\ncycle\ncheck 1\n",
+         channel="file", args=["--max-instrs", "10"], status=0,
+         expect=[r"EXCEEDING INSTR LIMIT at pc = 0x80000100"]),
+    dict(name="a stream of more than one group, ending inside a packet",
+         script=empty_packets(600) + GOOD_TRAP.replace("code=0", "code=-1") , channel="file",
+         truncate=16384 * 600 + 100, status=1,
+         expect=[r"end of stream inside a packet after 600 packets \(100 of 16384 bytes\)",
+                 counter_row("v_cosim_Batch", 4800)]),
+    dict(name="a packet received twice",
+         script=empty_packets(6) + empty_packets(260, first=5), channel="file", status=1,
+         expect=[r"An attempt was made to read the block of free 255\n"
+                 r"Failed to read data from the XDMA memory pool"],
+         stderr=[r"Assertion .* failed"]),
+    dict(name="a packet lost",
+         script=empty_packets(5) + empty_packets(300, first=6), channel="fifo", status=1,
+         expect=[r"An attempt was made to read the block of free 5\n"
+                 r"Failed to read data from the XDMA memory pool"]),
+    dict(name="a lost packet in the last, incomplete group",
+         script=empty_packets(3) + empty_packets(2, first=4), channel="file", status=1,
+         expect=[r"An attempt was made to read the block of free 3\n"]),
+    dict(name="an item of core 1",
+         script="lrsc core=1 valid=1\ncycle\n", channel="file", status=1,
+         stderr=[r"Malformed batch block: item of kind 13 \(Batch_LrScEvent\) .*names core 1"]),
+    dict(name="an empty stream",
+         script="", channel="fifo", status=1,
+         expect=[r"end of stream after 0 packets"]),
+]
+
+
+def run_case(case, boardcheck, mkstream, ref, workdir):
+    stream = os.path.join(workdir, "stream.bin")
+    script = os.path.join(workdir, "script.txt")
+    with open(script, "w") as f:
+        f.write(case["script"])
+    subprocess.run([mkstream, script, stream], check=True, timeout=RUN_TIMEOUT)
+    if "truncate" in case:
+        os.truncate(stream, case["truncate"])
+    with open(stream, "rb") as f:
+        data = f.read()
+    prefix = os.path.join(workdir, "xdma_")
+    channel = prefix + "c2h_0"
+    if os.path.exists(channel):
+        os.unlink(channel)
+    writer = None
+    held = threading.Event()
+    if case["channel"] == "file":
+        with open(channel, "wb") as f:
+            f.write(data)
+    else:
+        os.mkfifo(channel)
+
+        def feed():
+            # Opening blocks until boardcheck opens its end.
+            fd = os.open(channel, os.O_WRONLY)
+            try:
+                os.write(fd, data) if data else None
+                if case["channel"] == "fifo-held-open":
+                    held.wait(RUN_TIMEOUT)
+            except BrokenPipeError:
+                pass
+            finally:
+                os.close(fd)
+
+        writer = threading.Thread(target=feed, daemon=True)
+        writer.start()
+    env = dict(os.environ, BOARDCHECK_XDMA_PREFIX=prefix)
+    args = [boardcheck] + (["--diff", ref] if ref else []) + case.get("args", [])
+    try:
+        proc = subprocess.run(args, env=env, capture_output=True, timeout=RUN_TIMEOUT,
+                              stdin=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        held.set()
+        return ["did not end within %d s" % RUN_TIMEOUT]
+    held.set()
+    if writer:
+        writer.join(5)
+    out = proc.stdout.decode(errors="replace")
+    err = proc.stderr.decode(errors="replace")
+    problems = []
+    if proc.returncode != case["status"]:
+        problems.append("status %d, expected %d" % (proc.returncode, case["status"]))
+    for pat in case.get("expect", []):
+        if not re.search(pat, out):
+            problems.append("missing on stdout: %r" % pat)
+    for pat in case.get("stderr", []):
+        if not re.search(pat, err):
+            problems.append("missing on stderr: %r" % pat)
+    for pat in case.get("reject", []):
+        if re.search(pat, out + err):
+            problems.append("unexpected: %r" % pat)
+    if problems:
+        problems.append("stdout:\n" + out[-3000:] + "\nstderr:\n" + err[-2000:])
+    return problems
+
+
+def run_plain(boardcheck, args, env, status, stderr_pattern):
+    proc = subprocess.run([boardcheck] + args, env=env, capture_output=True, timeout=RUN_TIMEOUT,
+                          stdin=subprocess.DEVNULL)
+    err = proc.stderr.decode(errors="replace")
+    problems = []
+    if proc.returncode != status:
+        problems.append("status %d, expected %d" % (proc.returncode, status))
+    if not re.search(stderr_pattern, err):
+        problems.append("missing on stderr: %r\nstderr:\n%s" % (stderr_pattern, err))
+    return problems
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--boardcheck", required=True)
+    ap.add_argument("--mkstream", required=True)
+    ap.add_argument("--ref", help="REF library passed to every run with --diff")
+    opts = ap.parse_args()
+    failed = 0
+    passed = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        missing = dict(os.environ, BOARDCHECK_XDMA_PREFIX=os.path.join(tmp, "none_"))
+        plain = [
+            ("unknown option", ["--bogus"], 1, r"Usage: .*boardcheck \[--diff <path>\]"),
+            ("no device at the prefix", [], 255, r"Failed to open XDMA device: No such file"),
+            ("non-numeric instruction limit", ["--max-instrs", "ten"], 1, r"^stoul\n"),
+        ]
+        for name, args, status, pat in plain:
+            problems = run_plain(opts.boardcheck, args, missing, status, pat)
+            print("%s: %s" % ("FAIL" if problems else "ok", name))
+            for p in problems:
+                print("    " + p)
+            failed += bool(problems)
+            passed += not problems
+        for i, case in enumerate(CASES):
+            workdir = os.path.join(tmp, "case%d" % i)
+            os.mkdir(workdir)
+            start = time.monotonic()
+            problems = run_case(case, opts.boardcheck, opts.mkstream, opts.ref, workdir)
+            print("%s: %s (%.1f s)" % ("FAIL" if problems else "ok", case["name"],
+                                       time.monotonic() - start))
+            for p in problems:
+                print("    " + p)
+            failed += bool(problems)
+            passed += not problems
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
