@@ -326,6 +326,31 @@ TEST_F(Core, PortReadOfUnregisteredPort) {
   EXPECT_EQ(pio_read(0x3f8, 1), 0xffffffffu);
 }
 
+TEST(CoreStops, SeventeenthDeviceRangeIsFatal) {
+  EXPECT_EXIT(
+      {
+        cosim_set_ramsize(kRamSize);
+        cosim_init();  // registers the CLINT and the flash
+        static uint8_t backing[16];
+        for (int i = 0; i < 15; i++)
+          add_mmio_map("dummy", 0x20000000 + 0x100 * i, backing, 16, nullptr);
+      },
+      ::testing::ExitedWithCode(1), "nr_map < 16");
+}
+
+TEST_F(Core, EndedRunExecutesNothing) {
+  cpu.pc = kRamBase;
+  set_vorel_state(VOREL_END, kRamBase, 0);
+  uint64_t count = g_nr_guest_instr;
+  std::string out = capture_stdout([] { cosim_exec(1); });
+  EXPECT_EQ(out,
+            "Program execution has ended. To restart the program, exit VOREL "
+            "and run again.\n");
+  EXPECT_EQ(cpu.pc, kRamBase);
+  EXPECT_EQ(g_nr_guest_instr, count);
+  set_vorel_state(VOREL_RUNNING, 0, 0);
+}
+
 TEST_F(Core, GoldenMemoryReadsThroughGivenBase) {
   std::vector<uint64_t> golden(16);
   golden[2] = 0xfeedfacecafebeef;

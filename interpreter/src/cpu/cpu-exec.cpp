@@ -36,9 +36,6 @@ void set_vorel_state(int state, vaddr_t pc, int halt_ret) {
 void set_sys_state_flag(uint32_t flag) { g_sys_state_flag |= flag; }
 uint64_t get_abs_instr_count() { return g_nr_guest_instr; }
 uint64_t get_abs_instr_count_csr() { return g_nr_guest_instr; }
-#ifndef VOREL_HAVE_DECODER
-void save_globals(Decode *) {}
-#endif
 
 void context_stack_error() {
   panic("Unexcepted exeception context idx = %d", context_idx);
@@ -63,6 +60,11 @@ int pop_context() {
 }
 
 void monitor_statistic() {
+  // Digit grouping follows the environment's numeric locale; the caller's
+  // locale is put back afterwards, since this library shares its process.
+  const char *prev = setlocale(LC_NUMERIC, nullptr);
+  char saved[128] = "C";
+  if (prev) snprintf(saved, sizeof saved, "%s", prev);
   setlocale(LC_NUMERIC, "");
   Log("host time spent = %'ld us\n", (long)g_timer);
   Log("total guest instructions = %'ld\n", (long)g_nr_guest_instr);
@@ -76,6 +78,7 @@ void monitor_statistic() {
     Log("Finish running in less than 1 us and can not calculate the "
         "simulation frequency\n");
   fflush(stdout);
+  setlocale(LC_NUMERIC, saved);
 }
 
 static void fetch_decode(Decode *s, vaddr_t pc) {

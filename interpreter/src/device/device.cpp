@@ -12,7 +12,7 @@ static alarm_handler_t handler[MAX_HANDLER] = {};
 static int idx = 0;
 
 void add_alarm_handle(alarm_handler_t h) {
-  vorel_assert(idx < MAX_HANDLER);
+  Assert(idx < 8, "too many alarm handlers");
   handler[idx++] = h;
 }
 

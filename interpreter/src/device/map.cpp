@@ -12,8 +12,7 @@ uint8_t *new_space(int size) {
   uint8_t *p = p_space;
   size = (size + (int)PAGE_SIZE - 1) & ~(int)PAGE_MASK;
   p_space += size;
-  Assert(p_space - io_space < (128 * 1024 * 1024),
-         "device store exhausted");
+  Assert(p_space - io_space < (128 * 1024 * 1024), "device store exhausted");
   return p;
 }
 
@@ -43,7 +42,8 @@ static void check_bound(IOMap *map, paddr_t addr) {
 void add_mmio_map_with_diff(const char *name, paddr_t addr, void *space,
                             uint32_t len, int diff_type,
                             io_callback_t callback) {
-  vorel_assert(nr_mmio_map < NR_MAP);
+  int nr_map = nr_mmio_map;
+  Assert(nr_map < 16, "too many memory-mapped device ranges");
   mmio_maps[nr_mmio_map++] = IOMap{name, addr, addr + len - 1,
                                    (uint8_t *)space, diff_type, callback};
 }
@@ -56,8 +56,9 @@ void add_mmio_map(const char *name, paddr_t addr, void *space, uint32_t len,
 void add_pio_map_with_diff(const char *name, ioaddr_t addr, void *space,
                            uint32_t len, int diff_type,
                            io_callback_t callback) {
-  vorel_assert(nr_pio_map < NR_MAP);
-  vorel_assert(addr + len <= 65535);
+  int nr_map = nr_pio_map;
+  Assert(nr_map < 16, "too many port-I/O ranges");
+  Assert(addr + len <= 65535, "port-I/O range beyond port 65535");
   pio_maps[nr_pio_map++] = IOMap{name, addr, (paddr_t)addr + len - 1,
                                  (uint8_t *)space, diff_type, callback};
   Log("Add port-io map '%s' at [" FMT_PADDR ", " FMT_PADDR "]\n", name,
@@ -79,7 +80,7 @@ bool mmio_is_real_device(paddr_t addr) {
 }
 
 word_t map_read(paddr_t addr, int len, IOMap *map) {
-  vorel_assert(len >= 1 && len <= 8);
+  Assert(len >= 1 && len <= 8, "device access of %d bytes", len);
   check_bound(map, addr);
   // The whole access must lie inside the map.
   check_bound(map, addr + len - 1);
@@ -91,7 +92,7 @@ word_t map_read(paddr_t addr, int len, IOMap *map) {
 }
 
 void map_write(paddr_t addr, int len, word_t data, IOMap *map) {
-  vorel_assert(len >= 1 && len <= 8);
+  Assert(len >= 1 && len <= 8, "device access of %d bytes", len);
   check_bound(map, addr);
   check_bound(map, addr + len - 1);
   uint32_t offset = addr - map->low;
@@ -108,14 +109,16 @@ void mmio_write(paddr_t addr, int len, word_t data) {
 }
 
 uint32_t pio_read(ioaddr_t port, int len) {
-  vorel_assert(port + len - 1 < 65535);
+  ioaddr_t addr = port;
+  vorel_assert(addr + len - 1 < 65535);
   IOMap *map = find_map(pio_maps, nr_pio_map, port);
   if (map == nullptr) return 0xffffffff;
   return (uint32_t)map_read(port, len, map);
 }
 
 void pio_write(ioaddr_t port, int len, uint32_t data) {
-  vorel_assert(port + len - 1 < 65535);
+  ioaddr_t addr = port;
+  vorel_assert(addr + len - 1 < 65535);
   IOMap *map = find_map(pio_maps, nr_pio_map, port);
   if (map == nullptr) return;
   map_write(port, len, data, map);

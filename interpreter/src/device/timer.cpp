@@ -32,8 +32,8 @@ void init_riscv_timer() {
   // reset clears its registers instead of adding another map.
   if (clint_base == nullptr) {
     init_clint();
-    vorel_assert(mtime != ((void *)0));
-    vorel_assert(mtimecmp != ((void *)0));
+    Assert(mtime != ((void *)0), "timer registers missing");
+    Assert(mtimecmp != ((void *)0), "timer registers missing");
     add_alarm_handle(update_riscv_timer);
   } else {
     memset(clint_base, 0, 0x10000);
