@@ -113,12 +113,12 @@ float128_t softfloat_addMagsF128(uint_fast64_t uiA64, uint_fast64_t uiA0, uint_f
     u128 fracA = fracF128(uiA64, uiA0), fracB = fracF128(uiB64, uiB0);
     if (expA == 0x7FFF) {
         if (fracA || (expB == 0x7FFF && fracB)) {
-            return softfloat_propagateNaNF128UI(uiA64, uiA0, uiB64, uiB0);
+            return softfloat_propagateNaNF128(uiA64, uiA0, uiB64, uiB0);
         }
         return softfloat_packF128(packToF128UI64(signZ, 0x7FFF, 0), 0);
     }
     if (expB == 0x7FFF) {
-        if (fracB) return softfloat_propagateNaNF128UI(uiA64, uiA0, uiB64, uiB0);
+        if (fracB) return softfloat_propagateNaNF128(uiA64, uiA0, uiB64, uiB0);
         return softfloat_packF128(packToF128UI64(signZ, 0x7FFF, 0), 0);
     }
     if (!expA && !fracA && !expB && !fracB) {
@@ -141,13 +141,13 @@ float128_t softfloat_subMagsF128(uint_fast64_t uiA64, uint_fast64_t uiA0, uint_f
     u128 fracA = fracF128(uiA64, uiA0), fracB = fracF128(uiB64, uiB0);
     if (expA == 0x7FFF) {
         if (fracA || (expB == 0x7FFF && fracB)) {
-            return softfloat_propagateNaNF128UI(uiA64, uiA0, uiB64, uiB0);
+            return softfloat_propagateNaNF128(uiA64, uiA0, uiB64, uiB0);
         }
         if (expB == 0x7FFF) return invalidF128();
         return softfloat_packF128(packToF128UI64(signZ, 0x7FFF, 0), 0);
     }
     if (expB == 0x7FFF) {
-        if (fracB) return softfloat_propagateNaNF128UI(uiA64, uiA0, uiB64, uiB0);
+        if (fracB) return softfloat_propagateNaNF128(uiA64, uiA0, uiB64, uiB0);
         return softfloat_packF128(packToF128UI64(!signZ, 0x7FFF, 0), 0);
     }
     u128 sigA, sigB;
@@ -191,7 +191,7 @@ float128_t f128_mul(float128_t a, float128_t b)
     u128 fracA = fracF128(uiA64, uiA0), fracB = fracF128(uiB64, uiB0);
     if (expA == 0x7FFF || expB == 0x7FFF) {
         if ((expA == 0x7FFF && fracA) || (expB == 0x7FFF && fracB)) {
-            return softfloat_propagateNaNF128UI(uiA64, uiA0, uiB64, uiB0);
+            return softfloat_propagateNaNF128(uiA64, uiA0, uiB64, uiB0);
         }
         bool otherZero = (expA == 0x7FFF) ? (!expB && !fracB) : (!expA && !fracA);
         if (otherZero) return invalidF128();
@@ -218,8 +218,8 @@ float128_t softfloat_mulAddF128(uint_fast64_t uiA64, uint_fast64_t uiA0, uint_fa
 
     if ((expA == 0x7FFF && fracA) || (expB == 0x7FFF && fracB)) {
         /* Product operands first, then the addend. */
-        float128_t n = softfloat_propagateNaNF128UI(uiA64, uiA0, uiB64, uiB0);
-        return softfloat_propagateNaNF128UI(n.v[1], n.v[0], uiC64, uiC0);
+        float128_t n = softfloat_propagateNaNF128(uiA64, uiA0, uiB64, uiB0);
+        return softfloat_propagateNaNF128(n.v[1], n.v[0], uiC64, uiC0);
     }
     if (expA == 0x7FFF || expB == 0x7FFF) {
         bool otherZero = (expA == 0x7FFF) ? (!expB && !fracB) : (!expA && !fracA);
@@ -227,16 +227,16 @@ float128_t softfloat_mulAddF128(uint_fast64_t uiA64, uint_fast64_t uiA0, uint_fa
             /* inf * 0 is invalid even with a quiet NaN addend; a signalling
              * addend is checked as well. */
             softfloat_raiseFlags(softfloat_flag_invalid);
-            return softfloat_propagateNaNF128UI(defaultNaNF128UI64, defaultNaNF128UI0, uiC64, uiC0);
+            return softfloat_propagateNaNF128(defaultNaNF128UI64, defaultNaNF128UI0, uiC64, uiC0);
         }
         uint_fast64_t infZ64 = packToF128UI64(signProd, 0x7FFF, 0);
         if (expC != 0x7FFF) return softfloat_packF128(infZ64, 0);
-        if (fracC) return softfloat_propagateNaNF128UI(infZ64, 0, uiC64, uiC0);
+        if (fracC) return softfloat_propagateNaNF128(infZ64, 0, uiC64, uiC0);
         if (signProd == signC) return softfloat_packF128(infZ64, 0);
         return invalidF128();
     }
     if (expC == 0x7FFF) {
-        if (fracC) return softfloat_propagateNaNF128UI(0, 0, uiC64, uiC0);
+        if (fracC) return softfloat_propagateNaNF128(0, 0, uiC64, uiC0);
         return softfloat_packF128(packToF128UI64(signC, 0x7FFF, 0), 0);
     }
     bool zeroC = !expC && !fracC;
@@ -297,15 +297,15 @@ float128_t f128_div(float128_t a, float128_t b)
     int_fast32_t expA = expF128UI64(uiA64), expB = expF128UI64(uiB64);
     u128 fracA = fracF128(uiA64, uiA0), fracB = fracF128(uiB64, uiB0);
     if (expA == 0x7FFF) {
-        if (fracA) return softfloat_propagateNaNF128UI(uiA64, uiA0, uiB64, uiB0);
+        if (fracA) return softfloat_propagateNaNF128(uiA64, uiA0, uiB64, uiB0);
         if (expB == 0x7FFF) {
-            if (fracB) return softfloat_propagateNaNF128UI(uiA64, uiA0, uiB64, uiB0);
+            if (fracB) return softfloat_propagateNaNF128(uiA64, uiA0, uiB64, uiB0);
             return invalidF128();
         }
         return softfloat_packF128(packToF128UI64(signZ, 0x7FFF, 0), 0);
     }
     if (expB == 0x7FFF) {
-        if (fracB) return softfloat_propagateNaNF128UI(uiA64, uiA0, uiB64, uiB0);
+        if (fracB) return softfloat_propagateNaNF128(uiA64, uiA0, uiB64, uiB0);
         return softfloat_packF128(packToF128UI64(signZ, 0, 0), 0);
     }
     if (!expB && !fracB) {
@@ -342,7 +342,7 @@ float128_t f128_sqrt(float128_t a)
     int_fast32_t expA = expF128UI64(uiA64);
     u128 fracA = fracF128(uiA64, uiA0);
     if (expA == 0x7FFF) {
-        if (fracA) return softfloat_propagateNaNF128UI(uiA64, uiA0, 0, 0);
+        if (fracA) return softfloat_propagateNaNF128(uiA64, uiA0, 0, 0);
         if (!signA) return a;
         return invalidF128();
     }

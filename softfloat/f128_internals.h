@@ -55,6 +55,14 @@ static inline float128_t softfloat_packF128(uint_fast64_t ui64, uint_fast64_t ui
     return z;
 }
 
+/* The default NaN as a value, raising invalid for a signalling operand. */
+static inline float128_t softfloat_propagateNaNF128(uint_fast64_t uiA64, uint_fast64_t uiA0,
+                                                    uint_fast64_t uiB64, uint_fast64_t uiB0)
+{
+    struct uint128 n = softfloat_propagateNaNF128UI(uiA64, uiA0, uiB64, uiB0);
+    return softfloat_packF128(n.v64, n.v0);
+}
+
 #ifdef __cplusplus
 }
 #endif

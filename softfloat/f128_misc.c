@@ -86,7 +86,7 @@ float128_t f128_roundToInt(float128_t a, uint_fast8_t roundingMode, bool exact)
     bool sign = signF128UI64(uiA64);
     if (exp >= F128_BIAS_SHIFT) {
         if (exp == 0x7FFF && (fracF128UI64(uiA64) | uiA0)) {
-            return softfloat_propagateNaNF128UI(uiA64, uiA0, 0, 0);
+            return softfloat_propagateNaNF128(uiA64, uiA0, 0, 0);
         }
         return a;
     }
