@@ -66,11 +66,12 @@ void device_write_image(bool bypass, const void* image, uint64_t image_size, uin
 
 void handle_sigint(int sig);
 void signal_handler(int sig);
+// Installs signal_handler for SIGSEGV (done by every worker thread).
+void install_segv_handler();
 
 // Thread entry: installs signal_handler for SIGSEGV, then runs the member.
 template <typename Member, typename Object, typename... Args>
 void thread_wrapper(Member member, Object* object, Args... args) {
-  void install_segv_handler();
   install_segv_handler();
   (object->*member)(args...);
 }

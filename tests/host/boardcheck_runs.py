@@ -8,6 +8,7 @@ time; a run that does not end by itself fails the case.
 import argparse
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -93,6 +94,13 @@ check 40
     dict(name="an item of core 1",
          script="lrsc core=1 valid=1\ncycle\n", channel="file", status=1,
          stderr=[r"Malformed batch block: item of kind 13 \(Batch_LrScEvent\) .*names core 1"]),
+    dict(name="an interrupt while the board is silent ends the run with status 1",
+         script=GOOD_TRAP, channel="fifo-held-open", interrupt=True, status=1,
+         expect=[r"handle sigint unlink pcie success, exit boardcheck!\n"]),
+    dict(name="a read error ends the stream",
+         script="", channel="directory", status=1,
+         expect=[r"XDMA channel 0: read failed after 0 packets: Is a directory\n",
+                 r"cosim releases the fpga device and exits"]),
     dict(name="an empty stream",
          script="", channel="fifo", status=1,
          expect=[r"end of stream after 0 packets"]),
@@ -111,11 +119,12 @@ def run_case(case, boardcheck, mkstream, ref, workdir):
         data = f.read()
     prefix = os.path.join(workdir, "xdma_")
     channel = prefix + "c2h_0"
-    if os.path.exists(channel):
-        os.unlink(channel)
     writer = None
     held = threading.Event()
-    if case["channel"] == "file":
+    opened = threading.Event()
+    if case["channel"] == "directory":
+        os.mkdir(channel)
+    elif case["channel"] == "file":
         with open(channel, "wb") as f:
             f.write(data)
     else:
@@ -124,6 +133,7 @@ def run_case(case, boardcheck, mkstream, ref, workdir):
         def feed():
             # Opening blocks until boardcheck opens its end.
             fd = os.open(channel, os.O_WRONLY)
+            opened.set()
             try:
                 os.write(fd, data) if data else None
                 if case["channel"] == "fifo-held-open":
@@ -137,17 +147,24 @@ def run_case(case, boardcheck, mkstream, ref, workdir):
         writer.start()
     env = dict(os.environ, BOARDCHECK_XDMA_PREFIX=prefix)
     args = [boardcheck] + (["--diff", ref] if ref else []) + case.get("args", [])
+    proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            stdin=subprocess.DEVNULL)
+    if case.get("interrupt"):
+        opened.wait(RUN_TIMEOUT)
+        time.sleep(0.5)  # let the workers start
+        proc.send_signal(signal.SIGINT)
     try:
-        proc = subprocess.run(args, env=env, capture_output=True, timeout=RUN_TIMEOUT,
-                              stdin=subprocess.DEVNULL)
+        stdout, stderr = proc.communicate(timeout=RUN_TIMEOUT)
     except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
         held.set()
         return ["did not end within %d s" % RUN_TIMEOUT]
     held.set()
     if writer:
         writer.join(5)
-    out = proc.stdout.decode(errors="replace")
-    err = proc.stderr.decode(errors="replace")
+    out = stdout.decode(errors="replace")
+    err = stderr.decode(errors="replace")
     problems = []
     if proc.returncode != case["status"]:
         problems.append("status %d, expected %d" % (proc.returncode, case["status"]))

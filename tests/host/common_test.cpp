@@ -1,8 +1,10 @@
 // Common services, the counter table and the UART input ring.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <regex>
 #include <string>
 
 #include "common/common.h"
@@ -43,6 +45,24 @@ TEST(Common, KlyAssertPrintsAndCountsUntilSwitchedOff) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(assert_count, -1);
   assert_count = 0;
+}
+
+TEST(Common, StartWithoutAssertionsNamesTheProgramAndSilencesThem) {
+  testing::internal::CaptureStdout();
+  common_init_without_assertion("/opt/sim/emu-main");
+  kly_assert(5);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(std::regex_match(
+      out, std::regex("emu-main compiled at [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}, "
+                      "[0-9]{2}:[0-9]{2}:[0-9]{2}\n")))
+      << out;
+  EXPECT_EQ(assert_count, -1);
+  common_enable_assert();
+  testing::internal::CaptureStdout();
+  kly_assert(6);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Assertion failed at line 6.\n");
+  signal(SIGINT, SIG_DFL);
+  setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 std::string report(long long msec, uint64_t cycles) {
