@@ -1,0 +1,476 @@
+// Guest RAM image: format detection, the raw, gzip, zstd and ELF loaders,
+// the standard-input and host-memory readers, and word access.
+#include <elf.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/common.h"
+#include "common/ram.h"
+#include "support/child.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint64_t kMiB = 1ULL << 20;
+
+std::string temp_path(const std::string& name) {
+  return std::string(testing::TempDir()) + "ram_image_test_" + std::to_string(getpid()) + "_" +
+         name;
+}
+
+void write_file(const std::string& path, const Bytes& data) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+Bytes read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+// Bytes with stretches of zero words between non-zero ones.
+Bytes pattern(size_t n) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; i++) b[i] = (i / 4096) % 3 == 1 ? 0 : static_cast<uint8_t>(i * 7 % 251 + 1);
+  return b;
+}
+
+void write_gz(const std::string& path, const Bytes& data) {
+  gzFile gz = gzopen(path.c_str(), "wb");
+  ASSERT_NE(gz, nullptr);
+  if (!data.empty()) ASSERT_EQ(gzwrite(gz, data.data(), static_cast<unsigned>(data.size())), static_cast<int>(data.size()));
+  ASSERT_EQ(gzclose(gz), Z_OK);
+}
+
+Bytes zstd_compress(const Bytes& data) {
+  Bytes out(ZSTD_compressBound(data.size()));
+  size_t n = ZSTD_compress(out.data(), out.size(), data.data(), data.size(), 3);
+  EXPECT_FALSE(ZSTD_isError(n));
+  out.resize(n);
+  return out;
+}
+
+std::string capture_stdout_of(const std::function<void()>& f) {
+  testing::internal::CaptureStdout();
+  f();
+  return testing::internal::GetCapturedStdout();
+}
+
+class RamImageTest : public testing::Test {
+ protected:
+  void SetUp() override { sim_verbose = true; }
+  void TearDown() override {
+    delete simMemory;
+    simMemory = nullptr;
+  }
+};
+
+// ---- formats ---------------------------------------------------------------------
+
+TEST_F(RamImageTest, EveryFormatLoadsTheSameBytes) {
+  const Bytes content = pattern(300000);  // more than two 128 KiB chunks
+  const std::string raw = temp_path("raw.bin"), gz = temp_path("img.gz"),
+                    zst = temp_path("img.zst");
+  write_file(raw, content);
+  write_gz(gz, content);
+  write_file(zst, zstd_compress(content));
+
+  for (const std::string& path : {raw, gz, zst}) {
+    SCOPED_TRACE(path);
+    std::string out = capture_stdout_of([&] { simMemory = new MmapMemory(path.c_str(), 4 * kMiB); });
+    EXPECT_NE(out.find("The image is " + path), std::string::npos);
+    ASSERT_EQ(simMemory->get_img_size(), content.size());
+    EXPECT_EQ(memcmp(simMemory->as_ptr(), content.data(), content.size()), 0);
+    // The image is handed out once, at offset 0, with the loaded size.
+    int calls = 0;
+    simMemory->clone_on_demand(
+        [&](uint64_t offset, void* data, uint64_t bytes) {
+          calls++;
+          EXPECT_EQ(offset, 0u);
+          EXPECT_EQ(data, simMemory->as_ptr());
+          EXPECT_EQ(bytes, content.size());
+        },
+        true);
+    EXPECT_EQ(calls, 1);
+    delete simMemory;
+    simMemory = nullptr;
+  }
+}
+
+TEST_F(RamImageTest, NoPathAndDevZeroGiveAnEmptyImage) {
+  simMemory = new MmapMemory(nullptr, kMiB);
+  EXPECT_EQ(simMemory->get_img_size(), 0u);
+  delete simMemory;
+  capture_stdout_of([] { simMemory = new MmapMemory("/dev/zero", kMiB); });
+  EXPECT_EQ(simMemory->get_img_size(), 0u);
+}
+
+TEST_F(RamImageTest, VerboseReportsTheCapacityInMegabytes) {
+  std::string out = capture_stdout_of([] { simMemory = new MmapMemory(nullptr, kDefaultRamSize); });
+  // 0x7ff80000000 bytes are 8,386,560 MiB; the sparse mapping may fall back.
+  if (simMemory->memory_size == kDefaultRamSize) {
+    EXPECT_NE(out.find("Using simulated 8386560MB RAM\n"), std::string::npos);
+  } else {
+    EXPECT_NE(out.find("Warning: Insufficient phisical memory"), std::string::npos);
+    EXPECT_EQ(simMemory->memory_size, kFallbackRamSize);
+  }
+}
+
+// Guard bytes after the capacity show any write past it.
+struct GuardedBuffer {
+  explicit GuardedBuffer(size_t cap) : cap(cap), bytes(cap + 8192, 0) {
+    memset(bytes.data() + cap, 0xAB, 8192);
+  }
+  bool guard_intact() const {
+    for (size_t i = cap; i < bytes.size(); i++)
+      if (bytes[i] != 0xAB) return false;
+    return true;
+  }
+  void* data() { return bytes.data(); }
+  size_t cap;
+  Bytes bytes;
+};
+
+TEST_F(RamImageTest, GzipOfExactlyTheCapacityLoadsAndOneMoreByteFails) {
+  constexpr size_t cap = 3 * 16384;  // a chunk multiple that is not a 128 KiB multiple
+  const std::string exact = temp_path("exact.gz"), over = temp_path("over.gz");
+  write_gz(exact, pattern(cap));
+  write_gz(over, pattern(cap + 1));
+
+  GuardedBuffer a(cap);
+  EXPECT_EQ(readFromGz(a.data(), exact.c_str(), cap, 1), static_cast<int64_t>(cap));
+  EXPECT_EQ(memcmp(a.data(), pattern(cap).data(), cap), 0);
+
+  GuardedBuffer b(cap);
+  int64_t r = 0;
+  std::string out = capture_stdout_of([&] { r = readFromGz(b.data(), over.c_str(), cap, 1); });
+  EXPECT_EQ(r, -1);
+  EXPECT_NE(out.find("File size is larger than buf_size!\n"), std::string::npos);
+  EXPECT_TRUE(b.guard_intact());
+}
+
+TEST_F(RamImageTest, ZstdLargerThanTheCapacityFailsWithoutWritingPastIt) {
+  constexpr size_t cap = 3 * 16384;
+  const std::string over = temp_path("over.zst");
+  write_file(over, zstd_compress(pattern(cap + 100)));
+  GuardedBuffer b(cap);
+  int64_t r = 0;
+  std::string out = capture_stdout_of([&] { r = readFromZstd(b.data(), over.c_str(), cap, 1); });
+  EXPECT_EQ(r, -1);
+  EXPECT_NE(out.find("Decompress failed: "), std::string::npos);
+  EXPECT_NE(out.find("Binary size larger than memory\n"), std::string::npos);
+  EXPECT_TRUE(b.guard_intact());
+}
+
+TEST_F(RamImageTest, BrokenCompressedFilesAreErrors) {
+  Bytes z = zstd_compress(pattern(100000));
+  const std::string cut = temp_path("cut.zst"), empty = temp_path("empty.zst");
+  write_file(cut, Bytes(z.begin(), z.begin() + static_cast<long>(z.size() / 2)));
+  write_file(empty, {});
+  GuardedBuffer b(4 * 16384 * 8);
+  int64_t r = 0;
+  capture_stdout_of([&] { r = readFromZstd(b.data(), cut.c_str(), static_cast<long>(b.cap), 1); });
+  EXPECT_EQ(r, -1);
+  std::string out = capture_stdout_of([&] { r = readFromZstd(b.data(), empty.c_str(), static_cast<long>(b.cap), 1); });
+  EXPECT_EQ(r, -1);
+  EXPECT_NE(out.find("File size must not be zero"), std::string::npos);
+  out = capture_stdout_of([&] { r = readFromGz(b.data(), "/nonexistent/x.gz", static_cast<long>(b.cap), 1); });
+  EXPECT_EQ(r, -1);
+  EXPECT_NE(out.find("Can't open compressed binary file '/nonexistent/x.gz'"), std::string::npos);
+  // A capacity that is not a whole number of chunks.
+  out = capture_stdout_of([&] { r = readFromZstd(b.data(), cut.c_str(), 1000, 1); });
+  EXPECT_EQ(r, -1);
+  EXPECT_NE(out.find("buf_size must be divisible by chunk_size"), std::string::npos);
+}
+
+// ---- ELF ------------------------------------------------------------------------------
+
+std::string fixture(const char* name) { return std::string(TEST_FIXTURE_DIR) + "/" + name; }
+
+TEST_F(RamImageTest, ElfSegmentsLoadRelativeToTheLowestAddress) {
+  GuardedBuffer b(0x4000);
+  memset(b.data(), 0xFF, b.cap);  // shows which bytes the loader wrote
+  int64_t r = 0;
+  std::string out = capture_stdout_of([&] { r = readFromElf(b.data(), fixture("image.elf").c_str(), 0x4000); });
+  // text 16 bytes at 0; data 8 file bytes + 56 zero bytes at 0x1000; the
+  // third segment has no file bytes and is not loaded.
+  EXPECT_EQ(r, 0x1040);
+  const uint8_t* m = b.bytes.data();
+  const uint32_t text[] = {0x11111111, 0x22222222, 0x33333333, 0x44444444};
+  EXPECT_EQ(memcmp(m, text, sizeof text), 0);
+  EXPECT_EQ(m[16], 0xFF);
+  const uint32_t data[] = {0xdeadbeef, 0xcafef00d};
+  EXPECT_EQ(memcmp(m + 0x1000, data, sizeof data), 0);
+  for (int i = 0x1008; i < 0x1040; i++) ASSERT_EQ(m[i], 0) << i;
+  EXPECT_EQ(m[0x1040], 0xFF);
+  for (int i = 0x2000; i < 0x2040; i++) ASSERT_EQ(m[i], 0xFF) << i;
+  EXPECT_NE(out.find("Loading 16 bytes at address 0x80000000 at offset 0x0\n"), std::string::npos);
+  EXPECT_NE(out.find("Loading 64 bytes at address 0x80001000 at offset 0x1000\n"), std::string::npos);
+  EXPECT_EQ(out.find("does not match"), std::string::npos);
+}
+
+TEST_F(RamImageTest, ElfBasedElsewhereWarnsAndLandsAtOffsetZero) {
+  Bytes buf(0x4000, 0);
+  int64_t r = 0;
+  std::string out = capture_stdout_of([&] { r = readFromElf(buf.data(), fixture("image90.elf").c_str(), 0x4000); });
+  EXPECT_EQ(r, 0x1040);
+  EXPECT_NE(out.find("The first address in the elf does not match the base of the physical memory.\n"
+                     "It is likely that execution leads to unexpected behaviour.\n"),
+            std::string::npos);
+  uint32_t first;
+  memcpy(&first, buf.data(), 4);
+  EXPECT_EQ(first, 0x11111111u);
+}
+
+// The fixture's program headers, patched in place.
+struct ElfPatch {
+  const char* what;
+  std::function<void(Bytes&, Elf64_Ehdr&, Elf64_Phdr*)> patch;
+  const char* message;
+  long capacity;
+};
+
+TEST_F(RamImageTest, MalformedElfFilesAreRejectedBeforeAnyWrite) {
+  const Bytes good = read_file(fixture("image.elf"));
+  ASSERT_GT(good.size(), sizeof(Elf64_Ehdr));
+  // Program header 1 is the text segment, 2 the data segment.
+  const ElfPatch cases[] = {
+      {"file size above memory size", [](Bytes&, Elf64_Ehdr&, Elf64_Phdr* ph) { ph[2].p_filesz = ph[2].p_memsz + 8; },
+       "file bytes but only", 0x4000},
+      {"segment past the end of the file", [](Bytes& f, Elf64_Ehdr&, Elf64_Phdr* ph) { ph[1].p_offset = f.size() - 4; },
+       "runs past the end of the file", 0x4000},
+      {"offset that overflows", [](Bytes&, Elf64_Ehdr&, Elf64_Phdr* ph) { ph[1].p_offset = ~0ULL - 7; },
+       "runs past the end of the file", 0x4000},
+      {"file size that overflows", [](Bytes&, Elf64_Ehdr&, Elf64_Phdr* ph) { ph[1].p_filesz = ~0ULL; ph[1].p_memsz = ~0ULL; },
+       "runs past the end of the file", 0x4000},
+      {"program headers outside the file", [](Bytes&, Elf64_Ehdr& eh, Elf64_Phdr*) { eh.e_phoff = ~0ULL - 8; },
+       "program-header table outside the file", 0x4000},
+      {"address range that wraps", [](Bytes&, Elf64_Ehdr&, Elf64_Phdr* ph) { ph[2].p_paddr = ~0ULL - 0x10; },
+       "wraps around the address space", 0x4000},
+      {"segment past the image", [](Bytes&, Elf64_Ehdr&, Elf64_Phdr*) {},
+       "The size (64 bytes) of the section at address 0x80001000 is larger than buf_size!", 0x1020},
+      {"segment far above the image", [](Bytes&, Elf64_Ehdr&, Elf64_Phdr* ph) { ph[2].p_paddr = ~0ULL - 0x100; },
+       "is larger than buf_size!", 0x4000},
+      {"unknown class", [](Bytes&, Elf64_Ehdr& eh, Elf64_Phdr*) { eh.e_ident[EI_CLASS] = 7; },
+       "neither a 32-bit nor a 64-bit", 0x4000},
+      {"no loadable segment", [](Bytes&, Elf64_Ehdr& eh, Elf64_Phdr*) { eh.e_phnum = 0; },
+       "contains zero sections", 0x4000},
+  };
+  for (const ElfPatch& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes f = good;
+    Elf64_Ehdr eh;
+    memcpy(&eh, f.data(), sizeof eh);
+    std::vector<Elf64_Phdr> ph(eh.e_phnum);
+    memcpy(ph.data(), f.data() + eh.e_phoff, ph.size() * sizeof(Elf64_Phdr));
+    const uint64_t phoff = eh.e_phoff;
+    c.patch(f, eh, ph.data());
+    memcpy(f.data() + phoff, ph.data(), ph.size() * sizeof(Elf64_Phdr));
+    memcpy(f.data(), &eh, sizeof eh);
+    const std::string path = temp_path("bad.elf");
+    write_file(path, f);
+
+    GuardedBuffer b(static_cast<size_t>(c.capacity));
+    int64_t r = 0;
+    std::string out = capture_stdout_of([&] { r = readFromElf(b.data(), path.c_str(), c.capacity); });
+    EXPECT_EQ(r, -1);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    for (size_t i = 0; i < b.cap; i++) ASSERT_EQ(b.bytes[i], 0) << "written at " << i;
+    EXPECT_TRUE(b.guard_intact());
+  }
+}
+
+TEST_F(RamImageTest, TruncatedElfIsRejected) {
+  Bytes f = read_file(fixture("image.elf"));
+  f.resize(40);
+  const std::string path = temp_path("short.elf");
+  write_file(path, f);
+  Bytes buf(0x4000);
+  int64_t r = 0;
+  std::string out = capture_stdout_of([&] { r = readFromElf(buf.data(), path.c_str(), 0x4000); });
+  EXPECT_EQ(r, -1);
+  EXPECT_NE(out.find("too short"), std::string::npos);
+}
+
+TEST_F(RamImageTest, AFailingLoaderStopsStartUpNamingTheImage) {
+  Bytes f = read_file(fixture("image.elf"));
+  f.resize(200);  // program headers cut off
+  const std::string path = temp_path("cut.elf");
+  write_file(path, f);
+  for (const std::string& p : {path, std::string("/nonexistent/workload.bin")}) {
+    ChildResult r = run_in_child([&] { new MmapMemory(p.c_str(), kMiB); });
+    EXPECT_TRUE(r.exited);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("Failed to load the workload image '" + p + "'"), std::string::npos) << r.output;
+  }
+}
+
+// ---- host-memory window ------------------------------------------------------------------
+
+TEST(WimPath, OnlyTheExactFormIsAWindow) {
+  struct Case {
+    const char* path;
+    uintptr_t addr;
+    uint64_t size;
+  } cases[] = {
+      {"wim@1000+100", 0x1000, 0x100},
+      {"wim@0x1000+0x20", 0x1000, 0x20},
+      {"wimage@abcdef8+8", 0xabcdef8, 8},
+      {"wim@1004+100", 0, 0},   // not a multiple of 8
+      {"wim@0+100", 0, 0},      // address 0
+      {"wim@1000+100x", 0, 0},  // trailing character
+      {"wim@1000", 0, 0},
+      {"wim@+100", 0, 0},
+      {"xwim@1000+100", 0, 0},
+      {"wim@10000000000000000+8", 0, 0},  // beyond 64 bits
+      {"/tmp/wim@1000+100", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    uint64_t size = 12345;
+    EXPECT_EQ(SimMemory::is_wim(c.path, size), c.addr);
+    if (c.addr != 0) EXPECT_EQ(size, c.size);
+  }
+}
+
+std::string wim_path(const void* p, uint64_t size) {
+  char buf[64];
+  snprintf(buf, sizeof buf, "wim@%lx+%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)),
+           static_cast<unsigned long>(size));
+  return buf;
+}
+
+TEST(WimReader, ReadsAReadableWindow) {
+  alignas(8) static uint8_t block[64];
+  for (int i = 0; i < 64; i++) block[i] = static_cast<uint8_t>(i + 1);
+  InputReader* r = SimMemory::createInputReader(wim_path(block, 20).c_str());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->len(), 20u);
+  EXPECT_EQ(r->next(), 0x0807060504030201ULL);
+  uint8_t out[64] = {};
+  EXPECT_EQ(r->read_all(out, 64), 12u);  // the rest of the 20 bytes
+  EXPECT_EQ(memcmp(out, block + 8, 12), 0);
+  EXPECT_EQ(r->next(), 0u);
+  delete r;
+}
+
+TEST(WimReader, UnreadableWindowsAreRefused) {
+  long page = sysconf(_SC_PAGESIZE);
+  auto* m = static_cast<uint8_t*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(m, MAP_FAILED);
+  ASSERT_EQ(mprotect(m + page, page, PROT_NONE), 0);
+  const std::string paths[] = {
+      wim_path(m + page, 8),             // no access at all
+      wim_path(m + page - 8, 16),        // runs into the inaccessible page
+      wim_path(m, ~0ULL - 8),            // wraps around
+  };
+  for (const std::string& p : paths) {
+    SCOPED_TRACE(p);
+    InputReader* r = nullptr;
+    std::string out = capture_stdout_of([&] { r = SimMemory::createInputReader(p.c_str()); });
+    EXPECT_EQ(r, nullptr);
+    EXPECT_NE(out.find("is not readable memory of this process"), std::string::npos);
+  }
+  InputReader* ok = SimMemory::createInputReader(wim_path(m + page - 8, 8).c_str());
+  EXPECT_NE(ok, nullptr);
+  delete ok;
+  munmap(m, 2 * page);
+}
+
+// ---- standard input and streams ----------------------------------------------------------
+
+std::string with_length(uint64_t n, const std::string& body) {
+  std::string s(8, '\0');
+  memcpy(s.data(), &n, 8);
+  return s + body;
+}
+
+TEST(StdinImage, LengthPrefixedInput) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"whole", with_length(5, std::string("he\0lo", 5)), std::string("he\0lo", 5)},
+      {"more than announced", with_length(3, "abcdef"), "abc"},
+      {"ends early", with_length(100, "0123456789"), "0123456789"},
+      {"no length", "abc", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildResult r = run_in_child(
+        [&] {
+          sim_verbose = false;
+          MmapMemory m("-", kMiB);
+          bool ok = m.get_img_size() == c.expected.size() &&
+                    memcmp(m.as_ptr(), c.expected.data(), c.expected.size()) == 0;
+          printf("size=%lu\n", static_cast<unsigned long>(m.get_img_size()));
+          fflush(stdout);
+          _exit(ok ? 0 : 3);
+        },
+        c.input);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0) << r.output;
+  }
+}
+
+TEST(FileReader, AStreamWithoutSizeGivesTheBytesThatArrived) {
+  ChildResult r = run_in_child(
+      [] {
+        InputReader* rd = SimMemory::createInputReader("/dev/stdin");
+        Bytes buf(4096);
+        uint64_t n = rd->read_all(buf.data(), buf.size());
+        _exit(n == 10 && memcmp(buf.data(), "0123456789", 10) == 0 ? 0 : 3);
+      },
+      "0123456789");
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+// ---- word access --------------------------------------------------------------------------
+
+TEST_F(RamImageTest, WordAccessByAddressAndIndex) {
+  simMemory = new MmapMemory(nullptr, kMiB);
+  const uint64_t words = kMiB / 8;
+  pmem_write(kRamBase + 8, 0x1122334455667788ULL);
+  EXPECT_EQ(pmem_read(kRamBase + 8), 0x1122334455667788ULL);
+  EXPECT_EQ(cosim_ram_read(1), 0x1122334455667788ULL);
+
+  // Reads wrap around the image; writes past it are refused.
+  pmem_write(kRamBase, 0xA5);
+  EXPECT_EQ(pmem_read(kRamBase + kMiB), 0xA5u);
+  std::string out = capture_stdout_of([&] { pmem_write(kRamBase + kMiB, 0xBAD); });
+  EXPECT_NE(out.find("ERROR: ram wIdx = 0x20000 out of bound!\n"), std::string::npos);
+  EXPECT_EQ(pmem_read(kRamBase), 0xA5u);
+
+  cosim_ram_write(1, 0xFFFFFFFF00000000ULL, 0x0000FFFFFFFF0000ULL);
+  EXPECT_EQ(cosim_ram_read(1), 0x1122FFFF00007788ULL);
+  EXPECT_EQ(cosim_ram_read(words + 1), 0x1122FFFF00007788ULL);
+  out = capture_stdout_of([&] { cosim_ram_write(words, 1, ~0ULL); });
+  EXPECT_NE(out.find("out of bound"), std::string::npos);
+
+  out = capture_stdout_of([&] { EXPECT_EQ(pmem_read(kRamBase + 12), 0x1122FFFF00007788ULL); });
+  EXPECT_NE(out.find("Warning: pmem_read only supports 64-bit aligned memory access\n"), std::string::npos);
+}
+
+TEST(NonzeroCopy, SkipsZeroWordsAndCopiesTheTail) {
+  uint8_t dst[20], src[20];
+  memset(dst, 0x55, sizeof dst);
+  for (int i = 0; i < 20; i++) src[i] = i < 8 ? 0 : static_cast<uint8_t>(i);
+  src[18] = 0;
+  nonzero_large_memcpy(dst, src, 20);
+  for (int i = 0; i < 8; i++) EXPECT_EQ(dst[i], 0x55);  // zero word not stored
+  for (int i = 8; i < 20; i++) EXPECT_EQ(dst[i], src[i]) << i;
+}
+
+}  // namespace
