@@ -257,6 +257,17 @@ void MmapMemory::clone(CloneCallback cb, bool image_only) {
 
 void init_ram(const char* path, uint64_t size) { simMemory = new MmapMemory(path, size); }
 
+void finish_ram() {
+  delete simMemory;
+  simMemory = nullptr;
+}
+
+const void* guest_ram_bytes(uint64_t* size) {
+  void* flat = simMemory != nullptr ? simMemory->as_ptr() : nullptr;
+  *size = flat != nullptr ? simMemory->get_img_size() : 0;
+  return flat;
+}
+
 // ---- word access by physical address -------------------------------------------
 
 uint64_t pmem_read(uint64_t addr) {

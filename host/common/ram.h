@@ -132,6 +132,10 @@ class MmapMemory : public SimMemory {
 extern SimMemory* simMemory;
 
 void init_ram(const char* path, uint64_t size);
+// Deletes the image and clears simMemory.
+void finish_ram();
+// The loaded bytes of the image and their count; null when there is none.
+const void* guest_ram_bytes(uint64_t* size);
 
 uint64_t pmem_read(uint64_t addr);
 void pmem_write(uint64_t addr, uint64_t data);

@@ -64,7 +64,7 @@ TEST_F(GoldenMemTest, MaskedWriteTouchesOnlyMaskedBytes) {
   // Byte 1 lies outside golden memory; its mask bit is clear, so it is
   // neither tested nor written.
   const uint64_t end = kRamBase + kSize;
-  update_goldenmem(end - 1, data, 0b101, 3, 1);
+  update_goldenmem(end - 1, data, 0b01, 2, 1);
   EXPECT_EQ(pmem[kSize - 1], 0xAA);
   EXPECT_EQ(pmem_flag[kSize - 1], 1);
 

@@ -48,7 +48,9 @@ Bytes pattern(size_t n) {
 void write_gz(const std::string& path, const Bytes& data) {
   gzFile gz = gzopen(path.c_str(), "wb");
   ASSERT_NE(gz, nullptr);
-  if (!data.empty()) ASSERT_EQ(gzwrite(gz, data.data(), static_cast<unsigned>(data.size())), static_cast<int>(data.size()));
+  if (!data.empty()) {
+    ASSERT_EQ(gzwrite(gz, data.data(), static_cast<unsigned>(data.size())), static_cast<int>(data.size()));
+  }
   ASSERT_EQ(gzclose(gz), Z_OK);
 }
 
@@ -339,7 +341,9 @@ TEST(WimPath, OnlyTheExactFormIsAWindow) {
     SCOPED_TRACE(c.path);
     uint64_t size = 12345;
     EXPECT_EQ(SimMemory::is_wim(c.path, size), c.addr);
-    if (c.addr != 0) EXPECT_EQ(size, c.size);
+    if (c.addr != 0) {
+      EXPECT_EQ(size, c.size);
+    }
   }
 }
 

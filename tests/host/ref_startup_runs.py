@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Whole-program start-up and shut-down of boardcheck against stand-in REF
+libraries, with the board's DMA channel replaced by a FIFO.
+
+1. An ELF workload and the full stand-in REF: boardcheck starts completely
+   ("fpga init") and, when the stream ends at once, shuts down cleanly,
+   having set the RAM size, initialised and finally closed the REF.
+2. The stand-in that copies the 1,400-byte register block: boardcheck stops
+   at start-up with the register-form message and a failure status, without
+   a memory error (under valgrind when it is installed).
+"""
+import argparse
+import errno
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+TIMEOUT = 60
+
+
+def open_writer(fifo, proc, deadline):
+    """Opens the FIFO's writing end once boardcheck holds the reading end."""
+    while time.time() < deadline:
+        try:
+            return os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError as e:
+            if e.errno != errno.ENXIO:
+                raise
+        if proc.poll() is not None:
+            return None
+        time.sleep(0.05)
+    return None
+
+
+def run(cmd, workdir, extra_env):
+    fifo = os.path.join(workdir, "xdma0_c2h_0")
+    if os.path.exists(fifo):
+        os.unlink(fifo)
+    os.mkfifo(fifo)
+    env = dict(os.environ)
+    env.update(extra_env)
+    env["BOARDCHECK_XDMA_PREFIX"] = os.path.join(workdir, "xdma0_")
+    out_path = os.path.join(workdir, "out.txt")
+    with open(out_path, "wb") as out:
+        proc = subprocess.Popen(cmd, stdout=out, stderr=subprocess.STDOUT, env=env, cwd=workdir)
+        deadline = time.time() + TIMEOUT
+        fd = open_writer(fifo, proc, deadline)
+        try:
+            # Closing the writing end ends the stream.
+            if fd is not None:
+                os.close(fd)
+            proc.wait(timeout=max(1, deadline - time.time()))
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+            raise AssertionError("boardcheck did not end: %s" % " ".join(cmd))
+    with open(out_path, "r", errors="replace") as f:
+        return proc.returncode, f.read()
+
+
+def check(cond, what, output):
+    if not cond:
+        sys.stderr.write("FAILED: %s\n--- output ---\n%s\n" % (what, output))
+        sys.exit(1)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--boardcheck", required=True)
+    ap.add_argument("--refs", required=True)
+    ap.add_argument("--elf", required=True)
+    args = ap.parse_args()
+    workdir = tempfile.mkdtemp(prefix="ref_startup_")
+    try:
+        # 1. Complete start-up and a clean end.
+        log = os.path.join(workdir, "ref.log")
+        full = os.path.join(args.refs, "testref-full.so")
+        status, out = run([args.boardcheck, "--diff", full, "-i", args.elf], workdir,
+                          {"TESTREF_LOG": log})
+        check("The image is %s" % args.elf in out, "image named", out)
+        check("Loading 16 bytes at address 0x80000000 at offset 0x0" in out, "ELF loaded", out)
+        check("fpga init" in out, "start-up completes", out)
+        check("cosim releases the fpga device and exits" in out, "clean shut-down", out)
+        with open(log) as f:
+            calls = [line.split()[0] for line in f]
+        check(calls[:3] == ["cosim_set_ramsize", "cosim_init", "cosim_regcpy"],
+              "REF start-up calls in order", " ".join(calls))
+        check(calls[-1] == "cosim_close", "REF closed last", " ".join(calls))
+        with open(log) as f:
+            check("cosim_set_ramsize 0x7ff80000000\n" in f.read(), "RAM size", out)
+
+        # 2. The vector-form REF is refused at start-up.
+        vec = os.path.join(args.refs, "testref-vec1400.so")
+        cmd = [args.boardcheck, "--diff", vec]
+        valgrind = shutil.which("valgrind")
+        if valgrind:
+            cmd = [valgrind, "-q", "--error-exitcode=99"] + cmd
+        status, out = run(cmd, workdir, {})
+        check(status not in (0, 99), "failure status without memory errors (status %d)" % status,
+              out)
+        check("copies a 1400-byte register block; this host needs the 832-byte form "
+              "(the fast interpreter build)" in out, "register-form message", out)
+        check("fpga init" not in out, "no start", out)
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
