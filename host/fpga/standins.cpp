@@ -18,15 +18,6 @@ namespace {
 const CoSimState* standin_current = nullptr;
 }
 
-STANDIN void init_ram(const char*, uint64_t) {}
-STANDIN void finish_ram() {}
-STANDIN const void* guest_ram_bytes(uint64_t* size) {
-  *size = 0;
-  return nullptr;
-}
-STANDIN void init_flash(const char*) {}
-STANDIN void init_goldenmem() {}
-STANDIN void goldenmem_finish() {}
 STANDIN void init_vorelproxy(uint64_t) {}
 
 STANDIN void cosim_init() {
