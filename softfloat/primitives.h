@@ -143,13 +143,15 @@ static inline struct uint128 softfloat_mul128By32(uint64_t a64, uint64_t a0, uin
     ((uint32_t) (UINT64_C(0x7FFFFFFFFFFFFFFF) / (uint32_t) (a)))
 uint32_t softfloat_approxRecipSqrt32_1(unsigned int oddExpA, uint32_t a);
 
-/* Reciprocal seed of binary16 division: for the four leading fraction bits
- * i, 1k0s[i] - ((1k1s[i] * f) >> 20) approximates 2^16 / (1 + i/16 + f/2^20)
- * when f holds the next fraction bits scaled to 2^16. */
+/* Reciprocal seed: for the four leading fraction bits i of A in [1, 2) and
+ * the next 16 fraction bits f, 1k0s[i] - ((1k1s[i] * f) >> 20) approximates
+ * 2^16 / A (the first entry is capped at 0xFFFF). */
 extern const uint16_t softfloat_approxRecip_1k0s[16];
 extern const uint16_t softfloat_approxRecip_1k1s[16];
-/* Reciprocal-square-root seed: index (oddExp << 3) | leading three fraction
- * bits; base and slope as above for 2^16 / sqrt(A). */
+/* Reciprocal-square-root seed: index (oddExpA << 3) | the three leading
+ * fraction bits of A (A in [1, 2) when oddExpA is 1, in [2, 4) when it is 0);
+ * with the next 16 fraction bits f, 1k0s[i] - ((1k1s[i] * f) >> 19)
+ * approximates 2^16 / sqrt(A). */
 extern const uint16_t softfloat_approxRecipSqrt_1k0s[16];
 extern const uint16_t softfloat_approxRecipSqrt_1k1s[16];
 
