@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/sdcard.h"
+
 UartQueue uart_queue = {};
 
 namespace {
@@ -29,6 +31,12 @@ void finish_uart() {
 
 // Each back-end that needs start-up or shut-down work adds its call here,
 // after the UART's.
-void init_device() { init_uart(); }
+void init_device() {
+  init_uart();
+  init_sd();
+}
 
-void finish_device() { finish_uart(); }
+void finish_device() {
+  finish_uart();
+  finish_sd();
+}

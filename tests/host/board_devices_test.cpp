@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "common/common.h"
+#include "common/device.h"
 #include "common/keyboard.h"
 #include "common/perfcnt.h"
 #include "common/sdcard.h"
+#include "common/uart.h"
 #include "common/vga.h"
 
 namespace {
@@ -68,6 +70,44 @@ TEST(KeyboardTest, FullRingDropsWithWarning) {
   EXPECT_EQ(read_key(), 0u);  // the dropped Escape never arrives
   send_key(0x29, true);       // room again
   EXPECT_EQ(read_key(), 0x8001u);
+}
+
+TEST(UartTest, LegacyReaderWaitsFourHoursThenReadsRingOrPreset) {
+  init_device();
+  EXPECT_EQ(uart_queue.front, 0);
+  EXPECT_EQ(uart_queue.rear, 5);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(uart_queue.data), 5), "root\n");
+
+  bool verbose = sim_verbose;
+  sim_verbose = true;
+  uint8_t ch = 0;
+  testing::internal::CaptureStdout();
+  uart_getc_legacy_at(14400000, &ch);
+  EXPECT_EQ(ch, 0xFF);
+  uart_getc_legacy_at(14400001, &ch);  // within the minute: no time line
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "\33[31mnow = 14400s\n\33[0m");
+  sim_verbose = verbose;
+
+  // The ring first: the preset input queued at start-up, then new bytes.
+  std::string got(1, char(ch));
+  ASSERT_TRUE(uart_enqueue('x'));
+  for (int i = 0; i < 5; i++) {
+    uart_getc_legacy_at(14400002, &ch);
+    got += char(ch);
+  }
+  EXPECT_EQ(got, "root\nx");
+  // Then the preset text again and again.
+  got.clear();
+  for (int i = 0; i < 7; i++) {
+    uart_getc_legacy_at(14400003, &ch);
+    got += char(ch);
+  }
+  EXPECT_EQ(got, "root\nro");
+  EXPECT_EQ(uart_getc_at(14400003), 0xFF);
+  finish_device();
+  EXPECT_EQ(uart_queue.front, 0);
+  EXPECT_EQ(uart_queue.rear, 0);
 }
 
 TEST(SdCardTest, AccessesCountAndWarn) {

@@ -1,0 +1,15 @@
+// UART input of a simulated board, read from the ring of common/device.h.
+#pragma once
+
+#include <cstdint>
+
+// Four hours of run time: before that the legacy reader hands out nothing.
+constexpr uint32_t kUartLegacyQuietMs = 14400000;
+
+uint8_t uart_getc();
+
+extern "C" void uart_getc_legacy(uint8_t* ch);
+
+// The two readers at an explicit run-clock value (milliseconds).
+uint8_t uart_getc_at(uint32_t now_ms);
+void uart_getc_legacy_at(uint32_t now_ms, uint8_t* ch);
