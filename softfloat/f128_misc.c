@@ -379,13 +379,13 @@ float128_t f64_to_f128(float64_t a)
     return widen(sign, exp + 0x3C00, (u128) frac << 60);
 }
 
-/* Integers convert exactly: every 64-bit magnitude fits the significand. */
+/* Integers convert exactly: every 64-bit magnitude fits the significand.
+ * With the magnitude in the low word the value is sig * 2^(exp + 1 - 16495),
+ * so the round-pack exponent of an integer is 16494. */
 static float128_t fromMagnitude(bool sign, uint_fast64_t mag)
 {
     if (!mag) return softfloat_packF128(0, 0);
-    int_fast32_t top = 63 - softfloat_countLeadingZeros64(mag);
-    u128 frac = ((u128) mag << (112 - top)) & (((u128) 1 << 112) - 1);
-    return widen(sign, 0x3FFF + top, frac);
+    return softfloat_normRoundPackToF128(sign, 0x406E, 0, mag);
 }
 
 float128_t ui32_to_f128(uint32_t a) { return fromMagnitude(false, a); }

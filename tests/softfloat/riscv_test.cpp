@@ -179,6 +179,38 @@ TEST(MinMax, BinaryOperandsAgainstModel)
     EXPECT_EQ(softfloat_exceptionFlags, 0x10);
 }
 
+// Hand-worked cases of the additions present in both variants.
+TEST(Edges, BothVariants)
+{
+    {
+        FlagGuard g;
+        EXPECT_EQ(f32_max(float32_t{0x7FC00000}, float32_t{0x3F800000}).v, 0x3F800000u);
+        EXPECT_EQ(softfloat_exceptionFlags, 0);
+        EXPECT_EQ(f32_max(float32_t{0x7F800001}, float32_t{0x3F800000}).v, 0x3F800000u);
+        EXPECT_EQ(softfloat_exceptionFlags, 0x10);
+        EXPECT_EQ(f32_max(float32_t{0x7FC00000}, float32_t{0xFFC00000}).v, 0x7FC00000u);
+        EXPECT_EQ(f32_min(float32_t{0x00000000}, float32_t{0x80000000}).v, 0x80000000u);
+        EXPECT_EQ(f32_min(float32_t{0x80000000}, float32_t{0x00000000}).v, 0x80000000u);
+        EXPECT_EQ(f32_max(float32_t{0x00000000}, float32_t{0x80000000}).v, 0x00000000u);
+        EXPECT_EQ(f32_max(float32_t{0x80000000}, float32_t{0x00000000}).v, 0x00000000u);
+    }
+    {
+        FlagGuard g;
+        softfloat_exceptionFlags = 0x04;
+        EXPECT_EQ(f16_to_i8(float16_t{0x5A44} /* 200.5 */, 0, true), 127);
+        EXPECT_EQ(softfloat_exceptionFlags, 0x14);  // invalid added, inexact dropped
+        softfloat_exceptionFlags = 0;
+        EXPECT_EQ(f16_to_i8(float16_t{0xDA40} /* -200 */, 0, true), -128);
+        EXPECT_EQ(softfloat_exceptionFlags, 0x10);
+        softfloat_exceptionFlags = 0;
+        EXPECT_EQ(f32_to_ui16(float32_t{0xC0400000} /* -3 */, 0, true), 0u);
+        EXPECT_EQ(softfloat_exceptionFlags, 0x10);
+        softfloat_exceptionFlags = 0;
+        EXPECT_EQ(f32_to_ui16(float32_t{0x4788B800} /* 70000 */, 0, true), 0xFFFFu);
+        EXPECT_EQ(softfloat_exceptionFlags, 0x10);
+    }
+}
+
 // Saturating conversions over every binary16 encoding, every mode and both
 // exactness settings, with flags present before the call that must survive.
 int64_t hostRound(double x, int mode)
@@ -514,6 +546,14 @@ TEST(Estimates, SpecialOperands)
         EXPECT_EQ(softfloat_exceptionFlags, r.rsqrtFlags) << std::hex << r.in;
     }
     FlagGuard g;
+    EXPECT_EQ(f32_to_bf16(float32_t{0x3F808000}).v, 0x3F80);
+    EXPECT_EQ(f32_to_bf16(float32_t{0x3F818000}).v, 0x3F82);
+    EXPECT_EQ(f32_to_bf16(float32_t{0x7F7FFFFF}).v, 0x7F80);
+    softfloat_roundingMode = softfloat_round_odd;
+    EXPECT_EQ(f32_to_bf16(float32_t{0x3F808000}).v, 0x3F81);
+    softfloat_roundingMode = softfloat_round_minMag;
+    EXPECT_EQ(f32_to_bf16(float32_t{0x7F7FFFFF}).v, 0x7F7F);
+    softfloat_roundingMode = 0;
     EXPECT_EQ(f32_recip7(float32_t{0x3F800000}).v, 0x3F7F0000u);
     EXPECT_EQ(f32_rsqrte7(float32_t{0x40800000}).v, 0x3EFF0000u);
     EXPECT_EQ(f32_rsqrte7(float32_t{0x00000001}).v, 0x64B40000u);
