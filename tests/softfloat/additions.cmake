@@ -6,7 +6,7 @@ find_library(MPFR_LIBRARY mpfr REQUIRED)
 find_library(GMP_LIBRARY gmp REQUIRED)
 find_library(GMPXX_LIBRARY gmpxx REQUIRED)
 
-function(softfloat_addition_test target source variant)
+function(softfloat_addition_test target source variant tag)
   add_executable(${target} ${source})
   target_link_libraries(${target} PRIVATE softfloat_${variant} GTest::gtest_main
     ${GMPXX_LIBRARY} ${MPFR_LIBRARY} ${GMP_LIBRARY} m)
@@ -14,11 +14,11 @@ function(softfloat_addition_test target source variant)
   target_compile_options(${target} PRIVATE -frounding-math -fsignaling-nans)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TEST_BIN_DIR})
   gtest_discover_tests(${target}
-    TEST_PREFIX "softfloat.${variant}."
+    TEST_PREFIX "softfloat.${variant}.${tag}."
     PROPERTIES LABELS softfloat TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-softfloat_addition_test(softfloat_f128_test f128_test.cpp isasim)
-softfloat_addition_test(softfloat_riscv_test_isasim riscv_test.cpp isasim)
-softfloat_addition_test(softfloat_riscv_test_interpreter riscv_test.cpp interpreter)
+softfloat_addition_test(softfloat_f128_test f128_test.cpp isasim f128)
+softfloat_addition_test(softfloat_riscv_test_isasim riscv_test.cpp isasim riscv)
+softfloat_addition_test(softfloat_riscv_test_interpreter riscv_test.cpp interpreter riscv)
