@@ -263,6 +263,23 @@ TEST(F128Arith, AgreesWithExactOracleInEveryMode)
     }
 }
 
+// Any mode value outside the six rounds toward zero; 6 is the interpreter
+// variant's round-to-odd value, which means nothing here.
+TEST(F128Arith, UnknownModesRoundTowardZero)
+{
+    Gen g(0x6);
+    for (Op op : {Op::Add, Op::Mul, Op::Div, Op::Sqrt, Op::MulAdd}) {
+        for (int i = 0; i < 3000; ++i) {
+            float128_t a = g.value(), b = partner(g, op, a), c = g.value();
+            for (int mode : {6, 7, 200}) {
+                expectSame(run(op, a, b, c, mode), oracle(op, a, b, c, rm::RTZ), opName(op), a, b,
+                           c, mode);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
 // The host's binary128 arithmetic honours the four directed modes and
 // raises the IEEE flags; it is a second, independent opinion.
 unsigned hostFlags()
