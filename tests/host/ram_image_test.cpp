@@ -195,6 +195,27 @@ TEST_F(RamImageTest, BrokenCompressedFilesAreErrors) {
   EXPECT_NE(out.find("buf_size must be divisible by chunk_size"), std::string::npos);
 }
 
+TEST_F(RamImageTest, SnapshotWritesExactlyTheGivenBytes) {
+  // 40,000 bytes: the last chunk is short and must not be read past.
+  const Bytes content = pattern(40000);
+  const std::string gz = temp_path("snap.gz");
+  Bytes src = content;
+  EXPECT_EQ(snapshot_compressToFile(src.data(), gz.c_str(), static_cast<long>(src.size())), 40000);
+  GuardedBuffer b(3 * 16384);
+  EXPECT_EQ(readFromGz(b.data(), gz.c_str(), static_cast<long>(b.cap), 1), 40000);
+  EXPECT_EQ(memcmp(b.data(), content.data(), content.size()), 0);
+}
+
+TEST_F(RamImageTest, OverwriteStopsAtTheImageEnd) {
+  const std::string raw = temp_path("over.bin");
+  write_file(raw, pattern(3 * 65536));
+  simMemory = new MmapMemory(nullptr, 65536);
+  std::string out = capture_stdout_of([&] { overwrite_ram(raw.c_str(), ~0ULL); });
+  EXPECT_NE(out.find("Overwrite 65536 bytes from file " + raw), std::string::npos) << out;
+  EXPECT_EQ(memcmp(simMemory->as_ptr(), pattern(65536).data(), 65536), 0);
+  EXPECT_EQ(simMemory->get_img_size(), 0u);
+}
+
 // ---- ELF ------------------------------------------------------------------------------
 
 std::string fixture(const char* name) { return std::string(TEST_FIXTURE_DIR) + "/" + name; }
