@@ -215,6 +215,27 @@ TEST_F(Core, ReadAndWriteFaults) {
   EXPECT_TRUE(store_queue_empty());
 }
 
+TEST_F(Core, DebugTracesOfPhysicalAccesses) {
+  DynamicConfig on = {false, true, false};
+  update_dynamic_config(&on);
+  std::string err = capture_stderr([] {
+    paddr_write(kRamBase + 0x18, 4, 0xabcd, MODE_M, kRamBase + 0x18);
+    paddr_read(kRamBase + 0x18, 2, MEM_TYPE_READ, MEM_TYPE_READ,
+               MODE_M | CROSS_PAGE_LD_FLAG, kRamBase + 0x18);
+  });
+  EXPECT_EQ(err,
+            "[VOREL] paddr write addr:0x0000000080000018, "
+            "data:000000000000abcd, len:4, mode:3\n"
+            "[VOREL] paddr read addr:0x0000000080000018, "
+            "data: 000000000000abcd, len:2, type:1, mode:3\n");
+  // cosim_init turns the traces off again.
+  cosim_init();
+  err = capture_stderr([] {
+    paddr_read(kRamBase, 8, MEM_TYPE_READ, MEM_TYPE_READ, MODE_M, kRamBase);
+  });
+  EXPECT_EQ(err, "");
+}
+
 TEST_F(Core, NestedContextsReachTheInnermostOwner) {
   context_idx = 0;
   int inner = -1;

@@ -406,4 +406,18 @@ TEST(RefApiStops, TakenRamRangeIsNotReplaced) {
       ::testing::ExitedWithCode(1), "mmap: File exists");
 }
 
+TEST(RefApiStops, TakenFlashRangeIsNotReplaced) {
+  EXPECT_EXIT(
+      {
+        void *p = mmap((void *)0xf0000000ull, 0x1000, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        if (p == MAP_FAILED) _exit(3);
+        api().cosim_set_ramsize(kRamSize);
+        api().cosim_init();
+        api().cosim_load_flash(nullptr, 0);
+        _exit(4);
+      },
+      ::testing::ExitedWithCode(1), "mmap: File exists");
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #ifndef VOREL_PADDR_H
 #define VOREL_PADDR_H
 
+#include <cstring>
+
 #include "common.h"
 
 // Access types.
@@ -66,12 +68,15 @@ void dump_pmem(const char *file);
 bool isa_pmp_check_permission(paddr_t addr, int len, int type, int mode);
 bool isa_pma_check_permission(paddr_t addr, int len, int type);
 
+// Host accesses of 1 to 8 bytes, little-endian; guest addresses need not be
+// aligned, so the bytes are moved with memcpy (one host access for 1, 2, 4
+// and 8 bytes).
 static inline word_t host_read(const void *addr, int len) {
   switch (len) {
-    case 1: return *(const uint8_t *)addr;
-    case 2: return *(const uint16_t *)addr;
-    case 4: return *(const uint32_t *)addr;
-    case 8: return *(const uint64_t *)addr;
+    case 1: { uint8_t v; memcpy(&v, addr, 1); return v; }
+    case 2: { uint16_t v; memcpy(&v, addr, 2); return v; }
+    case 4: { uint32_t v; memcpy(&v, addr, 4); return v; }
+    case 8: { uint64_t v; memcpy(&v, addr, 8); return v; }
   }
   word_t v = 0;
   for (int i = len - 1; i >= 0; i--) v = (v << 8) | ((const uint8_t *)addr)[i];
@@ -80,10 +85,10 @@ static inline word_t host_read(const void *addr, int len) {
 
 static inline void host_write(void *addr, int len, word_t data) {
   switch (len) {
-    case 1: *(uint8_t *)addr = data; return;
-    case 2: *(uint16_t *)addr = data; return;
-    case 4: *(uint32_t *)addr = data; return;
-    case 8: *(uint64_t *)addr = data; return;
+    case 1: { uint8_t v = data; memcpy(addr, &v, 1); return; }
+    case 2: { uint16_t v = data; memcpy(addr, &v, 2); return; }
+    case 4: { uint32_t v = data; memcpy(addr, &v, 4); return; }
+    case 8: memcpy(addr, &data, 8); return;
   }
   for (int i = 0; i < len; i++) ((uint8_t *)addr)[i] = data >> (8 * i);
 }

@@ -96,7 +96,7 @@ void cosim_csrcpy(void *dut, bool direction) {
 
 void cosim_memcpy(uint64_t addr, void *buf, uint64_t n, bool direction) {
   guarded([&] {
-    if (!copy_range_ok("cosim_memcpy", addr, n)) return;
+    if (!copy_range_ok("cosim_memcpy", addr, n) || n == 0) return;
     if (direction == COSIM_TO_REF)
       memcpy(guest_to_host(addr), buf, n);
     else
