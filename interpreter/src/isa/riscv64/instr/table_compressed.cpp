@@ -252,7 +252,7 @@ static int table_rvc_q1(Decode *s) {
         decode_C_ADDI16SP(s);
         return table_c_addi(s);
       }
-      if (CM(s, "011 0 0??1 00000 01")) {  // C.MOP.n, rd x1, x3, ... x15
+      if (CM(s, "011 0 0???1 00000 01")) {  // C.MOP.n, rd x1, x3, ... x15
         decode_empty(s, 0);
         return table_c_mop(s);
       }
