@@ -1,6 +1,7 @@
 #include "fpga/mempool.h"
 
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,10 +28,12 @@ MemoryIdxPool::MemoryIdxPool(size_t chunk_size, const std::atomic<bool>* run_fla
       chunks(chunk_count),
       chunk_free(new std::atomic<bool>[chunk_count]),
       records(new Record[chunk_count]) {
-  const size_t total = chunk_size_ * chunk_count;
-  void* block = std::aligned_alloc(4096, (total + 4095) / 4096 * 4096);
-  if (block == nullptr) throw std::runtime_error("Failed to allocate large aligned memory block");
-  memset(block, 0, total);
+  // An anonymous mapping is page-aligned and zero-filled by the kernel;
+  // its pages are only touched when the chunks are first used.
+  block_bytes_ = (chunk_size_ * chunk_count + 4095) / 4096 * 4096;
+  void* block = mmap(nullptr, block_bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                     -1, 0);
+  if (block == MAP_FAILED) throw std::runtime_error("Failed to allocate large aligned memory block");
   chunk_block = static_cast<uint8_t*>(block);
   for (uint64_t i = 0; i < chunk_count; i++) {
     chunks[i] = chunk_block + chunk_size_ * i;
@@ -39,7 +42,7 @@ MemoryIdxPool::MemoryIdxPool(size_t chunk_size, const std::atomic<bool>* run_fla
   printf("MemoryIdxPool using contiguous memory block\n");
 }
 
-MemoryIdxPool::~MemoryIdxPool() { std::free(chunk_block); }
+MemoryIdxPool::~MemoryIdxPool() { munmap(chunk_block, block_bytes_); }
 
 uint8_t* MemoryIdxPool::get_free_chunk(uint64_t* index) {
   while (producer_lock.test_and_set(std::memory_order_acquire)) sched_yield();

@@ -84,6 +84,7 @@ class MemoryIdxPool {
   const std::atomic<bool>* run_flag_;
   size_t chunk_size_;
   uint8_t* chunk_block = nullptr;
+  size_t block_bytes_ = 0;
   std::vector<uint8_t*> chunks;
   std::unique_ptr<std::atomic<bool>[]> chunk_free;
   std::unique_ptr<Record[]> records;
