@@ -42,10 +42,8 @@ int decode_leaf(Decode *s, int id);
 INSTR_ALL(DEF_LEAF_TABLE)
 #undef DEF_LEAF_TABLE
 
-// Picks the plain or the translated-access form of a memory handler.
-static inline int mmu_form(int direct_id, int translate_id) {
-  return get_data_mmu_state() == MMU_TRANSLATE ? translate_id : direct_id;
-}
+// The plain or the translated-access form of a memory handler, by the data
+// translation state at decode time.
 #define MMU_LEAF(s, name) \
   (get_data_mmu_state() == MMU_TRANSLATE ? table_##name##_mmu(s) : table_##name(s))
 
@@ -86,6 +84,22 @@ int table_op_zfh(Decode *s);
 int table_op_zfa(Decode *s);
 
 int table_OP_V(Decode *s);
+int table_vopivv(Decode *s);
+int table_vopivx(Decode *s);
+int table_vopivi(Decode *s);
+int table_vopmvv(Decode *s);
+int table_vopmvx(Decode *s);
+int table_vopfvv(Decode *s);
+int table_vopfvf(Decode *s);
+int table_vsetvl_dispatch(Decode *s);
+int table_vwxunary0_dispatch(Decode *s);
+int table_vxunary0_dispatch(Decode *s);
+int table_vmunary0_dispatch(Decode *s);
+int table_vrxunary0_dispatch(Decode *s);
+int table_vwfunary0_dispatch(Decode *s);
+int table_vfunary0_dispatch(Decode *s);
+int table_vfunary1_dispatch(Decode *s);
+int table_vrfunary0_dispatch(Decode *s);
 int table_vload(Decode *s);
 int table_vload_mmu(Decode *s);
 int table_vstore(Decode *s);

@@ -121,6 +121,7 @@
 
 #define INSTR_TERNARY_CSR(f) \
   f(csrrw) f(csrrs) f(csrrc) f(csrrwi) f(csrrsi) f(csrrci)
+
 #define INSTR_ALL(f) \
   INSTR_NULLARY(f) INSTR_UNARY(f) INSTR_BINARY(f) INSTR_TERNARY(f) \
   INSTR_TERNARY_CSR(f)
