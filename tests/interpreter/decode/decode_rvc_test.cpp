@@ -17,10 +17,10 @@ uint32_t bits(uint32_t w, int hi, int lo) { return (w >> lo) & ((1u << (hi - lo 
 
 // Places instruction bits hi, hi-1, ... into the immediate bits that the
 // manual's notation lists, most significant instruction bit first.
-uint64_t scatter(uint32_t w, int hi, const char *spec) {
+uint64_t scatter(uint32_t w, int hi, const char *layout) {
   uint64_t imm = 0;
   int pos = hi;
-  const char *p = spec;
+  const char *p = layout;
   while (*p) {
     int a = strtol(p, const_cast<char **>(&p), 10), b = a;
     if (*p == ':') b = strtol(p + 1, const_cast<char **>(&p), 10);
