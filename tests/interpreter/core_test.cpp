@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "cpu/cpu.h"
+#include "cpu/decode_seam.h"
 #include "device/map.h"
 #include "isa-def.h"
+#include "isa.h"
 #include "memory/paddr.h"
 #include "memory/store_queue.h"
 #include "test_util.h"
@@ -341,6 +343,76 @@ TEST_F(Core, ClintRegistersAndRepeatedResets) {
   for (int i = 0; i < 40; i++) cosim_init();
   EXPECT_EQ(rd(mtime_addr), 0u);
   EXPECT_EQ(rd(mtimecmp_addr), 0u);
+}
+
+TEST_F(Core, RegisterLookupByName) {
+  cpu.gpr[10]._64 = 0xa0;
+  cpu.fpr[31]._64 = 0xf31;
+  cpu.pc = 0x80000040;
+  cpu.vr[1]._64[0] = 0x10;
+  cpu.vr[1]._64[1] = 0x11;
+  cpu.vr[10]._64[0] = 0x100;
+  struct Case {
+    const char *name;
+    bool ok;
+    uint64_t value;
+  } cases[] = {
+      {"a0", true, 0xa0},   {"ft11", true, 0xf31}, {"pc", true, 0x80000040},
+      {"v1_1", true, 0x11}, {"v1_0", true, 0x10},  {"v10_0", true, 0x100},
+      {"v1_2", false, 0},   {"v1_", false, 0},     {"x99", false, 0},
+      {"", false, 0},
+  };
+  for (const Case &c : cases) {
+    bool ok = !c.ok;
+    EXPECT_EQ(isa_reg_str2val(c.name, &ok), c.value) << c.name;
+    EXPECT_EQ(ok, c.ok) << c.name;
+  }
+}
+
+TEST_F(Core, PrivilegeModeText) {
+  struct Case {
+    uint64_t v, mode;
+    const char *text;
+  } cases[] = {{0, 0, "U"},  {0, 1, "S"},  {0, 3, "M"},        {0, 2, "Reserved"},
+               {1, 0, "VU"}, {1, 1, "VS"}, {1, 3, "Reserved"}};
+  for (const Case &c : cases) {
+    cpu.v = c.v;
+    cpu.mode = c.mode;
+    EXPECT_STREQ(isa_get_privilege_mode_str(), c.text) << c.v << " " << c.mode;
+  }
+}
+
+TEST_F(Core, HostCallExitEndsTheRun) {
+  rtlreg_t a0 = 0x100000007;  // only the low 32 bits are the code
+  prev_s->pc = 0x80000123;
+  rtl_hostcall(prev_s, HOSTCALL_EXIT, nullptr, &a0, nullptr, 0);
+  EXPECT_EQ(vorel_state.state, VOREL_END);
+  EXPECT_EQ(vorel_state.halt_pc, 0x80000123u);
+  EXPECT_EQ(vorel_state.halt_ret, 7u);
+  set_vorel_state(VOREL_RUNNING, 0, 0);
+  EXPECT_EQ(raised_by([] { rtl_hostcall(prev_s, HOSTCALL_INV, nullptr, nullptr, nullptr, 0); }), 2);
+}
+
+TEST_F(Core, InterruptStatePushedByTheHost) {
+  NonRegInterruptPending p = {};
+  p.lcofi_req = true;
+  p.from_aia_meip = true;
+  cosim_non_reg_interrupt_pending(&p);
+  EXPECT_EQ((csr_array[0x344] >> 13) & 1, 1u);  // mip.LCOFIP
+  EXPECT_TRUE(cpu.external_interrupt_select);
+  p = {};
+  p.platform_irp_mtip = true;  // no external source: selection kept
+  cosim_non_reg_interrupt_pending(&p);
+  EXPECT_EQ((csr_array[0x344] >> 13) & 1, 0u);
+  EXPECT_TRUE(cpu.external_interrupt_select);
+  p.platform_irp_meip = true;
+  cosim_non_reg_interrupt_pending(&p);
+  EXPECT_FALSE(cpu.external_interrupt_select);
+
+  FromAIA aia = {1, 2, 3, 0x3e};
+  cosim_sync_aia(&aia);
+  EXPECT_EQ(csr_array[0xe12], 0x3eu);  // hgeip
+  EXPECT_EQ(cpu.fromaia.vstopei, 3u);
 }
 
 TEST_F(Core, PortReadOfUnregisteredPort) {
