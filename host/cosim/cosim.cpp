@@ -68,9 +68,8 @@ Cosim::~Cosim() {
 }
 
 void Cosim::update_vorelproxy(int core, uint64_t ram_size) {
-  (void)core;
   delete ref_proxy;
-  ref_proxy = new VorelProxy(core_id, ram_size);
+  ref_proxy = new VorelProxy(core, ram_size);
 }
 
 void cosim_init() {

@@ -15,6 +15,7 @@
 #include "common/ram.h"
 #include "cosim/cosim.h"
 #include "cosim/diffstate.h"
+#include "cosim/goldenmem.h"
 #include "cosim/refproxy.h"
 
 namespace {
@@ -848,6 +849,92 @@ TEST_F(Ring, StatisticsLines) {
             "\33[35mCore-0(Soft Warmup) instrCnt = 600, cycleCnt = 1000, IPC = "
             "0.600000\n\33[0m");
   ::testing::internal::CaptureStdout();
+}
+
+// ---- golden-memory helpers ---------------------------------------------------------------
+
+// A 1 MiB guest RAM image for golden memory to copy.
+class SmallMemory : public SimMemory {
+ public:
+  SmallMemory() : SimMemory(1 << 20) {}
+  uint64_t get_img_size() override { return 0; }
+  void clone(CloneCallback cb, bool) override { cb(nullptr, 0); }
+  uint64_t *at(uint64_t) override { return nullptr; }
+};
+
+class GoldenMemory : public ::testing::Test {
+ protected:
+  SmallMemory ram;
+  SimMemory *saved = simMemory;
+  void SetUp() override {
+    simMemory = &ram;
+    init_goldenmem();
+  }
+  void TearDown() override {
+    goldenmem_finish();
+    simMemory = saved;
+  }
+  void put(uint64_t addr, uint64_t value) {
+    memcpy(pmem + (addr - 0x80000000), &value, 8);
+  }
+};
+
+TEST_F(GoldenMemory, SecondStageWalk) {
+  // Sv39x4: root table at 0x80010000, then 0x80011000 and 0x80012000.
+  const uint64_t gpa = 0x140203000;  // root index 5, then 1, then 3
+  const uint64_t hgatp = (8ULL << 60) | 0x80010;
+  const uint64_t leaf = (0x12345ULL << 10) | 0xcf;
+  put(0x80010000 + 8 * 5, (0x80011ULL << 10) | 1);
+  put(0x80011000 + 8 * 1, (0x80012ULL << 10) | 1);
+  put(0x80012000 + 8 * 3, leaf);
+  S2xlateResult r = do_s2xlate(&hgatp, gpa);
+  EXPECT_EQ(r.pte, leaf);
+  EXPECT_EQ(r.level, 0);
+
+  // A readable entry one level up is a 2 MiB leaf.
+  put(0x80011000 + 8 * 1, (0x80200ULL << 10) | 0x3);
+  r = do_s2xlate(&hgatp, gpa);
+  EXPECT_EQ(r.pte, (0x80200ULL << 10) | 0x3);
+  EXPECT_EQ(r.level, 1);
+
+  // An invalid root entry ends the walk at the root level.
+  r = do_s2xlate(&hgatp, 0x40203000);  // root index 1: never written
+  EXPECT_EQ(r.pte, 0u);
+  EXPECT_EQ(r.level, 2);
+
+  // Bare: the address itself, as a leaf at level 0.
+  const uint64_t bare = 0;
+  r = do_s2xlate(&bare, 0x12345678);
+  EXPECT_EQ(r.pte, 0x48d1400u);
+  EXPECT_EQ(r.level, 0);
+}
+
+TEST_F(GoldenMemory, OneTimeDumpAtCycleOneHundred) {
+  for (int i = 0; i < 8; i++) put(0x80000100 + 8 * i, 0x1111111111111111ULL * (i + 1));
+  VerboseGuard v(true);
+  initDump = false;
+  Cosim c(0);
+  c.ref_proxy = make_fake_proxy();
+  c.golden_dump_addr = 0x80000100;
+  CoSimState rec{};
+  c.dut_state = &rec;
+  struct Step {
+    uint64_t cycle;
+    bool dumps;
+  } steps[] = {{99, false}, {100, true}, {101, false}, {5000, false}};
+  for (const Step &s : steps) {
+    rec.trap.cycleCnt = s.cycle;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(c.check_all(), 0);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    std::string want;
+    if (s.dumps)
+      want = "============== Init =============== time = 100\ndata: "
+             "1111111111111111222222222222222233333333333333334444444444444444"
+             "5555555555555555666666666666666677777777777777778888888888888888\n";
+    EXPECT_EQ(out, want) << s.cycle;
+  }
+  EXPECT_TRUE(initDump);
 }
 
 }  // namespace
