@@ -10,6 +10,7 @@
 #include "cosim/diffstate.h"
 #include "cosim/goldenmem.h"
 #include "cosim/refproxy.h"
+#include "cosim/state_trace.h"
 
 Cosim **cosim = nullptr;
 bool initDump = false;
@@ -64,6 +65,7 @@ Cosim::Cosim(int core) : core_id(core), diff_state(new DiffState()) {}
 
 Cosim::~Cosim() {
   delete diff_state;
+  delete trace_file;
   delete ref_proxy;
 }
 
@@ -133,6 +135,18 @@ void cosim_set_dut() { cosim[0]->dut_state = diffstate_buffer[0]->next(); }
 void cosim_switch_zone() { diffstate_buffer[0]->switch_zone(); }
 
 int cosim_state() { return record_end_code(cosim[0]); }
+
+void cosim_trace_read() {
+  Cosim *c = cosim[0];
+  if (c->trace_file != nullptr) c->trace_file->read_next(c->dut_state);
+}
+
+void cosim_trace_write(int n) {
+  Cosim *c = cosim[0];
+  if (c->trace_file == nullptr) return;
+  for (int i = 0; i < n; i++)
+    c->trace_file->append(diffstate_buffer[0]->get(0, i));
+}
 
 void Cosim::raise_trap(int code) {
   dut_state->trap.hasTrap = 1;

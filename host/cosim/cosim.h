@@ -113,6 +113,10 @@ void cosim_set_dut();
 void cosim_switch_zone();
 // The end test of cosim_nstep on the current record.
 int cosim_state();
+// With a state-trace file: read its next record into the current one, or
+// append ring slots 0 to n-1.  Without one, nothing.
+void cosim_trace_read();
+void cosim_trace_write(int n);
 
 void dumpGoldenMem(const char *name, uint64_t addr, uint64_t time);
 // G-stage walk over golden memory; answers the leaf entry and its level.
