@@ -15,6 +15,7 @@
 
 extern "C" {
 #include "softfloat.h"
+#include "f128_internals.h"
 }
 
 #include "round_model.h"
@@ -704,6 +705,58 @@ TEST(F128Classify, EveryClass)
         softfloat_exceptionFlags = 0;
         EXPECT_EQ(f128_classify(F(r.hi, r.lo)), r.mask) << std::hex << r.hi << "_" << r.lo;
         EXPECT_EQ(softfloat_exceptionFlags, 0u);
+    }
+}
+
+// The wide integer helpers against GMP.
+mpz_class fromWords(const uint64_t* w, int n)
+{
+    mpz_class z = 0;
+    for (int i = n - 1; i >= 0; --i) {
+        z <<= 64;
+        z += (unsigned long) w[i];
+    }
+    return z;
+}
+
+mpz_class jamShift(const mpz_class& v, unsigned long dist)
+{
+    mpz_class q, r;
+    mpz_fdiv_q_2exp(q.get_mpz_t(), v.get_mpz_t(), dist);
+    mpz_fdiv_r_2exp(r.get_mpz_t(), v.get_mpz_t(), dist);
+    if (r != 0) mpz_setbit(q.get_mpz_t(), 0);
+    return q;
+}
+
+TEST(WideIntegers, AgreeWithGmp)
+{
+    std::mt19937_64 rng(0x256);
+    auto word = [&] {
+        switch (rng() % 4) {
+        case 0: return uint64_t{0};
+        case 1: return ~uint64_t{0};
+        default: return (uint64_t) rng();
+        }
+    };
+    mpz_class two256;
+    mpz_setbit(two256.get_mpz_t(), 256);
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t a[4] = {word(), word(), word(), word()}, b[4] = {word(), word(), word(), word()}, z[4];
+        mpz_class A = fromWords(a, 4), B = fromWords(b, 4);
+        softfloat_mul128To256M(a[1], a[0], b[1], b[0], z);
+        ASSERT_EQ(fromWords(z, 4), fromWords(a, 2) * fromWords(b, 2));
+        softfloat_add256M(a, b, z);
+        ASSERT_EQ(fromWords(z, 4), mpz_class((A + B) % two256));
+        softfloat_sub256M(a, b, z);
+        ASSERT_EQ(fromWords(z, 4), mpz_class((A - B + two256) % two256));
+        unsigned dist = (unsigned) (rng() % 300);
+        softfloat_shiftRightJam256M(a, dist, z);
+        ASSERT_EQ(fromWords(z, 4), jamShift(A, dist)) << dist;
+        // 128-bit value with its extra word, as one 192-bit jamming shift.
+        struct uint128_extra e = softfloat_shiftRightJam128Extra(a[2], a[1], a[0], dist);
+        mpz_class want = jamShift(fromWords(a, 3), dist);
+        uint64_t got[3] = {e.extra, e.v.v0, e.v.v64};
+        ASSERT_EQ(fromWords(got, 3), want) << dist;
     }
 }
 
