@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "cosim/diffstate.h"
 #include "cosim/goldenmem.h"
 #include "cosim/refproxy.h"
+#include "cosim/state_trace.h"
 
 namespace {
 
@@ -827,6 +829,33 @@ TEST_F(Ring, SingleStepEntryPoints) {
   cosim[0]->raise_trap(-1);
   EXPECT_EQ(cosim_state(), -1);
   EXPECT_EQ(slot(1).trap.code, ~0ULL);
+}
+
+TEST_F(Ring, StateTraceEntryPoints) {
+  // Without a trace file both do nothing.
+  cosim_trace_read();
+  cosim_trace_write(3);
+
+  char dir[] = "/tmp/cosim-traceXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  for (int i = 0; i < 3; i++) slot(i).trap.instrCnt = 100 + i;
+  DiffTrace<CoSimState>::trace_index = 0;
+  cosim[0]->trace_file = new DiffTrace<CoSimState>(dir, false, 100);
+  cosim_trace_write(3);
+  delete cosim[0]->trace_file;  // writes the partly filled file
+  const std::string file = std::string(dir) + "/0.bin";
+  EXPECT_EQ(std::filesystem::file_size(file), 3 * sizeof(CoSimState));
+
+  DiffTrace<CoSimState>::trace_index = 0;
+  cosim[0]->trace_file = new DiffTrace<CoSimState>(dir, true);
+  CoSimState got{};
+  cosim[0]->dut_state = &got;
+  cosim_trace_read();
+  EXPECT_EQ(got.trap.instrCnt, 100u);
+  cosim_trace_read();
+  EXPECT_EQ(got.trap.instrCnt, 101u);
+  cosim[0]->dut_state = &slot(0);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Ring, StatisticsLines) {
