@@ -233,7 +233,8 @@ static uint64_t narrowSig(uint_fast64_t uiA64, uint_fast64_t uiA0, uint_fast32_t
     return s.v0;
 }
 
-/* 0: finite non-zero; 1: zero or infinity (packed into *special); 2: NaN. */
+/* 0: finite non-zero; 1: zero or infinity, packed by the caller; 2: NaN
+ * (invalid raised when signalling). */
 static int narrowSpecial(uint_fast64_t uiA64, uint_fast64_t uiA0)
 {
     int_fast32_t exp = expF128UI64(uiA64);
