@@ -51,15 +51,38 @@ void operands(Gen &g, const Format &f, Op op, uint64_t &a, uint64_t &b, uint64_t
     }
 }
 
-// The host-covered modes 0-3 in volume.
-class HostDifferential : public ::testing::TestWithParam<std::tuple<int, Op>> {};
+struct OpCase {
+    const Format *f;
+    Op op;
+};
+
+void PrintTo(const OpCase &c, std::ostream *os) { *os << c.f->name << " " << oracle::opName(c.op); }
+
+std::string opCaseName(const ::testing::TestParamInfo<OpCase> &info)
+{
+    return std::string(info.param.f->name) + "_" + oracle::opName(info.param.op);
+}
+
+std::vector<OpCase> opCases(bool withF16MulAdd)
+{
+    std::vector<OpCase> v;
+    for (const Format *f : kFormats)
+        for (Op op : kOps)
+            if (withF16MulAdd || !(f->width == 16 && op == Op::MulAdd))
+                v.push_back({f, op});
+    return v;
+}
+
+// The host-covered modes 0-3 in volume (the host has no binary16 fused
+// multiply-add; the exact oracle covers it in every mode).
+class HostDifferential : public ::testing::TestWithParam<OpCase> {};
 
 TEST_P(HostDifferential, MatchesHost)
 {
-    const Format &f = *kFormats[std::get<0>(GetParam())];
-    const Op op = std::get<1>(GetParam());
-    if (op == Op::MulAdd && (f.width == 16 || !oracle::hostHasFma()))
-        GTEST_SKIP() << "covered by the exact oracle";
+    const Format &f = *GetParam().f;
+    const Op op = GetParam().op;
+    if (op == Op::MulAdd && !oracle::hostHasFma())
+        GTEST_SKIP() << "no host fused multiply-add; the exact oracle covers it";
     Gen g(0x5EED0000 + f.width * 16 + static_cast<int>(op));
     const long n = harness::cases(f.width == 16 ? 150000 : 250000);
     Failures fails;
@@ -74,21 +97,16 @@ TEST_P(HostDifferential, MatchesHost)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllOps, HostDifferential,
-                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::ValuesIn(kOps)),
-                         [](const auto &info) {
-                             return std::string(kFormats[std::get<0>(info.param)]->name) + "_"
-                                    + oracle::opName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(AllOps, HostDifferential, ::testing::ValuesIn(opCases(false)), opCaseName);
 
 // Every mode against the exact rounder: nearest-maxMag, round-to-odd and
 // unknown mode values, plus all host modes for what the host lacks.
-class ExactDifferential : public ::testing::TestWithParam<std::tuple<int, Op>> {};
+class ExactDifferential : public ::testing::TestWithParam<OpCase> {};
 
 TEST_P(ExactDifferential, MatchesExactRounder)
 {
-    const Format &f = *kFormats[std::get<0>(GetParam())];
-    const Op op = std::get<1>(GetParam());
+    const Format &f = *GetParam().f;
+    const Op op = GetParam().op;
     Gen g(0xE8AC7000 + f.width * 16 + static_cast<int>(op));
     std::vector<int> modes = {4, harness::kOddValue, harness::kOtherOddValue, 7};
     if (op == Op::MulAdd && (f.width == 16 || !oracle::hostHasFma()))
@@ -106,12 +124,7 @@ TEST_P(ExactDifferential, MatchesExactRounder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllOps, ExactDifferential,
-                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::ValuesIn(kOps)),
-                         [](const auto &info) {
-                             return std::string(kFormats[std::get<0>(info.param)]->name) + "_"
-                                    + oracle::opName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(AllOps, ExactDifferential, ::testing::ValuesIn(opCases(true)), opCaseName);
 
 // Conversions between formats in every mode: the host for modes 0-3, the
 // exact rounder for the rest.

@@ -52,6 +52,29 @@ const HandCase kHandCases[] = {
     {&kF32, Op::Add, 0x3F800000, 0xBF800000, 2, {0x80000000, 0}},
 };
 
+// Every test of this binary runs behind this gate: when an oracle fails a
+// hand-worked case (a host that detects tininess before rounding, a
+// conversion that rounds twice), nothing is compared against it.
+class OracleGate : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        for (const HandCase &c : kHandCases) {
+            Result h = hostArith(*c.f, c.op, c.a, c.b, 0, c.mode);
+            Result e = exactArith(*c.f, c.op, c.a, c.b, 0, c.mode);
+            if (!(h == c.want) || !(e == c.want))
+                GTEST_FAIL() << "oracle fails a hand-worked case: " << c.f->name << " " << opName(c.op) << " mode "
+                             << c.mode << " a=" << harness::hex(c.a) << " b=" << harness::hex(c.b) << "; host "
+                             << describe(h) << ", exact " << describe(e) << ", want " << describe(c.want);
+        }
+        Result widened = hostConvert(kF64, kF16, 0x3FF0020000001000, 0);
+        if (!(widened == Result{0x3C01, NX}))
+            GTEST_FAIL() << "the host rounds binary64 to binary16 twice: " << describe(widened);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment *const kOracleGate = ::testing::AddGlobalTestEnvironment(new OracleGate);
+
 TEST(OracleSelfCheck, HandWorkedCasesOnBothOracles)
 {
     for (const HandCase &c : kHandCases) {
