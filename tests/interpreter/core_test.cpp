@@ -415,6 +415,39 @@ TEST_F(Core, InterruptStatePushedByTheHost) {
   EXPECT_EQ(cpu.fromaia.vstopei, 3u);
 }
 
+// Last line of the per-hart log file.
+std::string last_log_line() {
+  FILE *fp = fopen("vorel-hart-0.log", "r");
+  if (!fp) return "";
+  char buf[1024];
+  std::string last;
+  while (fgets(buf, sizeof buf, fp)) last = buf;
+  fclose(fp);
+  return last;
+}
+
+TEST_F(Core, TraceLinePadsByInstructionLength) {
+  uint32_t w32 = 0x1234500b;                // reserved 32-bit encoding
+  memcpy(guest_to_host(kRamBase), &w32, 4);
+  memset(guest_to_host(kRamBase + 4), 0, 2);  // 16-bit all-zero: illegal
+  csr_array[0x305] = kRamBase + 0x100;       // mtvec
+  struct Case {
+    uint64_t pc;
+    int pad;
+  } cases[] = {{kRamBase, 4}, {kRamBase + 4, 10}};
+  for (const Case &c : cases) {
+    cpu.pc = c.pc;
+    cosim_exec(1);
+    char head[64];
+    snprintf(head, sizeof head, "[fetch_decode] (M) 0x%016lx:   ",
+             (unsigned long)c.pc);
+    std::string want = std::string(head) + log_bytebuf +
+                       std::string(c.pad, ' ') + log_asmbuf + "\n";
+    EXPECT_EQ(last_log_line(), want);
+    EXPECT_EQ(cpu.pc, kRamBase + 0x100);  // trapped, nothing more executed
+  }
+}
+
 TEST_F(Core, PortReadOfUnregisteredPort) {
   EXPECT_EQ(pio_read(0x3f8, 1), 0xffffffffu);
 }
