@@ -16,9 +16,3 @@ static bool unit_on(word_t status_field_mask) {
 
 WEAK bool fp_enable() { return unit_on(0x3ull << 13); }
 WEAK bool vp_enable() { return unit_on(0x3ull << 9); }
-
-WEAK int check_triggers_mcontrol6(TriggerModule *, int, vaddr_t, word_t) {
-  return TRIG_ACTION_NONE;
-}
-
-WEAK void trigger_handler(int, int, word_t) {}

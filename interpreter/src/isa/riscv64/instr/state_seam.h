@@ -24,13 +24,8 @@ bool fp_enable();
 // True when mstatus.VS (and vsstatus.VS while V = 1) is not Off.
 bool vp_enable();
 
-// Execute triggers.
-enum { TRIG_OP_EXECUTE = 1, TRIG_OP_STORE = 2, TRIG_OP_LOAD = 4, TRIG_OP_TIMING = 16 };
-enum { TRIG_ACTION_NONE = -1, TRIG_ACTION_BKPT_EXCPT = 0 };
-enum { TRIG_TYPE_MCONTROL6 = 6 };
-#define TRIGGER_NO_VALUE 0
-int check_triggers_mcontrol6(TriggerModule *TM, int op, vaddr_t addr, word_t data);
-void trigger_handler(int type, int action, word_t tval);
+// Execute triggers (check_triggers_mcontrol6, trigger_handler).
+#include "trigger.h"
 
 // Current vtype CSR value.
 static inline word_t decode_vtype() { return csr_array[CSR_VTYPE]; }
