@@ -437,7 +437,10 @@ TEST_F(Core, TraceLinePadsByInstructionLength) {
   } cases[] = {{kRamBase, 4}, {kRamBase + 4, 10}};
   for (const Case &c : cases) {
     cpu.pc = c.pc;
+    uint64_t count = g_nr_guest_instr;
     cosim_exec(1);
+    EXPECT_EQ(g_nr_guest_instr, count);  // a trapping instruction is not counted
+    EXPECT_EQ(vorel_state.state, VOREL_QUIT);
     char head[64];
     snprintf(head, sizeof head, "[fetch_decode] (M) 0x%016lx:   ",
              (unsigned long)c.pc);
