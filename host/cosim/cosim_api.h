@@ -159,6 +159,22 @@ typedef struct MemEventQueryResult {
 #define COSIM_REQUIRED_RAM 2  /* start-up stops while the RAM size is not 0 */
 
 /*
+ * What the host does without an optional function:
+ *   cosim_load_flash / _v2     uses the other (v2 preferred); without both the
+ *                              first commit stops
+ *   cosim_status               records without a trap never end the run
+ *   cosim_close                nothing is called before the library closes
+ *   cosim_skip_one             a cosim_regcpy pair (out, then in with pc moved)
+ *   cosim_guided_exec          cosim_exec(1)
+ *   cosim_memcpy_init          cosim_memcpy
+ *   cosim_raise_nmi_intr,
+ *   cosim_virtual_interrupt_is_hvictl_inject   a notice is printed
+ *   cosim_interrupt_delegate, cosim_non_reg_interrupt_pending,
+ *   cosim_raise_mhpmevent_overflow             the step is left out
+ *   cosim_raise_critical_error                 the answer counts as false
+ *   cosim_disambiguation_state                 the answer counts as false
+ *   the rest                                   never called by this host
+ *
  * X(slot, name, member, need, result, host_params, ref_params)
  *   name         exported symbol
  *   member       the host proxy's field for it (used in failure messages)
