@@ -80,10 +80,6 @@ def main():
         full = os.path.join(args.refs, "testref-full.so")
         status, out = run([args.boardcheck, "--diff", full, "-i", args.elf], workdir,
                           {"TESTREF_LOG": log})
-        if "The reference model is" not in out and "fpga init" in out:
-            # The program does not bind a REF yet (its checker is not built in).
-            print("skipped: boardcheck binds no REF library")
-            sys.exit(77)
         check("The image is %s" % args.elf in out, "image named", out)
         check("Loading 16 bytes at address 0x80000000 at offset 0x0" in out, "ELF loaded", out)
         check("fpga init" in out, "start-up completes", out)
