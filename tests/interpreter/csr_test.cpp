@@ -866,6 +866,28 @@ TEST_F(Csr, InstructionFormsSuppressReadOrWrite) {
   EXPECT_EQ(img(CSR_MSCRATCH), 0xf0u);
 }
 
+TEST_F(Csr, ProtectionAddressTracesShowReadsAndRefusedWrites) {
+  at(M);
+  dynamic_config.debug_cosim = true;
+  img(CSR_PMPCFG0) = 0x89ULL << 16;  // entry 2 locked
+  img(CSR_PMPADDR0 + 2) = 0x1234;
+  rtlreg_t dest = 0;
+  // csrrw with rd = 0 does not read, so no read line
+  std::string err = capture_stderr([&] {
+    riscv64_priv_csrrw(&dest, 0x5678, CSR_PMPADDR0 + 2, 0);
+  });
+  EXPECT_EQ(err, "[VOREL] write pmp addr2 to 0000000000005678\n");
+  EXPECT_EQ(img(CSR_PMPADDR0 + 2), 0x1234u);
+  err = capture_stderr([&] { riscv64_priv_csrrs(&dest, 0, CSR_PMPADDR0 + 2, 0); });
+  EXPECT_EQ(err, "[VOREL] pmp addr read 2 : 0x0000000000001000\n");
+  EXPECT_EQ(dest, 0x1000u);
+  err = capture_stderr([&] { riscv64_priv_csrrs(&dest, 0, CSR_PMAADDR0 + 1, 0); });
+  EXPECT_NE(err.find("[VOREL] pma addr read 1 : "), std::string::npos) << err;
+  dynamic_config.debug_cosim = false;
+  err = capture_stderr([&] { riscv64_priv_csrrw(&dest, 1, CSR_PMPADDR0 + 3, 5); });
+  EXPECT_EQ(err, "");
+}
+
 TEST_F(Csr, TopInterruptReadsShowTheLastInstructionsCopy) {
   at(M);
   // MTI pending from the platform and enabled in mie
