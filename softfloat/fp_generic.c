@@ -5,16 +5,16 @@
  * once through softfloat_roundPackGeneric. */
 #include "fp_generic.h"
 
-const struct sf_format sf_formatF16 = { 10, 15, 0x1F, 15, defaultNaNF16UI };
-const struct sf_format sf_formatF32 = { 23, 31, 0xFF, 127, defaultNaNF32UI };
-const struct sf_format sf_formatF64 = { 52, 63, 0x7FF, 1023, defaultNaNF64UI };
+const struct softfloat_core_format softfloat_core_formatF16 = { 10, 15, 0x1F, 15, defaultNaNF16UI };
+const struct softfloat_core_format softfloat_core_formatF32 = { 23, 31, 0xFF, 127, defaultNaNF32UI };
+const struct softfloat_core_format softfloat_core_formatF64 = { 52, 63, 0x7FF, 1023, defaultNaNF64UI };
 
 #define ODD_TO_INTEGER (SOFTFLOAT_ROUND_ODD == 6)
 
-enum sf_class { CLS_ZERO, CLS_FINITE, CLS_INF, CLS_NAN };
+enum softfloat_core_class { CLS_ZERO, CLS_FINITE, CLS_INF, CLS_NAN };
 
-struct sf_value {
-    enum sf_class cls;
+struct softfloat_core_value {
+    enum softfloat_core_class cls;
     bool sign;
     bool signalling;     /* signalling NaN */
     int_fast32_t scale;  /* finite: value = sig * 2^scale */
@@ -23,9 +23,9 @@ struct sf_value {
 
 typedef softfloat_u128 u128;
 
-static struct sf_value unpack(const struct sf_format *f, uint64_t ui)
+static struct softfloat_core_value unpack(const struct softfloat_core_format *f, uint64_t ui)
 {
-    struct sf_value v;
+    struct softfloat_core_value v;
     const uint64_t fracMask = ((uint64_t) 1 << f->fracBits) - 1;
     const int_fast32_t exp = (int_fast32_t) ((ui >> f->fracBits) & (uint64_t) f->maxExp);
     const uint64_t frac = ui & fracMask;
@@ -48,39 +48,39 @@ static struct sf_value unpack(const struct sf_format *f, uint64_t ui)
     return v;
 }
 
-static uint64_t signBit(const struct sf_format *f, bool sign)
+static uint64_t signBit(const struct softfloat_core_format *f, bool sign)
 {
     return (uint64_t) sign << f->signPos;
 }
 
-static uint64_t magMask(const struct sf_format *f)
+static uint64_t magMask(const struct softfloat_core_format *f)
 {
     return ((uint64_t) 1 << f->signPos) - 1;
 }
 
-static uint64_t zeroUI(const struct sf_format *f, bool sign)
+static uint64_t zeroUI(const struct softfloat_core_format *f, bool sign)
 {
     return signBit(f, sign);
 }
 
-static uint64_t infUI(const struct sf_format *f, bool sign)
+static uint64_t infUI(const struct softfloat_core_format *f, bool sign)
 {
     return signBit(f, sign) | ((uint64_t) f->maxExp << f->fracBits);
 }
 
 /* The sum of x and -x: +0 except in round_min. */
-static uint64_t exactZeroUI(const struct sf_format *f)
+static uint64_t exactZeroUI(const struct softfloat_core_format *f)
 {
     return zeroUI(f, softfloat_roundingMode == softfloat_round_min);
 }
 
-static uint64_t invalidUI(const struct sf_format *f)
+static uint64_t invalidUI(const struct softfloat_core_format *f)
 {
     softfloat_raiseFlags(softfloat_flag_invalid);
     return f->defaultNaN;
 }
 
-static uint64_t nanUI(const struct sf_format *f, bool anySignalling)
+static uint64_t nanUI(const struct softfloat_core_format *f, bool anySignalling)
 {
     if (anySignalling)
         softfloat_raiseFlags(softfloat_flag_invalid);
@@ -106,7 +106,7 @@ static u128 shiftRightJam(u128 a, int_fast32_t dist)
 }
 
 /* Rounds sign * mag * 2^scale (mag non-zero) to the format. */
-static uint64_t roundMag(const struct sf_format *f, bool sign, int_fast32_t scale, u128 mag)
+static uint64_t roundMag(const struct softfloat_core_format *f, bool sign, int_fast32_t scale, u128 mag)
 {
     int m = msb128(mag);
     uint64_t sig = (m > 62) ? (uint64_t) shiftRightJam(mag, m - 62) : (uint64_t) mag << (62 - m);
@@ -117,7 +117,7 @@ static uint64_t roundMag(const struct sf_format *f, bool sign, int_fast32_t scal
  * magB * 2^scaleB, each of at most 120 significant bits.  Both are aligned
  * with their leading bit at bit 125; the smaller is shifted right with a
  * sticky bit, which stays far below the result's last place. */
-static uint64_t addCore(const struct sf_format *f, bool signA, int_fast32_t scaleA, u128 magA,
+static uint64_t addCore(const struct softfloat_core_format *f, bool signA, int_fast32_t scaleA, u128 magA,
                         bool signB, int_fast32_t scaleB, u128 magB)
 {
     int shiftA = 125 - msb128(magA), shiftB = 125 - msb128(magB);
@@ -146,9 +146,9 @@ static uint64_t addCore(const struct sf_format *f, bool signA, int_fast32_t scal
     return roundMag(f, signB, scaleA, magB - magA);
 }
 
-uint64_t sf_addMags(const struct sf_format *f, uint64_t uiA, uint64_t uiB, bool signZ)
+uint64_t softfloat_core_addMags(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB, bool signZ)
 {
-    struct sf_value a = unpack(f, uiA), b = unpack(f, uiB);
+    struct softfloat_core_value a = unpack(f, uiA), b = unpack(f, uiB);
     if (a.cls == CLS_NAN || b.cls == CLS_NAN)
         return nanUI(f, a.signalling || b.signalling);
     if (a.cls == CLS_INF || b.cls == CLS_INF)
@@ -160,9 +160,9 @@ uint64_t sf_addMags(const struct sf_format *f, uint64_t uiA, uint64_t uiB, bool 
     return addCore(f, signZ, a.scale, a.sig, signZ, b.scale, b.sig);
 }
 
-uint64_t sf_subMags(const struct sf_format *f, uint64_t uiA, uint64_t uiB, bool signZ)
+uint64_t softfloat_core_subMags(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB, bool signZ)
 {
-    struct sf_value a = unpack(f, uiA), b = unpack(f, uiB);
+    struct softfloat_core_value a = unpack(f, uiA), b = unpack(f, uiB);
     if (a.cls == CLS_NAN || b.cls == CLS_NAN)
         return nanUI(f, a.signalling || b.signalling);
     if (a.cls == CLS_INF)
@@ -178,16 +178,16 @@ uint64_t sf_subMags(const struct sf_format *f, uint64_t uiA, uint64_t uiB, bool 
     return addCore(f, signZ, a.scale, a.sig, !signZ, b.scale, b.sig);
 }
 
-uint64_t sf_add(const struct sf_format *f, uint64_t uiA, uint64_t uiB, bool subtract)
+uint64_t softfloat_core_add(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB, bool subtract)
 {
     bool signA = (uiA >> f->signPos) & 1;
     bool signB = ((uiB >> f->signPos) & 1) ^ subtract;
-    return (signA == signB) ? sf_addMags(f, uiA, uiB, signA) : sf_subMags(f, uiA, uiB, signA);
+    return (signA == signB) ? softfloat_core_addMags(f, uiA, uiB, signA) : softfloat_core_subMags(f, uiA, uiB, signA);
 }
 
-uint64_t sf_mul(const struct sf_format *f, uint64_t uiA, uint64_t uiB)
+uint64_t softfloat_core_mul(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB)
 {
-    struct sf_value a = unpack(f, uiA), b = unpack(f, uiB);
+    struct softfloat_core_value a = unpack(f, uiA), b = unpack(f, uiB);
     bool sign = a.sign ^ b.sign;
     if (a.cls == CLS_NAN || b.cls == CLS_NAN)
         return nanUI(f, a.signalling || b.signalling);
@@ -198,10 +198,10 @@ uint64_t sf_mul(const struct sf_format *f, uint64_t uiA, uint64_t uiB)
     return roundMag(f, sign, a.scale + b.scale, (u128) a.sig * b.sig);
 }
 
-uint64_t sf_mulAdd(const struct sf_format *f, uint64_t uiA, uint64_t uiB, uint64_t uiC,
+uint64_t softfloat_core_mulAdd(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB, uint64_t uiC,
                    uint_fast8_t op)
 {
-    struct sf_value a = unpack(f, uiA), b = unpack(f, uiB), c = unpack(f, uiC);
+    struct softfloat_core_value a = unpack(f, uiA), b = unpack(f, uiB), c = unpack(f, uiC);
     bool signProd = a.sign ^ b.sign ^ (op == softfloat_mulAdd_subProd);
     bool signC = c.sign ^ (op == softfloat_mulAdd_subC);
     /* The product's operands first, then the addend: a signalling addend
@@ -234,9 +234,9 @@ uint64_t sf_mulAdd(const struct sf_format *f, uint64_t uiA, uint64_t uiB, uint64
     return addCore(f, signProd, scaleProd, product, signC, c.scale, c.sig);
 }
 
-uint64_t sf_div(const struct sf_format *f, uint64_t uiA, uint64_t uiB)
+uint64_t softfloat_core_div(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB)
 {
-    struct sf_value a = unpack(f, uiA), b = unpack(f, uiB);
+    struct softfloat_core_value a = unpack(f, uiA), b = unpack(f, uiB);
     bool sign = a.sign ^ b.sign;
     if (a.cls == CLS_NAN || b.cls == CLS_NAN)
         return nanUI(f, a.signalling || b.signalling);
@@ -263,27 +263,34 @@ uint64_t sf_div(const struct sf_format *f, uint64_t uiA, uint64_t uiB)
     return roundMag(f, sign, (a.scale - shiftA) - (b.scale - shiftB) - 64, q);
 }
 
-/* floor(sqrt(n)) digit by digit; *rem = n - root^2. */
-static u128 isqrt128(u128 n, u128 *rem)
+/* floor(sqrt(n)) for n with its leading bit at bit 123 or 124; *rem is
+ * n - root^2.  The reciprocal square root estimate of the top 32 bits gives
+ * the root to about 31 bits; one Newton step with an exact division brings
+ * it within a few units, and the remainder settles the last ones. */
+static uint64_t isqrt128(u128 n, u128 *rem)
 {
-    u128 root = 0;
-    u128 bit = (u128) 1 << (msb128(n) & ~1);
-    while (bit) {
-        if (n >= root + bit) {
-            n -= root + bit;
-            root = (root >> 1) + bit;
-        } else {
-            root >>= 1;
-        }
-        bit >>= 2;
-    }
-    *rem = n;
-    return root;
+    const int m = msb128(n);
+    const int k = m - 31;
+    const uint32_t top = (uint32_t) (n >> k);
+    /* n = A * 2^(k + s) with A = top / 2^s, s = 30 (A in [2, 4)) or 31
+     * (A in [1, 2)) so that k + s is even; sqrt(n) = n / sqrt(A) / 2^t. */
+    const unsigned oddExp = k & 1;
+    const int t = (k + (oddExp ? 31 : 30)) / 2;
+    const uint64_t r = softfloat_approxRecipSqrt32_1(oddExp, top);  /* 2^32 / sqrt(A) */
+    const uint64_t n64 = (uint64_t) (n >> 61);
+    uint64_t x = (uint64_t) (((u128) n64 * r) >> (t - 29));
+    x = (uint64_t) (((u128) x + n / x) >> 1);
+    while ((u128) x * x > n)
+        --x;
+    while ((u128) (x + 1) * (x + 1) <= n)
+        ++x;
+    *rem = n - (u128) x * x;
+    return x;
 }
 
-uint64_t sf_sqrt(const struct sf_format *f, uint64_t uiA)
+uint64_t softfloat_core_sqrt(const struct softfloat_core_format *f, uint64_t uiA)
 {
-    struct sf_value a = unpack(f, uiA);
+    struct softfloat_core_value a = unpack(f, uiA);
     if (a.cls == CLS_NAN)
         return nanUI(f, a.signalling);
     if (a.cls == CLS_ZERO)
@@ -302,12 +309,12 @@ uint64_t sf_sqrt(const struct sf_format *f, uint64_t uiA)
      * root has 62 or 63 bits. */
     int shift = (124 - msb64(sig)) & ~1;
     u128 rem;
-    u128 root = isqrt128((u128) sig << shift, &rem);
+    uint64_t root = isqrt128((u128) sig << shift, &rem);
     root |= (rem != 0);
     return roundMag(f, false, (scale - shift) / 2, root);
 }
 
-uint64_t sf_roundToInt(const struct sf_format *f, uint64_t uiA, uint_fast8_t mode, bool exact)
+uint64_t softfloat_core_roundToInt(const struct softfloat_core_format *f, uint64_t uiA, uint_fast8_t mode, bool exact)
 {
     const int_fast32_t exp = (int_fast32_t) ((uiA >> f->fracBits) & (uint64_t) f->maxExp);
     const uint64_t fracMask = ((uint64_t) 1 << f->fracBits) - 1;
@@ -315,7 +322,7 @@ uint64_t sf_roundToInt(const struct sf_format *f, uint64_t uiA, uint_fast8_t mod
     const bool odd = ODD_TO_INTEGER && mode == softfloat_round_odd;
 
     if (exp == f->maxExp) {
-        struct sf_value a = unpack(f, uiA);
+        struct softfloat_core_value a = unpack(f, uiA);
         return (a.cls == CLS_NAN) ? nanUI(f, a.signalling) : uiA;
     }
     if (exp >= f->bias + (int_fast32_t) f->fracBits || !(uiA & magMask(f)))
@@ -361,9 +368,9 @@ uint64_t sf_roundToInt(const struct sf_format *f, uint64_t uiA, uint_fast8_t mod
     return z;
 }
 
-uint64_t sf_convert(const struct sf_format *from, const struct sf_format *to, uint64_t uiA)
+uint64_t softfloat_core_convert(const struct softfloat_core_format *from, const struct softfloat_core_format *to, uint64_t uiA)
 {
-    struct sf_value a = unpack(from, uiA);
+    struct softfloat_core_value a = unpack(from, uiA);
     switch (a.cls) {
     case CLS_NAN:
         return nanUI(to, a.signalling);
@@ -376,32 +383,32 @@ uint64_t sf_convert(const struct sf_format *from, const struct sf_format *to, ui
     }
 }
 
-uint64_t sf_fromInt(const struct sf_format *f, bool sign, uint64_t magnitude)
+uint64_t softfloat_core_fromInt(const struct softfloat_core_format *f, bool sign, uint64_t magnitude)
 {
     if (!magnitude)
         return zeroUI(f, false);
     return roundMag(f, sign, 0, magnitude);
 }
 
-static int64_t overflowResult(enum sf_intTarget target, bool sign)
+static int64_t overflowResult(enum softfloat_core_intTarget target, bool sign)
 {
     softfloat_raiseFlags(softfloat_flag_invalid);
     switch (target) {
-    case sf_toI32:
+    case softfloat_core_toI32:
         return sign ? i32_fromNegOverflow : i32_fromPosOverflow;
-    case sf_toUI32:
+    case softfloat_core_toUI32:
         return sign ? ui32_fromNegOverflow : ui32_fromPosOverflow;
-    case sf_toI64:
+    case softfloat_core_toI64:
         return sign ? i64_fromNegOverflow : i64_fromPosOverflow;
     default:
         return (int64_t) (sign ? ui64_fromNegOverflow : ui64_fromPosOverflow);
     }
 }
 
-int64_t sf_toInt(const struct sf_format *f, uint64_t uiA, enum sf_intTarget target,
+int64_t softfloat_core_toInt(const struct softfloat_core_format *f, uint64_t uiA, enum softfloat_core_intTarget target,
                  uint_fast8_t mode, bool exact)
 {
-    struct sf_value a = unpack(f, uiA);
+    struct softfloat_core_value a = unpack(f, uiA);
     if (a.cls == CLS_NAN)
         return overflowResult(target, false);  /* the NaN results equal these */
     if (a.cls == CLS_INF)
@@ -420,9 +427,9 @@ int64_t sf_toInt(const struct sf_format *f, uint64_t uiA, enum sf_intTarget targ
         extra = (uint64_t) x;
     }
     switch (target) {
-    case sf_toI64:
+    case softfloat_core_toI64:
         return softfloat_roundToI64(a.sign, intPart, extra, mode, exact);
-    case sf_toUI64:
+    case softfloat_core_toUI64:
         return (int64_t) softfloat_roundToUI64(a.sign, intPart, extra, mode, exact);
     default: {
         /* 12 fraction bits, jammed; any integer part of 2^50 or more is out
@@ -431,16 +438,16 @@ int64_t sf_toInt(const struct sf_format *f, uint64_t uiA, enum sf_intTarget targ
                              ? (uint64_t) 1 << 62
                              : intPart << 12 | extra >> 52
                                    | ((extra & (((uint64_t) 1 << 52) - 1)) != 0);
-        if (target == sf_toI32)
+        if (target == softfloat_core_toI32)
             return softfloat_roundToI32(a.sign, sig12, mode, exact);
         return (int64_t) softfloat_roundToUI32(a.sign, sig12, mode, exact);
     }
     }
 }
 
-bool sf_eq(const struct sf_format *f, uint64_t uiA, uint64_t uiB)
+bool softfloat_core_eq(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB)
 {
-    struct sf_value a = unpack(f, uiA), b = unpack(f, uiB);
+    struct softfloat_core_value a = unpack(f, uiA), b = unpack(f, uiB);
     if (a.cls == CLS_NAN || b.cls == CLS_NAN) {
         nanUI(f, a.signalling || b.signalling);
         return false;
@@ -448,9 +455,9 @@ bool sf_eq(const struct sf_format *f, uint64_t uiA, uint64_t uiB)
     return uiA == uiB || !((uiA | uiB) & magMask(f));
 }
 
-bool sf_lt(const struct sf_format *f, uint64_t uiA, uint64_t uiB, bool signalling)
+bool softfloat_core_lt(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB, bool signalling)
 {
-    struct sf_value a = unpack(f, uiA), b = unpack(f, uiB);
+    struct softfloat_core_value a = unpack(f, uiA), b = unpack(f, uiB);
     if (a.cls == CLS_NAN || b.cls == CLS_NAN) {
         nanUI(f, signalling || a.signalling || b.signalling);
         return false;
@@ -460,9 +467,9 @@ bool sf_lt(const struct sf_format *f, uint64_t uiA, uint64_t uiB, bool signallin
     return uiA != uiB && (a.sign ^ (uiA < uiB));
 }
 
-bool sf_le(const struct sf_format *f, uint64_t uiA, uint64_t uiB, bool signalling)
+bool softfloat_core_le(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB, bool signalling)
 {
-    struct sf_value a = unpack(f, uiA), b = unpack(f, uiB);
+    struct softfloat_core_value a = unpack(f, uiA), b = unpack(f, uiB);
     if (a.cls == CLS_NAN || b.cls == CLS_NAN) {
         nanUI(f, signalling || a.signalling || b.signalling);
         return false;

@@ -8,7 +8,7 @@
 
 #include "internals.h"
 
-struct sf_format {
+struct softfloat_core_format {
     unsigned fracBits;      /* 10, 23, 52 */
     unsigned signPos;       /* 15, 31, 63 */
     int_fast32_t maxExp;    /* all-ones exponent field */
@@ -16,28 +16,28 @@ struct sf_format {
     uint64_t defaultNaN;
 };
 
-extern const struct sf_format sf_formatF16, sf_formatF32, sf_formatF64;
+extern const struct softfloat_core_format softfloat_core_formatF16, softfloat_core_formatF32, softfloat_core_formatF64;
 
 /* Magnitude operation: signZ * (|a| + |b|) or signZ * (|a| - |b|). */
-uint64_t sf_addMags(const struct sf_format *f, uint64_t uiA, uint64_t uiB, bool signZ);
-uint64_t sf_subMags(const struct sf_format *f, uint64_t uiA, uint64_t uiB, bool signZ);
-uint64_t sf_add(const struct sf_format *f, uint64_t uiA, uint64_t uiB, bool subtract);
-uint64_t sf_mul(const struct sf_format *f, uint64_t uiA, uint64_t uiB);
-uint64_t sf_mulAdd(const struct sf_format *f, uint64_t uiA, uint64_t uiB, uint64_t uiC,
+uint64_t softfloat_core_addMags(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB, bool signZ);
+uint64_t softfloat_core_subMags(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB, bool signZ);
+uint64_t softfloat_core_add(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB, bool subtract);
+uint64_t softfloat_core_mul(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB);
+uint64_t softfloat_core_mulAdd(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB, uint64_t uiC,
                    uint_fast8_t op);
-uint64_t sf_div(const struct sf_format *f, uint64_t uiA, uint64_t uiB);
-uint64_t sf_sqrt(const struct sf_format *f, uint64_t uiA);
-uint64_t sf_roundToInt(const struct sf_format *f, uint64_t uiA, uint_fast8_t mode, bool exact);
-uint64_t sf_convert(const struct sf_format *from, const struct sf_format *to, uint64_t uiA);
-uint64_t sf_fromInt(const struct sf_format *f, bool sign, uint64_t magnitude);
+uint64_t softfloat_core_div(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB);
+uint64_t softfloat_core_sqrt(const struct softfloat_core_format *f, uint64_t uiA);
+uint64_t softfloat_core_roundToInt(const struct softfloat_core_format *f, uint64_t uiA, uint_fast8_t mode, bool exact);
+uint64_t softfloat_core_convert(const struct softfloat_core_format *from, const struct softfloat_core_format *to, uint64_t uiA);
+uint64_t softfloat_core_fromInt(const struct softfloat_core_format *f, bool sign, uint64_t magnitude);
 
-enum sf_intTarget { sf_toI32, sf_toUI32, sf_toI64, sf_toUI64 };
-int64_t sf_toInt(const struct sf_format *f, uint64_t uiA, enum sf_intTarget target,
+enum softfloat_core_intTarget { softfloat_core_toI32, softfloat_core_toUI32, softfloat_core_toI64, softfloat_core_toUI64 };
+int64_t softfloat_core_toInt(const struct softfloat_core_format *f, uint64_t uiA, enum softfloat_core_intTarget target,
                  uint_fast8_t mode, bool exact);
 
-bool sf_eq(const struct sf_format *f, uint64_t uiA, uint64_t uiB);
+bool softfloat_core_eq(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB);
 /* Ordered comparison; signalling raises invalid on any NaN. */
-bool sf_lt(const struct sf_format *f, uint64_t uiA, uint64_t uiB, bool signalling);
-bool sf_le(const struct sf_format *f, uint64_t uiA, uint64_t uiB, bool signalling);
+bool softfloat_core_lt(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB, bool signalling);
+bool softfloat_core_le(const struct softfloat_core_format *f, uint64_t uiA, uint64_t uiB, bool signalling);
 
 #endif
