@@ -45,9 +45,17 @@ void operands(Gen &g, const Format &f, Op op, uint64_t &a, uint64_t &b, uint64_t
     a = g.operand(f);
     b = (op == Op::Add || op == Op::Sub || op == Op::MulAdd) && g.below(2) ? g.near(f, a) : g.operand(f);
     c = g.operand(f);
-    if (op == Op::MulAdd && g.below(3) == 0) {
-        // An addend near -(a*b): exercises cancellation in the fused sum.
-        c = g.near(f, a) ^ (g.below(2) ? f.signBit() : 0);
+    if (op == Op::MulAdd) {
+        switch (g.below(4)) {
+        case 0:  // an addend close to -(a*b): massive cancellation
+            c = (oracle::hostArith(f, Op::Mul, a, b, 0, 0).bits ^ f.signBit()) + g.below(5) - 2;
+            break;
+        case 1:  // an addend of about the product's size, either sign
+            c = g.near(f, oracle::hostArith(f, Op::Mul, a, b, 0, 0).bits) ^ (g.below(2) ? f.signBit() : 0);
+            break;
+        default:
+            break;
+        }
     }
 }
 
