@@ -204,6 +204,9 @@ const Case kCases[] = {
     {"vfncvt.f.xu.w 2^32-1 to half overflows", true, FPCALL_DUToF, FPCALL_W32, 0, 0, 0xFFFFFFFF, 0, 0,
      0x7C00, OF | NX},
     {"W128 does nothing", true, FPCALL_ADD, FPCALL_W128, 0, 0, ONE64, ONE64, 0x1234, 0x1234, 0},
+    {"any code at a width without a group does nothing", true, 90, 13, 0, 0, ONE64, ONE64, 0x1234,
+     0x1234, 0},
+    {"other codes at W8 do nothing", true, FPCALL_ADD, FPCALL_W8, 0, 0, 0xFF, 0xFF, 0x1234, 0x1234, 0},
     {"scalar W80 does nothing", false, FPCALL_ADD, FPCALL_W80, 0, 0, ONE64, ONE64, 0x1234, 0x1234, 0},
 };
 

@@ -220,6 +220,7 @@ void rtl_vfpcall(Decode *, rtlreg_t *dest, const rtlreg_t *src1,
     fp_transfer_exception();
     return;
   }
+  if (operands_of(w, 0, 0, 0).group == Group::None) return;  // no operation
   if (op > FPCALL_GenNegZero) fp_unsupported(op);
 
   // -0 reads no operand.
@@ -239,7 +240,7 @@ void rtl_vfpcall(Decode *, rtlreg_t *dest, const rtlreg_t *src1,
       done = vector_op<FmtF64>(op, res, o.a, o.b, o.d) || vector_w64(op, res, o.a, *src1);
       break;
     default:
-      return;  // widths without a group perform no operation
+      return;
   }
   if (!done) fp_unsupported(op);
   *dest = res;
