@@ -82,9 +82,7 @@ void fill_memory(const char *img_file, const char *flash_image,
   long fn = 0;
   if (flash_image != nullptr) {
     Assert(flash != nullptr, "No flash device to load '%s' into", flash_image);
-    uint64_t limit = flash_size && *flash_size && *flash_size < flash_cap
-                         ? *flash_size : flash_cap;
-    fn = load_img(flash_image, "flash image from cmdline", flash, limit);
+    fn = load_img(flash_image, "flash image from cmdline", flash, flash_cap);
   }
   if (cpt_image != nullptr) {
     Assert(flash != nullptr, "No flash device to load '%s' into", cpt_image);

@@ -234,8 +234,10 @@ TEST_F(FpEngine, FlagsMarkDirtyAndAccumulate) {
   EXPECT_EQ(csr_array[CSR_FFLAGS], DZ | NX);
   EXPECT_EQ(csr_array[CSR_MSTATUS] & kFsDirty, kFsDirty);
 
-  // No flag: fflags and FS stay as they are.
+  // No flag: fflags and FS stay as they are, whatever the library held
+  // before the call.
   csr_array[CSR_MSTATUS] = 1ULL << 13;
+  softfloat_exceptionFlags = NV | OF;
   Result r = run(false, FPCALL_ADD, FPCALL_W32, B32 | 0x3F800000, B32 | 0x3F800000, 0, 0);
   EXPECT_EQ(r.fflags, 0u);
   EXPECT_EQ(csr_array[CSR_MSTATUS] & kFsDirty, 1ULL << 13);

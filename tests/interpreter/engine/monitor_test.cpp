@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "cpu/cpu.h"
+#include "device/map.h"
 #include "isa-def.h"
 #include "memory/paddr.h"
 #include "monitor/monitor.h"
@@ -251,6 +252,20 @@ TEST_F(Monitor, LoadsRawImages) {
   fill_memory(eight.c_str(), nullptr, nullptr, &img, &flash);
   EXPECT_EQ(img, 8u);
   EXPECT_EQ(host_read(ram, 8), 0x0807060504030201ULL);
+
+  // Flash image, then a restorer whose header limits it to 12 of its 16
+  // bytes, both into the flash.
+  uint8_t *fl = get_flash_base();
+  fill_memory(eight.c_str(), one.c_str(), nullptr, &img, &flash);
+  EXPECT_EQ(flash, 1u);
+  EXPECT_EQ(fl[0], 0x1f);
+  std::string restorer = tmpfile("restorer-ok", {0x6f, 0, 0, 0, 12, 0, 0, 0, 9, 9, 9, 9, 7, 7, 7, 7});
+  memset(fl, 0, 16);
+  fill_memory(eight.c_str(), nullptr, restorer.c_str(), &img, &flash);
+  EXPECT_EQ(flash, 12u);
+  EXPECT_EQ(host_read(fl, 8), 0x0000000C0000006FULL);
+  EXPECT_EQ(fl[11], 9);
+  EXPECT_EQ(fl[12], 0);
 }
 
 using MonitorDeathTest = Monitor;
