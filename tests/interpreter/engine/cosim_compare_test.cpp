@@ -11,6 +11,7 @@
 #include "cosim_compare.h"
 #include "csr.h"
 #include "isa-def.h"
+#include "memory/paddr.h"
 #include "memory/store_queue.h"
 #include "test_util.h"
 
@@ -136,6 +137,29 @@ TEST_F(Comparator, MatchingStoresPass) {
   EXPECT_TRUE(check(&out));
   EXPECT_EQ(out, "");
   EXPECT_TRUE(store_queue_empty());
+}
+
+using ComparatorDeathTest = Comparator;
+
+// Attaching copies guest memory, then the PMP address and configuration
+// images, to the second model and stops there.
+TEST_F(ComparatorDeathTest, AttachCopiesThenStops) {
+  cosim_set_ramsize(0x100000);
+  cosim_init();
+  csr_array[CSR_PMPADDR0] = 0x1234;
+  csr_array[CSR_PMPCFG0] = 0x1f;
+  ref_cosim_memcpy = [](uint64_t addr, void *buf, uint64_t n, bool dir) {
+    fprintf(stderr, "memcpy %lx %lx %d %d\n", (unsigned long)addr, (unsigned long)n, dir,
+            buf == (void *)guest_to_host(addr));
+  };
+  ref_cosim_pmpcpy = [](void *csrs, bool dir) {
+    fprintf(stderr, "pmpaddr0 %lx %d\n", (unsigned long)((uint64_t *)csrs)[0], dir);
+  };
+  ref_cosim_pmp_cfg_cpy = [](void *csrs, bool dir) {
+    fprintf(stderr, "pmpcfg0 %lx %d\n", (unsigned long)((uint64_t *)csrs)[CSR_PMPCFG0], dir);
+  };
+  EXPECT_EXIT(isa_cosim_attach(), ::testing::ExitedWithCode(1),
+              "memcpy 80000000 100000 1 1\npmpaddr0 1234 1\npmpcfg0 1f 1\n.*Assertion");
 }
 
 }  // namespace
