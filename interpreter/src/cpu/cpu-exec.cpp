@@ -6,6 +6,7 @@
 
 #include "cpu/cpu.h"
 #include "cpu/decode_seam.h"
+#include "cpu/tcache.h"
 #include "device/map.h"
 #include "intr.h"
 #include "isa.h"
@@ -99,6 +100,26 @@ static void fetch_decode(Decode *s, vaddr_t pc) {
   s->EHelper = g_exec_table[idx];
 }
 
+// Fills the loop's record for the instruction at pc. With the decoded-
+// instruction cache a hit replaces fetch, execute-trigger check and decode by
+// a copy of the cached record. The entry is looked up before a pending flush
+// request empties the cache, and the record found is used all the same. An
+// exception in fetch_decode leaves the cache as it was.
+static void fetch_or_reuse(Decode *s, vaddr_t pc) {
+#ifdef CONFIG_TCACHE
+  Decode *cached = tcache_lookup_instr(pc);
+  if (g_sys_state_flag & SYS_STATE_FLUSH_TCACHE) tcache_handle_flush();
+  if (cached) {
+    *s = *cached;
+  } else {
+    fetch_decode(s, pc);
+    tcache_insert_instr(pc, s);
+  }
+#else
+  fetch_decode(s, pc);
+#endif
+}
+
 // Step 5 of a call: executes while running and instructions remain.
 static void execute(uint64_t &remain) {
   while (vorel_state.state == VOREL_RUNNING && remain > 0) {
@@ -108,7 +129,7 @@ static void execute(uint64_t &remain) {
     vaddr_t pc = cpu.pc;
     cpu.amo = false;
     cpu.pbmt = 0;
-    fetch_decode(s, pc);
+    fetch_or_reuse(s, pc);
     cpu.pc = s->snpc;
     cpu.debug.current_pc = s->pc;
     if (dynamic_config.debug_cosim)
@@ -149,6 +170,12 @@ void cpu_exec(uint64_t n) {
       cpu.pc = raise_intr(g_ex_cause, s_decode.pc);
       cpu.amo = false;
       cpu.pbmt = 0;
+#ifdef CONFIG_STRICT_REF
+      cpu.vec_mem_access = 0;
+#endif
+#ifdef CONFIG_TCACHE
+      tcache_handle_flush();  // every trap taken by the loop empties the cache
+#endif
       trapped = true;
     }
   }

@@ -1,5 +1,6 @@
 // The REF API of the interpreter. Every export runs on the caller's thread;
 // no exception or unwinding ever leaves one.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -11,6 +12,7 @@
 #include "intr.h"
 #include "isa.h"
 #include "memory/paddr.h"
+#include "memory/store_log.h"
 #include "memory/store_queue.h"
 #include "memory/vec_golden.h"
 #include "utils.h"
@@ -68,17 +70,42 @@ void cosim_init() {
   });
 }
 
+// The register block. With the vector form it is the first 175 words of
+// the hart record as they stand; without it, the first 100 words followed by
+// fcsr, tselect, tdata1 and tinfo (832 bytes, no vector state).
+#ifdef CONFIG_REGCPY_VECTOR
+static void regblock_to_hart(const void *dut) {
+  memcpy(&cpu, dut, REG_BLOCK_BYTES);
+}
+static void regblock_from_hart(void *dut) { memcpy(dut, &cpu, REG_BLOCK_BYTES); }
+#else
+static constexpr size_t kRegBlockHead = offsetof(riscv64_CPU_state, vr);
+static constexpr size_t kRegBlockTail =
+    offsetof(riscv64_CPU_state, amo) - offsetof(riscv64_CPU_state, fcsr);
+static_assert(kRegBlockHead == 800 && kRegBlockTail == 32 &&
+                  kRegBlockHead + kRegBlockTail == COSIM_HOST_REG_SIZE,
+              "832-byte register block");
+static void regblock_to_hart(const void *dut) {
+  memcpy(&cpu, dut, kRegBlockHead);
+  memcpy(&cpu.fcsr, (const uint8_t *)dut + kRegBlockHead, kRegBlockTail);
+}
+static void regblock_from_hart(void *dut) {
+  memcpy(dut, &cpu, kRegBlockHead);
+  memcpy((uint8_t *)dut + kRegBlockHead, &cpu.fcsr, kRegBlockTail);
+}
+#endif
+
 void cosim_regcpy(void *dut, bool direction, bool) {
   guarded([&] {
     if (direction == COSIM_TO_REF) {
-      memcpy(&cpu, dut, REG_BLOCK_BYTES);
+      regblock_to_hart(dut);
       cpu.gpr[0]._64 = 0;  // x0 is hard-wired to zero
       csr_writeback();
       update_mmu_state();
       fp_update_rm_cache((cpu.fcsr >> 5) & 7);
     } else {
       csr_prepare();
-      memcpy(dut, &cpu, REG_BLOCK_BYTES);
+      regblock_from_hart(dut);
     }
   });
 }
@@ -165,6 +192,7 @@ void cosim_set_ramsize(uint64_t size) {
   });
 }
 
+#ifdef CONFIG_MULTICORE_DIFF
 void cosim_set_mhartid(int32_t hartid) {
   guarded([&] {
     csr_array[CSR_MHARTID] = (rtlreg_t)(int64_t)hartid;
@@ -175,6 +203,7 @@ void cosim_set_mhartid(int32_t hartid) {
 void cosim_put_gmaddr(void *addr) {
   guarded([&] { golden_pmem = (uint8_t *)addr; });
 }
+#endif
 
 void cosim_guided_exec(ExecutionGuide *guide) {
   guarded([&] {
@@ -252,6 +281,7 @@ void cosim_sync_custom_mflushpwr(bool l2_flush_done) {
   });
 }
 
+#ifdef CONFIG_MULTICORE_DIFF
 int32_t cosim_get_vec_load_vdNum() {
   return guarded([] { return (int32_t)vec_laod_mul; });
 }
@@ -274,6 +304,7 @@ void cosim_update_vec_load_pmem() {
     }
   });
 }
+#endif
 
 void cosim_query_ref(void *result_buffer, uint32_t type) {
   guarded([&] {
@@ -290,6 +321,16 @@ void cosim_query_ref(void *result_buffer, uint32_t type) {
 void cosim_enable_debug() {
   guarded([] { dynamic_config.debug_cosim = true; });
 }
+
+#ifdef CONFIG_STORE_LOG
+void cosim_store_log_reset() {
+  guarded([] { pmem_record_reset(); });
+}
+
+void cosim_store_log_restore() {
+  guarded([] { pmem_record_restore(); });
+}
+#endif
 
 void cosim_runahead_init() {}
 void cosim_get_backed_memory(void *, size_t) {}

@@ -116,8 +116,19 @@ void isa_mmio_misalign_data_addr_check(paddr_t paddr, vaddr_t vaddr, int len,
 
 bool check_paddr(paddr_t addr, int len, int type, int trap_type, int mode,
                  vaddr_t vaddr) {
+  // A build without the PMP or PMA check allows every access; the
+  // registers stay readable and writable.
+  (void)addr, (void)len, (void)type, (void)mode;
+#ifdef CONFIG_RV_PMP_CHECK
   bool pmp_ok = isa_pmp_check_permission(addr, len, type, mode);
+#else
+  bool pmp_ok = true;
+#endif
+#ifdef CONFIG_RV_PMA_CHECK
   bool pma_ok = pmp_ok && isa_pma_check_permission(addr, len, type);
+#else
+  bool pma_ok = true;
+#endif
   if (pmp_ok && pma_ok) return true;
   if (trap_type == MEM_TYPE_WRITE) raise_store_access_fault(vaddr);
   if (!pmp_ok)

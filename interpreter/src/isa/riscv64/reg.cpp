@@ -113,6 +113,9 @@ void isa_reg_display() {
            (unsigned long)pmpaddr_from_index(i));
     printf(i % 2 == 0 ? "|" : "\n");
   }
+#ifndef CONFIG_RV_PMP_CHECK
+  printf("pmp csr rw: enable, pmp check: disable\n");
+#endif
   display_section("PMA CSRs");
   printf("pma: %d entries active, details:\n", CONFIG_RV_PMA_ACTIVE_NUM);
   for (int i = 0; i < CONFIG_RV_PMA_NUM; i++) {
@@ -120,6 +123,9 @@ void isa_reg_display() {
            (unsigned long)pmaaddr_from_index(i));
     printf(i % 2 == 0 ? "|" : "\n");
   }
+#ifndef CONFIG_RV_PMA_CHECK
+  printf("pma csr rw: enable, pma check: disable\n");
+#endif
 
   display_section("Vector Registers");
   for (int i = 0; i < 32; i++) {
