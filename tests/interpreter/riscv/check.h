@@ -133,7 +133,13 @@ vorel_exit:                            \
 
 #else /* C */
 
-#include <stdint.h>
+/* No C library: the fixed-width types come from the compiler. */
+typedef __UINT8_TYPE__ uint8_t;
+typedef __UINT16_TYPE__ uint16_t;
+typedef __UINT32_TYPE__ uint32_t;
+typedef __UINT64_TYPE__ uint64_t;
+typedef __INT64_TYPE__ int64_t;
+typedef __SIZE_TYPE__ size_t;
 
 #define CHECK_EQ(n, got, want)                 \
   do {                                         \
