@@ -11,8 +11,11 @@
 #include "device/map.h"
 #include "intr.h"
 #include "isa-def.h"
+#include "memory/mbmc.h"
 #include "memory/paddr.h"
+#include "memory/store_log.h"
 #include "memory/store_queue.h"
+#include "memory/strict_ref.h"
 #include "utils.h"
 
 uint64_t MEMORY_SIZE = CONFIG_MSIZE;
@@ -114,11 +117,11 @@ void isa_mmio_misalign_data_addr_check(paddr_t paddr, vaddr_t vaddr, int len,
   }
 }
 
-bool check_paddr(paddr_t addr, int len, int type, int trap_type, int mode,
-                 vaddr_t vaddr) {
+bool check_paddr([[maybe_unused]] paddr_t addr, [[maybe_unused]] int len,
+                 [[maybe_unused]] int type, int trap_type,
+                 [[maybe_unused]] int mode, vaddr_t vaddr) {
   // A build without the PMP or PMA check allows every access; the
   // registers stay readable and writable.
-  (void)addr, (void)len, (void)type, (void)mode;
 #ifdef CONFIG_RV_PMP_CHECK
   bool pmp_ok = isa_pmp_check_permission(addr, len, type, mode);
 #else
@@ -129,17 +132,31 @@ bool check_paddr(paddr_t addr, int len, int type, int trap_type, int mode,
 #else
   bool pma_ok = true;
 #endif
-  if (pmp_ok && pma_ok) return true;
-  if (trap_type == MEM_TYPE_WRITE) raise_store_access_fault(vaddr);
-  if (!pmp_ok)
-    Log("isa pmp check failed\n");
-  else
-    Log("isa pma check failed\n");
-  raise_read_access_fault(trap_type, vaddr);
+  if (!(pmp_ok && pma_ok)) {
+    if (trap_type == MEM_TYPE_WRITE) raise_store_access_fault(vaddr);
+    if (!pmp_ok)
+      Log("isa pmp check failed\n");
+    else
+      Log("isa pma check failed\n");
+    raise_read_access_fault(trap_type, vaddr);
+  }
+#ifdef CONFIG_RV_MBMC
+  // A page marked in the bitmap faults by the access type (not the trap
+  // type); a store fault carries no log line.
+  if (!isa_bmc_check_permission(addr, len, type, mode)) {
+    if (type == MEM_TYPE_WRITE) raise_store_access_fault(vaddr);
+    Log("isa mbmc check failed");
+    raise_read_access_fault(type, vaddr);
+  }
+#endif
+  return true;
 }
 
 word_t paddr_read(paddr_t addr, int len, int type, int trap_type, int mode,
                   vaddr_t vaddr) {
+#ifdef CONFIG_STRICT_REF
+  strict_guided_hwe_check(vaddr);
+#endif
   vorel_assert(type == MEM_TYPE_READ || type == MEM_TYPE_IFETCH_READ ||
                type == MEM_TYPE_IFETCH || type == MEM_TYPE_WRITE_READ);
   bool cross_page = (mode & CROSS_PAGE_LD_FLAG) != 0;
@@ -150,6 +167,9 @@ word_t paddr_read(paddr_t addr, int len, int type, int trap_type, int mode,
   check_paddr(addr, len, type, trap_type, pmode, vaddr);
   if (!in_pmem(addr)) {
     if (is_in_mmio(addr)) {
+#ifdef CONFIG_STRICT_REF
+      if (strict_device_refused()) raise_read_access_fault(trap_type, vaddr);
+#endif
       isa_mmio_misalign_data_addr_check(addr, vaddr, len, MEM_TYPE_READ,
                                         cross_page);
       if (mmio_is_real_device(addr)) return mmio_read(addr, len);
@@ -176,6 +196,9 @@ word_t paddr_read(paddr_t addr, int len, int type, int trap_type, int mode,
 }
 
 void paddr_write(paddr_t addr, int len, word_t data, int mode, vaddr_t vaddr) {
+#ifdef CONFIG_STRICT_REF
+  strict_guided_hwe_check(vaddr);
+#endif
   bool cross_page = (mode & CROSS_PAGE_ST_FLAG) != 0;
   int pmode = mode & MODE_ARG_MASK;
   if (cpu.pbmt)
@@ -184,6 +207,9 @@ void paddr_write(paddr_t addr, int len, word_t data, int mode, vaddr_t vaddr) {
   check_paddr(addr, len, MEM_TYPE_WRITE, MEM_TYPE_WRITE, pmode, vaddr);
   if (!in_pmem(addr)) {
     if (is_in_mmio(addr)) {
+#ifdef CONFIG_STRICT_REF
+      if (strict_device_refused()) raise_store_access_fault(vaddr);
+#endif
       isa_mmio_misalign_data_addr_check(addr, vaddr, len, MEM_TYPE_WRITE,
                                         cross_page);
       if (mmio_is_real_device(addr)) {
@@ -199,6 +225,9 @@ void paddr_write(paddr_t addr, int len, word_t data, int mode, vaddr_t vaddr) {
     raise_store_access_fault(vaddr);
   }
   if (!range_in_pmem(addr, len)) raise_store_access_fault(vaddr);
+#ifdef CONFIG_STORE_LOG
+  pmem_record_store_range(addr, len);
+#endif
   if (dynamic_config.debug_cosim)
     fprintf(stderr,
             "[VOREL] paddr write addr:0x%016lx, data:%016lx, len:%d, "

@@ -3,6 +3,7 @@
 
 #include "cpu/cpu.h"
 #include "csr.h"
+#include "csr_ops.h"
 #include "device/map.h"
 #include "intr.h"
 #include "isa.h"
@@ -77,6 +78,10 @@ void init_isa() {
   csr_array[CSR_MIMPID] = 0;
 
   init_trigger();
+#ifdef CONFIG_STRICT_REF
+  csr_array[CSR_MCONTEXT] = 0;
+  csr_array[CSR_SCONTEXT] = 0;
+#endif
   init_iprio();
   init_smstateen();
   init_riscv_timer();

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "csr.h"
+#include "csr_ops.h"
 #include "isa.h"
 
 const char *isa_get_privilege_mode_str() {
@@ -105,6 +106,9 @@ void isa_reg_display() {
                     IMG("vstopei", CSR_VSTOPEI)});
   display_csr_line({IMG("hvictl", CSR_HVICTL), IMG("hviprio1", CSR_HVIPRIO1),
                     IMG("hviprio2", CSR_HVIPRIO2)});
+#ifdef CONFIG_RV_MBMC
+  display_csr_line({IMG("mbmc", CSR_MBMC)});
+#endif
 
   display_section("PMP CSRs");
   printf("pmp: %d entries active, details:\n", CONFIG_RV_PMP_ACTIVE_NUM);

@@ -8,6 +8,7 @@
 #include "cpu/cpu.h"
 #include "csr_ops.h"
 #include "isa.h"
+#include "memory/mbmc.h"
 #include "trigger.h"
 #include "utils.h"
 
@@ -383,11 +384,7 @@ static void apply_rule(uint32_t csr, word_t src) {
     case CSR_SRNCTL: slot(csr) = src & 0x5; return;
     case CSR_MCOREPWR: case CSR_MFLUSHPWR: put(slot(csr), 1, src); return;
 #ifdef CONFIG_RV_MBMC
-    case CSR_MBMC: {
-      word_t m = (slot(csr) & 1) ? 1 : 0xffffffffffffffc5ULL;
-      put(slot(csr), m, src);
-      return;
-    }
+    case CSR_MBMC: slot(csr) = mbmc_write_value(slot(csr), src); return;
 #endif
     default: break;
   }

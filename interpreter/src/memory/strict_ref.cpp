@@ -1,0 +1,52 @@
+// Strict memory rules of the fast build.
+#include "memory/strict_ref.h"
+
+#include "cpu/cpu.h"
+#include "csr.h"
+#include "device/map.h"
+#include "intr.h"
+#include "memory/paddr.h"
+
+#ifdef CONFIG_STRICT_REF
+
+// Trap entry's delegation tests of an exception code. Stand-ins by the
+// delegation registers alone until trap entry provides its own.
+__attribute__((weak)) bool intr_deleg_S(word_t NO) {
+  return NO < 64 && ((csr_array[CSR_MEDELEG] >> NO) & 1) && cpu.mode != MODE_M;
+}
+__attribute__((weak)) bool intr_deleg_VS(word_t NO) {
+  return intr_deleg_S(NO) && cpu.v == 1 && ((csr_array[CSR_HEDELEG] >> NO) & 1);
+}
+
+void strict_guided_hwe_check(vaddr_t vaddr) {
+  const ExecutionGuide &g = cpu.execution_guide;
+  if (!cpu.guided_exec || !g.force_raise_exception ||
+      g.exception_num != EX_HWE)
+    return;
+  word_t expected = intr_deleg_VS(EX_HWE)  ? g.vstval
+                    : intr_deleg_S(EX_HWE) ? g.stval
+                                           : g.mtval;
+  if (vaddr != expected) return;
+  cpu.trapInfo.tval = vaddr;
+  cpu.amo = false;
+  longjmp_exception(EX_HWE);
+}
+
+void strict_pt_entry_check(paddr_t entry, vaddr_t vaddr, int type) {
+  if (in_pmem(entry) && !is_in_mmio(entry)) return;
+  int cause = type == MEM_TYPE_IFETCH  ? EX_IAF
+              : type == MEM_TYPE_WRITE ? EX_SAF
+                                       : EX_LAF;
+  cpu.trapInfo.tval = vaddr;
+  cpu.amo = false;
+  longjmp_exception(cause);
+}
+
+void strict_cbo_pbmt_check(vaddr_t vaddr) {
+  if (cpu.pbmt == 0) return;
+  cpu.trapInfo.tval = vaddr;
+  cpu.amo = false;
+  longjmp_exception(EX_SAF);
+}
+
+#endif
