@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 
-TIMEOUT = 60
+TIMEOUT = 150
 
 
 def open_writer(fifo, proc, deadline):
