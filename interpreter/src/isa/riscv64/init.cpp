@@ -7,6 +7,8 @@
 #include "device/map.h"
 #include "intr.h"
 #include "isa.h"
+#include "memory/vaddr.h"
+#include "mmu.h"
 
 riscv64_CPU_state cpu = {};
 rtlreg_t csr_array[CSR_IMAGE_WORDS] = {};
@@ -87,6 +89,12 @@ void init_isa() {
   init_riscv_timer();
 
   if (!reset_done) init_device();
+
+  hld_st = false;
+  hlvx = false;
+  reset_guided_fault_limiter();
+  hosttlb_init();
+  update_mmu_state();
 
   csr_prepare();
   fp_update_rm_cache((cpu.fcsr >> 5) & 7);

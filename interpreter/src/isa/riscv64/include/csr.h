@@ -63,8 +63,9 @@ void csr_prepare();
 word_t get_mip();
 // Value of hideleg as a CSR read composes it.
 word_t get_hideleg();
-// Recomputes the translation modes that decode depends on.
-void update_mmu_state();
+// Recomputes the translation modes that decode depends on; true when the
+// data-access decision changed.
+bool update_mmu_state();
 // Writes the default PMA regions.
 void init_pma();
 // Creates the trigger module (5 entries) and resets tselect and tinfo.

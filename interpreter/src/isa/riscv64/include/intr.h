@@ -30,11 +30,24 @@ enum {
   EX_SGPF = 23, // store/AMO guest-page fault
 };
 
+// An interrupt is passed to trap entry as its code with bit 63 set.
+#define INTR_BIT (1ULL << 63)
+#define INTR_EMPTY (~0ULL)
+
 // Trap entry for exception or interrupt NO at epc; returns the handler
 // address (0 when the trap cannot be taken).
 word_t raise_intr(word_t NO, vaddr_t epc);
 // Clears cpu.trapInfo.
 void clear_trapinfo();
+// Delegation of exception or interrupt NO to HS / to VS by the delegation
+// CSRs (codes of 64 and above are never delegated).
+bool intr_deleg_S(word_t NO);
+bool intr_deleg_VS(word_t NO);
+// Value of the GVA bit written on trap entry.
+int gen_gva(word_t NO, bool is_hls, bool is_mem_access_virtual);
+// Highest-priority interrupt that is pending, enabled and allowed in the
+// current mode (with INTR_BIT), or INTR_EMPTY.
+word_t isa_query_intr();
 // Host calls with id HOSTCALL_CSR and above.
 word_t isa_hostcall(uint32_t id, rtlreg_t *dest, const rtlreg_t *src1,
                     const rtlreg_t *src2, word_t imm);

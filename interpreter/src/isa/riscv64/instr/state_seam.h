@@ -15,8 +15,8 @@
 #include "isa-def.h"
 #include "memory/vaddr.h"
 
-// Data-access translation decision, as cached by the translation code.
-enum { MMU_DIRECT = 0, MMU_TRANSLATE = 1, MMU_DYNAMIC = 2 };
+// Data-access translation decision, as cached by the translation code
+// (MMU_DIRECT / MMU_TRANSLATE, memory/vaddr.h).
 int get_data_mmu_state();
 
 // True when mstatus.FS (and vsstatus.FS while V = 1) is not Off.

@@ -1,0 +1,121 @@
+// Address translation, pointer masking, PMP and PMA of the hart, and the
+// privileged instructions that work on them (trap return, fences,
+// hypervisor loads and stores).
+#ifndef VOREL_MMU_H
+#define VOREL_MMU_H
+
+#include "isa-def.h"
+#include "memory/paddr.h"
+#include "memory/vaddr.h"
+
+struct Decode;
+
+/* ---- CSR fields used by translation and trap code ---------------------- */
+
+// mstatus / sstatus / vsstatus
+#define MSTATUS_SIE_BIT 1
+#define MSTATUS_MIE_BIT 3
+#define MSTATUS_SPIE_BIT 5
+#define MSTATUS_MPIE_BIT 7
+#define MSTATUS_SPP_BIT 8
+#define MSTATUS_MPP_SHIFT_ 11
+#define MSTATUS_MPRV_BIT 17
+#define MSTATUS_SUM_BIT 18
+#define MSTATUS_MXR_BIT 19
+#define MSTATUS_TVM_BIT 20
+#define MSTATUS_TW_BIT 21
+#define MSTATUS_TSR_BIT 22
+#define MSTATUS_SDT_BIT 24
+#define MSTATUS_GVA_BIT 38
+#define MSTATUS_MPV_BIT 39
+#define MSTATUS_MDT_BIT 42
+// hstatus
+#define HSTATUS_GVA_BIT 6
+#define HSTATUS_SPV_BIT 7
+#define HSTATUS_SPVP_BIT 8
+#define HSTATUS_HU_BIT 9
+#define HSTATUS_VTVM_BIT 20
+#define HSTATUS_VTW_BIT 21
+#define HSTATUS_VTSR_BIT 22
+#define HSTATUS_HUPMM_SHIFT 48
+// mnstatus
+#define MNSTATUS_NMIE_BIT 3
+#define MNSTATUS_MNPV_BIT 7
+#define MNSTATUS_MNPP_SHIFT 11
+// menvcfg / henvcfg / senvcfg
+#define ENVCFG_PMM_SHIFT 32
+#define ENVCFG_DTE_BIT 59
+#define ENVCFG_PBMTE_BIT 62
+// mseccfg (pointer masking of M mode)
+#define CSR_MSECCFG_NUM 0x747
+
+static inline word_t csr_bit(int csr, int bit) {
+  return (csr_array[csr] >> bit) & 1;
+}
+static inline void csr_set_bit(int csr, int bit, word_t v) {
+  csr_array[csr] = (csr_array[csr] & ~(1ULL << bit)) | ((v & 1) << bit);
+}
+static inline void csr_set_field(int csr, int shift, word_t mask, word_t v) {
+  csr_array[csr] = (csr_array[csr] & ~(mask << shift)) | ((v & mask) << shift);
+}
+// MODE field of satp, vsatp and hgatp.
+static inline int atp_mode(int csr) { return (int)(csr_array[csr] >> 60); }
+static inline word_t atp_ppn(int csr) { return csr_array[csr] & BITMASK(44); }
+
+/* ---- translation state ------------------------------------------------- */
+
+// Recomputes the cached translation decisions; true when the data
+// decision changed.
+bool update_mmu_state();
+int get_data_mmu_state();
+int get_hyperinst_mmu_state();
+int get_ifetch_mmu_state();
+bool has_two_stage_translation();
+
+// Hypervisor load/store in progress (HLV, HLVX, HSV) and HLVX itself.
+extern bool hld_st;
+extern bool hlvx;
+
+/* ---- translation ------------------------------------------------------- */
+
+vaddr_t get_effective_address(vaddr_t vaddr, int type);
+int isa_mmu_check(vaddr_t vaddr, int len, int type);
+paddr_t isa_mmu_translate(vaddr_t vaddr, int len, int type);
+paddr_t gpa_stage(paddr_t gpaddr, vaddr_t vaddr, int type, int trap_type,
+                  bool ishlvx, bool is_support_vs);
+[[noreturn]] void raise_guest_excep(paddr_t gpaddr, vaddr_t vaddr, int type,
+                                    bool is_support_vs);
+int force_raise_pf(vaddr_t vaddr, int type);
+int force_raise_gpf(vaddr_t vaddr, int type);
+void isa_misalign_data_addr_check(vaddr_t vaddr, int len, int type);
+void isa_vec_misalign_data_addr_check(vaddr_t vaddr, int len, int type);
+void isa_amo_misalign_data_addr_check(vaddr_t vaddr, int len, int type);
+// Forgets the guided-fault repeat counts (at reset).
+void reset_guided_fault_limiter();
+
+/* ---- PMP and PMA ------------------------------------------------------- */
+
+// Granule mask of a PMP / PMA address register: bits 9:0 are not
+// significant at the 4 KiB granule.
+static inline word_t pmp_tor_mask() { return ~(word_t)0x3ff; }
+static inline word_t pma_tor_mask() { return ~(word_t)0x3ff; }
+
+/* ---- privileged instructions ------------------------------------------- */
+
+word_t riscv64_priv_sret();
+word_t riscv64_priv_mret();
+word_t riscv64_priv_mnret();
+void riscv64_priv_wfi();
+void riscv64_priv_wrs_nto();
+void riscv64_priv_sfence_vma(vaddr_t vaddr, word_t asid);
+void riscv64_priv_sfence_w_inval_ir();
+void riscv64_priv_hfence_vvma(vaddr_t vaddr, word_t asid);
+void riscv64_priv_hfence_gvma(vaddr_t vaddr, word_t vmid);
+void riscv64_priv_hload(Decode *s, rtlreg_t *dest, vaddr_t addr, int len,
+                        bool is_signed, bool is_hlvx);
+void riscv64_priv_hstore(Decode *s, const rtlreg_t *src, vaddr_t addr,
+                         int len);
+bool rvh_hlvx_check(Decode *s, int type);
+void disable_time_intr();
+
+#endif
