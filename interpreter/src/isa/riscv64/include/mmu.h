@@ -46,8 +46,6 @@ struct Decode;
 #define ENVCFG_PMM_SHIFT 32
 #define ENVCFG_DTE_BIT 59
 #define ENVCFG_PBMTE_BIT 62
-// mseccfg (pointer masking of M mode)
-#define CSR_MSECCFG_NUM 0x747
 
 static inline word_t csr_bit(int csr, int bit) {
   return (csr_array[csr] >> bit) & 1;

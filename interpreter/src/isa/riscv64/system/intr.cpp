@@ -4,17 +4,10 @@
 #include "csr.h"
 #include "intr.h"
 #include "mmu.h"
+#include "trigger.h"
 #include "utils.h"
 
-// Action and trap value of the trigger that fired (owned by the trigger
-// module, which replaces these defaults): -1 means none, 0 breakpoint.
-__attribute__((weak)) int trigger_action = -1;
-__attribute__((weak)) word_t triggered_tval = 0;
-
 namespace {
-
-constexpr int kActionNone = -1;
-constexpr int kActionBreakpoint = 0;
 
 bool is_interrupt(word_t NO) { return (NO & INTR_BIT) != 0; }
 
@@ -35,10 +28,10 @@ TrapValues trap_values(word_t NO, vaddr_t epc) {
     case EX_VI:
       return {cpu.instr, 0, 0};
     case EX_BP:
-      if (trigger_action == kActionNone) return {epc, 0, 0};
-      if (trigger_action != kActionBreakpoint)
+      if (trigger_action == TRIG_ACTION_NONE) return {epc, 0, 0};
+      if (trigger_action != TRIG_ACTION_BKPT_EXCPT)
         panic("Unsupported trigger action %d", trigger_action);
-      trigger_action = kActionNone;
+      trigger_action = TRIG_ACTION_NONE;
       return {triggered_tval, 0, 0};
     case EX_IGPF: case EX_LGPF: case EX_SGPF:
       return t;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "cpu/cpu.h"
-#include "csr.h"
+#include "csr_ops.h"
 #include "intr.h"
 #include "mmu.h"
 #include "utils.h"
@@ -211,7 +211,7 @@ vaddr_t get_effective_address(vaddr_t vaddr, int type) {
     bool virt = mprv ? (mstatus_bit(MSTATUS_MPV_BIT) && eff != MODE_M)
                      : cpu.v == 1;
     switch (eff) {
-      case MODE_M: pmm = pmm_of(CSR_MSECCFG_NUM, ENVCFG_PMM_SHIFT); break;
+      case MODE_M: pmm = pmm_of(CSR_MSECCFG, ENVCFG_PMM_SHIFT); break;
       case MODE_S:
         pmm = pmm_of(virt ? CSR_HENVCFG : CSR_MENVCFG, ENVCFG_PMM_SHIFT);
         break;

@@ -72,6 +72,15 @@ int match_entry(paddr_t addr, int len, Cfg cfg, Addr areg, bool *full) {
 
 }  // namespace
 
+uint8_t pmpcfg_from_index(int i) {
+  return (uint8_t)(csr_array[CSR_PMPCFG0 + (i / 8) * 2] >> (8 * (i % 8)));
+}
+word_t pmpaddr_from_index(int i) { return csr_array[CSR_PMPADDR0 + i]; }
+uint8_t pmacfg_from_index(int i) {
+  return (uint8_t)(csr_array[CSR_PMACFG0 + (i / 8) * 2] >> (8 * (i % 8)));
+}
+word_t pmaaddr_from_index(int i) { return csr_array[CSR_PMAADDR0 + i]; }
+
 bool isa_pmp_check_permission(paddr_t addr, int len, int type, int out_mode) {
   if (out_mode == MODE_M) {
     bool mprv = csr_bit(CSR_MSTATUS, MSTATUS_MPRV_BIT);
