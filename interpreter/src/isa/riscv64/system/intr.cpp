@@ -97,7 +97,10 @@ word_t raise_intr(word_t NO, vaddr_t epc) {
 
   bool delegS = intr_deleg_S(NO);
   bool delegVS = intr_deleg_VS(NO);
-  if (intr) {
+  if (isNMI) {
+    // An NMI is never delegated, whatever the last delegation record says.
+    delegS = delegVS = false;
+  } else if (intr) {
     delegS = cpu.interrupt_delegate.interrupt_to_hs;
     delegVS = cpu.interrupt_delegate.interrupt_to_vs;
   } else if (delegVS) {
