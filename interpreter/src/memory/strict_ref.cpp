@@ -2,21 +2,11 @@
 #include "memory/strict_ref.h"
 
 #include "cpu/cpu.h"
-#include "csr.h"
 #include "device/map.h"
 #include "intr.h"
 #include "memory/paddr.h"
 
 #ifdef CONFIG_STRICT_REF
-
-// Trap entry's delegation tests of an exception code. Stand-ins by the
-// delegation registers alone until trap entry provides its own.
-__attribute__((weak)) bool intr_deleg_S(word_t NO) {
-  return NO < 64 && ((csr_array[CSR_MEDELEG] >> NO) & 1) && cpu.mode != MODE_M;
-}
-__attribute__((weak)) bool intr_deleg_VS(word_t NO) {
-  return intr_deleg_S(NO) && cpu.v == 1 && ((csr_array[CSR_HEDELEG] >> NO) & 1);
-}
 
 void strict_guided_hwe_check(vaddr_t vaddr) {
   const ExecutionGuide &g = cpu.execution_guide;

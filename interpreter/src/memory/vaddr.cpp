@@ -37,17 +37,19 @@ void trace_read(vaddr_t vaddr, paddr_t paddr, word_t data) {
             (unsigned long)vaddr, (unsigned long)paddr, (unsigned long)data);
 }
 
-// Fetch of len bytes inside one page through translation. Fetched bits
-// inside guest RAM come from golden memory, without PMP or PMA checks;
-// outside RAM (no golden copy exists there) the physical path answers with
-// its checks.
+// Fetch of len bytes inside one page through translation. With golden
+// memory, fetched bits inside guest RAM come from it, without PMP or PMA
+// checks; otherwise (and outside RAM, where no golden copy exists) the
+// physical path answers with its checks.
 word_t translated_fetch(vaddr_t vaddr, int len) {
   paddr_t pa;
   if (!translate(vaddr, len, MEM_TYPE_IFETCH, &pa)) return 0;
   word_t data;
+#ifdef CONFIG_MULTICORE_DIFF
   if (range_in_pmem(pa, len))
     data = golden_pmem_read(pa, len);
   else
+#endif
     data = paddr_read(pa, len, MEM_TYPE_IFETCH, MEM_TYPE_IFETCH, mode_arg(),
                       vaddr);
   trace_read(vaddr, pa, data);

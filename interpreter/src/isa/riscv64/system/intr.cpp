@@ -23,6 +23,9 @@ TrapValues trap_values(word_t NO, vaddr_t epc) {
     case EX_IAF:
     case EX_LAM: case EX_LAF: case EX_SAM: case EX_SAF:
     case EX_IPF: case EX_LPF: case EX_SPF:
+#ifdef CONFIG_STRICT_REF
+    case EX_HWE:  // a guided hardware error keeps its trap value
+#endif
       return {t.tval, 0, 0};
     case EX_II:
     case EX_VI:

@@ -1,12 +1,15 @@
 // Address translation: cached translation decisions, pointer masking, the
 // upper-address check, Sv39/Sv48 walks with the G stage (Sv39x4/Sv48x4),
 // Svnapot and Svpbmt, guest-page faults and the faults forced by a guided
-// execution. Page-table entries are read from golden memory.
+// execution. Page-table entries are read from golden memory in the build
+// that has it, else from guest memory.
 #include <cstdio>
 
 #include "cpu/cpu.h"
 #include "csr_ops.h"
 #include "intr.h"
+#include "memory/mbmc.h"
+#include "memory/pt_entry.h"
 #include "mmu.h"
 #include "utils.h"
 
@@ -74,12 +77,19 @@ int guest_fault_cause(int type) {
   longjmp_exception(cause);
 }
 
-// Reads a page-table entry at guest physical address pa. Entries exist only
-// in the golden copy of guest RAM; an address outside it fails the access
-// that needed the entry with its access fault.
-word_t read_pt_entry(paddr_t pa, vaddr_t vaddr, int trap_type) {
+// Reads a page-table entry at guest physical address pa for an access of
+// `type`. With golden memory, entries exist only in the golden copy of guest
+// RAM and an address outside it fails the access that needed the entry with
+// its access fault; without it, entries are read from guest memory through
+// the physical path.
+word_t read_pt_entry(paddr_t pa, vaddr_t vaddr, [[maybe_unused]] int type,
+                     int trap_type, [[maybe_unused]] bool first_stage) {
+#ifdef CONFIG_MULTICORE_DIFF
   if (!range_in_pmem(pa, 8)) raise_read_access_fault(trap_type, vaddr);
   return golden_pmem_read(pa, 8);
+#else
+  return pt_entry_read(pa, vaddr, type, trap_type, first_stage);
+#endif
 }
 
 // PBMT value legal with the given enable bit.
@@ -206,7 +216,14 @@ vaddr_t get_effective_address(vaddr_t vaddr, int type) {
   int pmm;
   bool sext;
   if (!hld_st) {
+#ifdef CONFIG_STRICT_REF
+    // MPRV counts only below M mode and while NMIE is set; M mode always
+    // masks with its own setting.
+    bool mprv = mstatus_bit(MSTATUS_MPRV_BIT) &&
+                csr_bit(CSR_MNSTATUS, MNSTATUS_NMIE_BIT) && cpu.mode != MODE_M;
+#else
     bool mprv = mstatus_bit(MSTATUS_MPRV_BIT);
+#endif
     word_t eff = mprv ? mstatus_mpp() : cpu.mode;
     bool virt = mprv ? (mstatus_bit(MSTATUS_MPV_BIT) && eff != MODE_M)
                      : cpu.v == 1;
@@ -240,7 +257,17 @@ vaddr_t get_effective_address(vaddr_t vaddr, int type) {
 
 int isa_mmu_check(vaddr_t vaddr, int, int type) {
   bool fetch = is_fetch(type);
+#ifdef CONFIG_STRICT_REF
+  // The effective virtualisation: MPV while MPRV applies (MPP below M and
+  // NMIE set), the hart's own otherwise.
+  bool eff_virt = cpu.v == 1;
+  if (!fetch && mstatus_bit(MSTATUS_MPRV_BIT) && mstatus_mpp() != MODE_M &&
+      csr_bit(CSR_MNSTATUS, MNSTATUS_NMIE_BIT))
+    eff_virt = mstatus_bit(MSTATUS_MPV_BIT);
+  bool guest = eff_virt || hld_st;
+#else
   bool guest = cpu.v == 1 || hld_st;
+#endif
   int sm = atp_mode(CSR_SATP), vm = atp_mode(CSR_VSATP),
       gm = atp_mode(CSR_HGATP);
   int width = 0;
@@ -292,6 +319,9 @@ void raise_guest_excep(paddr_t gpaddr, vaddr_t vaddr, int type,
 
 paddr_t gpa_stage(paddr_t gpaddr, vaddr_t vaddr, int type, int trap_type,
                   bool ishlvx, bool is_support_vs) {
+#ifdef CONFIG_RV_MBMC
+  pt_level = 0;
+#endif
   int gm = atp_mode(CSR_HGATP);
   if (gm == 0) return gpaddr;
   int levels;
@@ -309,7 +339,7 @@ paddr_t gpa_stage(paddr_t gpaddr, vaddr_t vaddr, int type, int trap_type,
     word_t idx_mask = i == levels - 1 ? 0x7ff : 0x1ff;
     word_t idx = (gpaddr >> (12 + 9 * i)) & idx_mask;
     paddr_t p_pte = table + idx * 8;
-    Pte pte{read_pt_entry(p_pte, vaddr, trap_type)};
+    Pte pte{read_pt_entry(p_pte, vaddr, type, trap_type, false)};
     if (dynamic_config.debug_cosim)
       fprintf(stderr,
               "[VOREL] ptw g stage: level %d, vaddr 0x%lx, gpaddr 0x%lx, "
@@ -390,7 +420,7 @@ paddr_t isa_mmu_translate(vaddr_t vaddr, int, int type) {
       word_t vpn = (vaddr >> (12 + 9 * i)) & 0x1ff;
       paddr_t p_pte = table + vpn * 8;
       if (virt) p_pte = gpa_stage(p_pte, vaddr, MEM_TYPE_READ, type, false, true);
-      Pte pte{read_pt_entry(p_pte, vaddr, type)};
+      Pte pte{read_pt_entry(p_pte, vaddr, type, type, true)};
       if (dynamic_config.debug_cosim)
         fprintf(stderr,
                 "[VOREL] ptw: level %d, vaddr 0x%lx, pg_base 0x%lx, p_pte "
@@ -407,6 +437,9 @@ paddr_t isa_mmu_translate(vaddr_t vaddr, int, int type) {
         continue;
       }
       check_permission(pte, true, vaddr, type, virt, priv);
+#ifdef CONFIG_RV_MBMC
+      pt_level = i;
+#endif
       if (i == 0) {
         if (pte.n()) {
           if ((pte.ppn() & 0xf) != 8) raise_page_fault(vaddr, type);
