@@ -8,6 +8,7 @@
 #include "csr.h"
 #include "csr_ops.h"
 #include "memory/mbmc.h"
+#include "memory/vaddr.h"
 #include "mmu.h"
 #include "variant_fixture.h"
 
@@ -60,6 +61,11 @@ TEST_F(Walk, EntriesComeFromGuestRam) {
   EXPECT_EQ(pa, kRamBase + 0x30000);
   ASSERT_EQ(translate(0x40400000 + 0x12345, MEM_TYPE_WRITE, &pa), 0);
   EXPECT_EQ(pa & ~0xfffULL, 0x80212000u);
+  // A translated fetch reads guest RAM too (there is no golden copy).
+  host_write(guest_to_host(kRamBase + 0x30010), 4, 0x00a50513);
+  uint64_t insn = 0;
+  ASSERT_EQ(raised_by([&] { insn = vaddr_ifetch(0x40201010, 4); }), 0);
+  EXPECT_EQ(insn, 0x00a50513u);
 }
 
 #ifdef CONFIG_STRICT_REF
