@@ -60,6 +60,7 @@ namespace {
 
 constexpr uint64_t kRamSize = 0x7ff80000000ULL;
 constexpr uint64_t kFlashBase = 0x10000000ULL;
+constexpr uint64_t kRamBase = 0x80000000ULL;
 constexpr uint64_t kFirstCommitTimeout = 15000;
 constexpr uint64_t kNoCommitTimeout = 3840000;
 
@@ -296,6 +297,7 @@ uint32_t Board::fetch(uint64_t pc) {
     memcpy(&v, kFlash.data() + (pc - kFlashBase), 4);
     return v;
   }
+  if (pc < kRamBase) return 0;  // nothing to fetch there: reads as an illegal instruction
   return static_cast<uint32_t>(model_.read_memory(pc, 4));
 }
 
