@@ -14,9 +14,11 @@
 
 #include "cpu/cpu.h"
 #include "decode.h"
+#include "fpu.h"
 #include "intr.h"
 #include "isa-def.h"
 #include "memory/vaddr.h"
+#include "mmu.h"
 #include "state_seam.h"
 
 // Relation codes of the compare operations.
@@ -197,15 +199,3 @@ static inline void rtl_sm(Decode *s, const rtlreg_t *data, const rtlreg_t *addr,
 // The checked read-modify-write path of LR, SC, AMO and CAS.
 void rtl_amo_slow_path(Decode *s, rtlreg_t *dest, const rtlreg_t *src1,
                        const rtlreg_t *src2);
-
-/* ---- services of the translation and floating-point code ---------------- */
-
-// Translation decision of an access: MMU_DIRECT or MMU_TRANSLATE.
-int isa_mmu_check(vaddr_t vaddr, int len, int type);
-// Physical page base (low 12 bits zero) of vaddr, or a value with non-zero
-// low bits when translation failed without raising.
-paddr_t isa_mmu_translate(vaddr_t vaddr, int len, int type);
-// Raises the misaligned fault of an atomic access that is not aligned to len.
-void isa_amo_misalign_data_addr_check(vaddr_t vaddr, int len, int type);
-// mstatus.FS (and vsstatus.FS while V = 1) := Dirty.
-void fp_set_dirty();
