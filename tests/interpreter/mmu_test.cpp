@@ -518,6 +518,67 @@ TEST_F(Mmu, TlbFlushInvalidatesEveryEntry) {
   EXPECT_EQ(hosttlb[HOSTTLB_SIZE + 5].gvpn, (word_t)(5 + HOSTTLB_SIZE));
 }
 
+/* ---- whole instructions through the loop ---------------------------------- */
+
+// ld a0, 8(a1) and sd a0, 16(a1), fetched through translation (VA 0xc000
+// -> PA 0x8003c000, from golden memory) with a1 = VA 0x1000 (-> PA
+// 0x80030000).
+constexpr uint32_t kLdA0 = 0x0085b503, kSdA0 = 0x00a5b823;
+
+class Sv39Loop : public Sv39 {
+ protected:
+  void SetUp() override {
+    Sv39::SetUp();
+    const uint32_t code[2] = {kLdA0, kSdA0};
+    memcpy(&golden[0x3c000], code, sizeof code);
+    const uint64_t value = 0x1122334455667788;
+    cosim_memcpy(0x80030008, (void *)&value, 8, COSIM_TO_REF);
+    csr_array[CSR_MTVEC] = 0x80007000;
+    cpu.pc = 0xc000;
+    gpr(10) = 0;
+    gpr(11) = 0x1000;
+  }
+};
+
+TEST_F(Sv39Loop, TranslatedLoadAndStore) {
+  cosim_exec(1);
+  EXPECT_EQ(gpr(10), 0x1122334455667788u);
+  EXPECT_EQ(cpu.pc, 0xc004u);
+  cosim_exec(1);
+  uint64_t stored = 0;
+  cosim_memcpy(0x80030010, &stored, 8, COSIM_TO_DUT);
+  EXPECT_EQ(stored, 0x1122334455667788u);
+  EXPECT_EQ(cpu.pc, 0xc008u);
+  EXPECT_EQ(cpu.mode, (uint64_t)MODE_S);
+}
+
+TEST_F(Sv39Loop, PageFaultEntersTheTrap) {
+  gpr(11) = 0x3000;  // A = 0 page
+  cosim_exec(1);
+  EXPECT_EQ(cpu.pc, 0x80007000u);
+  EXPECT_EQ(cpu.mode, (uint64_t)MODE_M);
+  EXPECT_EQ(csr_array[CSR_MCAUSE], (uint64_t)EX_LPF);
+  EXPECT_EQ(csr_array[CSR_MTVAL], 0x3008u);
+  EXPECT_EQ(csr_array[CSR_MEPC], 0xc000u);
+  // Translation state follows the trap into M mode.
+  EXPECT_EQ(get_data_mmu_state(), MMU_DIRECT);
+}
+
+TEST_F(Sv39Loop, GuidedLoadPageFault) {
+  // The DUT took a load page fault on a load the REF can translate.
+  ExecutionGuide guide{};
+  guide.force_raise_exception = true;
+  guide.exception_num = EX_LPF;
+  guide.mtval = 0x1008;
+  std::string out = capture_stdout([&] { cosim_guided_exec(&guide); });
+  EXPECT_EQ(out, "[VOREL]: force raise LPF\n");
+  EXPECT_EQ(cpu.pc, 0x80007000u);
+  EXPECT_EQ(csr_array[CSR_MCAUSE], (uint64_t)EX_LPF);
+  EXPECT_EQ(csr_array[CSR_MTVAL], 0x1008u);
+  EXPECT_EQ(gpr(10), 0u);
+  EXPECT_FALSE(cpu.guided_exec);
+}
+
 /* ---- guided faults ------------------------------------------------------------ */
 
 TEST_F(Sv39, GuidedFaultsFollowTheGuide) {
