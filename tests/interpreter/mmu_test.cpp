@@ -291,6 +291,23 @@ TEST_F(Sv39, WalkTraceLines) {
       << err;
 }
 
+TEST_F(Sv39, AccessTraceLines) {
+  dynamic_config.debug_cosim = true;
+  const uint64_t value = 0x0102030405060708;
+  std::string err = capture_stderr([&] {
+    raised_by([&] { vaddr_write(nullptr, 0x1010, 8, value, MMU_DYNAMIC); });
+    raised_by([&] { vaddr_read(nullptr, 0x1014, 2, MMU_DYNAMIC); });
+  });
+  EXPECT_NE(err.find("[VOREL] mmu_write: vaddr 0x1010, paddr 0x80030010, len 8, "
+                     "data 0x102030405060708\n"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("[VOREL] mmu_read: vaddr 0x1014, paddr 0x80030014, "
+                     "rdata 0x304\n"),
+            std::string::npos)
+      << err;
+}
+
 /* ---- two stages ---------------------------------------------------------- */
 
 // G stage (Sv39x4): a 16 KiB root at 0x80100000 whose entry 0 maps guest
