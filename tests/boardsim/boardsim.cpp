@@ -22,6 +22,7 @@
 //   --interrupt CAUSE@N    raise interrupt CAUSE once it is enabled, from
 //                          instruction N on (repeatable)
 //   --host-max-instrs N    the --max-instrs the host runs with
+//   --set REG=VALUE        start value of a register-block word (repeatable)
 //   --fault SPEC           one of:
 //       flip=REG:BIT@N       flip a bit of a register in the first record
 //                            closed at or after instruction N
@@ -93,6 +94,7 @@ struct Options {
   std::optional<uint64_t> stop_after;
   uint64_t stop_code = 0;
   std::optional<uint64_t> host_max_instrs;
+  std::vector<std::pair<int, uint64_t>> sets;
   struct Interrupt { uint64_t cause, at; };
   std::vector<Interrupt> interrupts;
   RecordFault fault = RecordFault::kNone;
@@ -185,6 +187,13 @@ Options parse_options(int argc, char** argv) {
     else if (a == "--stop-code") o.stop_code = parse_u64(next(), "code");
     else if (a == "--host-max-instrs") o.host_max_instrs = parse_u64(next(), "count");
     else if (a == "--fault") parse_fault(next(), o);
+    else if (a == "--set") {
+      std::string v = next();
+      size_t p = v.find('=');
+      int w = p == std::string::npos ? -1 : find_word(v.substr(0, p));
+      if (w < 0) usage_error("--set needs REG=VALUE with a register-block word");
+      o.sets.push_back({w, parse_u64(v.substr(p + 1), "value")});
+    }
     else if (a == "--interrupt") {
       std::string v = next();
       size_t p = v.find('@');
@@ -635,6 +644,7 @@ int main(int argc, char** argv) {
                            std::vector<uint8_t>(seg.memsz - seg.bytes.size(), 0), false);
     }
     HostBlock start = model.read_block();
+    for (const auto& [w, v] : o.sets) start[w] = v;
     start[word::kPc] = kFlashBase;
     model.write_block(start);
 
