@@ -72,7 +72,7 @@ def row(cells):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True)
-    ap.add_argument("--instrs", type=int, default=10000000, help="instructions of the REF rows")
+    ap.add_argument("--instrs", type=int, default=5000000, help="instructions of the REF rows")
     a = ap.parse_args()
     b = os.path.abspath(a.build)
     mach = machine()
@@ -129,7 +129,7 @@ def main():
         wall, rss, out = run_timed([boardcheck, "--diff", nullref, "-i", w2m], tmp, env)
         ok = "HIT GOOD TRAP" in out
         row(["host stream throughput, REF that does nothing, stream file",
-             "%.0f MB stream, %d records' instructions" % (size / 1e6, instr_count(out)),
+             "%.0f MB stream, %d instructions" % (size / 1e6, instr_count(out)),
              "%.0f MB/s (%.2f s, peak %.0f MB)%s"
              % (size / wall / 1e6, wall, rss, "" if ok else ", NO GOOD TRAP"), mach])
         os.unlink(channel)

@@ -22,7 +22,8 @@
 //   --interrupt CAUSE@N    raise interrupt CAUSE once it is enabled, from
 //                          instruction N on (repeatable)
 //   --host-max-instrs N    the --max-instrs the host runs with
-//   --set REG=VALUE        start value of a register-block word (repeatable)
+//   --set REG=VALUE        start value of a register-block word; VALUE may
+//                          be a symbol of the program (repeatable)
 //   --fault SPEC           one of:
 //       flip=REG:BIT@N       flip a bit of a register in the first record
 //                            closed at or after instruction N
@@ -94,7 +95,7 @@ struct Options {
   std::optional<uint64_t> stop_after;
   uint64_t stop_code = 0;
   std::optional<uint64_t> host_max_instrs;
-  std::vector<std::pair<int, uint64_t>> sets;
+  std::vector<std::pair<int, std::string>> sets;
   struct Interrupt { uint64_t cause, at; };
   std::vector<Interrupt> interrupts;
   RecordFault fault = RecordFault::kNone;
@@ -192,7 +193,7 @@ Options parse_options(int argc, char** argv) {
       size_t p = v.find('=');
       int w = p == std::string::npos ? -1 : find_word(v.substr(0, p));
       if (w < 0) usage_error("--set needs REG=VALUE with a register-block word");
-      o.sets.push_back({w, parse_u64(v.substr(p + 1), "value")});
+      o.sets.push_back({w, v.substr(p + 1)});
     }
     else if (a == "--interrupt") {
       std::string v = next();
@@ -644,7 +645,10 @@ int main(int argc, char** argv) {
                            std::vector<uint8_t>(seg.memsz - seg.bytes.size(), 0), false);
     }
     HostBlock start = model.read_block();
-    for (const auto& [w, v] : o.sets) start[w] = v;
+    for (const auto& [w, v] : o.sets) {
+      auto sym = elf.symbols.find(v);
+      start[w] = sym != elf.symbols.end() ? sym->second : parse_u64(v, "value");
+    }
     start[word::kPc] = kFlashBase;
     model.write_block(start);
 

@@ -1,0 +1,26 @@
+/* Exceptions without CSR instructions: the board starts the program with
+   mtvec at `handler`, which counts the trap and goes on at the address in
+   s5 (staying in M mode).  An ecall, a breakpoint and the defined illegal
+   instruction must each reach the handler once. */
+  .section .text.init, "ax"
+  .globl _start
+_start:
+  li s1, 0
+  la s5, 1f
+  ecall
+1:la s5, 2f
+  ebreak
+2:la s5, 3f
+  .half 0x0000
+3:li a0, 1
+  li t0, 3
+  bne s1, t0, exit
+  li a0, 0
+exit:
+  .word 0x0000006b
+
+  .balign 4
+  .globl handler
+handler:
+  addi s1, s1, 1
+  jr s5
