@@ -28,6 +28,7 @@ constexpr uint64_t kRamSize = 0x100000;
 
 class Core : public ::testing::Test {
  protected:
+  PrivateWorkDir work_dir_;
   void SetUp() override {
     cosim_set_ramsize(kRamSize);
     cosim_init();

@@ -3,8 +3,6 @@
 // child (EXPECT_EXIT).
 #include <dlfcn.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -61,14 +59,7 @@ constexpr uint64_t kRamSize = 0x100000;  // 1 MiB keeps the tests light
 
 class RefApi : public ::testing::Test {
  protected:
-  // Each case runs in a directory of its own: cosim_init creates the
-  // per-hart log file in the working directory, and test processes run side
-  // by side.
   void SetUp() override {
-    char tmpl[] = "refapi-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
     api().cosim_set_ramsize(kRamSize);
     api().cosim_init();
     api().cosim_load_flash(nullptr, 0);
@@ -84,11 +75,7 @@ class RefApi : public ::testing::Test {
     api().cosim_csrcpy(img.data(), COSIM_TO_DUT);
     return img;
   }
-  void TearDown() override {
-    unlink("vorel-hart-0.log");
-    if (chdir("..") == 0) rmdir(dir_.c_str());
-  }
-  std::string dir_;
+  PrivateWorkDir work_dir_;
   void regs_in(CosimVecRegBlock b) { api().cosim_regcpy(&b, COSIM_TO_REF, false); }
   void put_word(uint64_t addr, uint32_t w) {
     api().cosim_memcpy(addr, &w, 4, COSIM_TO_REF);

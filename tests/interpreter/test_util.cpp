@@ -1,5 +1,8 @@
 #include "test_util.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,4 +36,18 @@ std::string capture_stdout(const std::function<void()> &fn) {
 
 std::string capture_stderr(const std::function<void()> &fn) {
   return capture_fd(2, fn);
+}
+
+PrivateWorkDir::PrivateWorkDir() {
+  char tmpl[] = "work-XXXXXX";
+  if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) {
+    perror("private work directory");
+    abort();
+  }
+  dir_ = tmpl;
+}
+
+PrivateWorkDir::~PrivateWorkDir() {
+  std::error_code ec;
+  if (chdir("..") == 0) std::filesystem::remove_all(dir_, ec);
 }

@@ -9,3 +9,17 @@
 std::string capture_stdout(const std::function<void()> &fn);
 // Same for standard error (fd 2).
 std::string capture_stderr(const std::function<void()> &fn);
+
+// A fresh directory that the test process works in while the object lives.
+// The default build's cosim_init creates its per-hart log file in the working
+// directory, and test processes run side by side.
+class PrivateWorkDir {
+ public:
+  PrivateWorkDir();
+  ~PrivateWorkDir();
+  PrivateWorkDir(const PrivateWorkDir &) = delete;
+  PrivateWorkDir &operator=(const PrivateWorkDir &) = delete;
+
+ private:
+  std::string dir_;
+};
