@@ -110,17 +110,21 @@ def main():
         env = dict(os.environ, BOARDCHECK_XDMA_PREFIX=os.path.join(tmp, "board_"))
         channel = os.path.join(tmp, "board_c2h_0")
 
-        # 2. boardcheck end to end from a recorded stream, fast build
-        subprocess.run([boardsim, "--model", fast, "--elf", w2m, "--out", channel,
-                        "--max-steps", "100000000"], cwd=tmp, check=True, capture_output=True)
-        size = os.path.getsize(channel)
-        wall, rss, out = run_timed([boardcheck, "--diff", fast, "-i", w2m], tmp, env)
-        n = instr_count(out)
-        ok = "HIT GOOD TRAP" in out
-        row(["boardcheck end to end, fast build, stream file (boardsim excluded)",
-             "xorshift loop, %d instructions, %.0f MB stream" % (n, size / 1e6),
-             "%.2f M checked instr/s (%.2f s, peak %.0f MB)%s"
-             % (n / wall / 1e6, wall, rss, "" if ok else ", NO GOOD TRAP"), mach])
+        # 2. boardcheck end to end from a recorded stream, fast build: records
+        #    of 1 to 8 commits, then records of 8 commits each
+        for label, extra in (("records of 1 to 8 commits", []),
+                             ("records of 8 commits", ["--full-records"])):
+            subprocess.run([boardsim, "--model", fast, "--elf", w2m, "--out", channel,
+                            "--max-steps", "100000000"] + extra, cwd=tmp, check=True,
+                           capture_output=True)
+            size = os.path.getsize(channel)
+            wall, rss, out = run_timed([boardcheck, "--diff", fast, "-i", w2m], tmp, env)
+            n = instr_count(out)
+            ok = "HIT GOOD TRAP" in out
+            row(["boardcheck end to end, fast build, stream file (boardsim excluded)",
+                 "xorshift loop, %d instructions, %s, %.0f MB stream" % (n, label, size / 1e6),
+                 "%.2f M checked instr/s (%.2f s, peak %.0f MB)%s"
+                 % (n / wall / 1e6, wall, rss, "" if ok else ", NO GOOD TRAP"), mach])
 
         # 3. the host's own path with a REF that does nothing
         subprocess.run([boardsim, "--model", nullref, "--elf", w2m, "--out", channel,

@@ -14,6 +14,8 @@
 //   --group N              at most N commits per record, 1 to 8 (default 8);
 //                          the count of each record varies with --seed
 //   --seed N               seed of the record sizes (default 1)
+//   --full-records         every record takes --group commits unless an
+//                          event, a store-conditional or the end closes it
 //   --check-every N        records per check request, 1 to 64 (default 8)
 //   --max-steps N          give up after N instructions (default 20000000)
 //   --stop-after N         end the workload after N instructions with trap
@@ -90,6 +92,7 @@ struct Options {
   size_t block = COSIM_HOST_REG_SIZE;
   int group = 8;
   uint64_t seed = 1;
+  bool full_records = false;
   int check_every = 8;
   uint64_t max_steps = 20000000;
   std::optional<uint64_t> stop_after;
@@ -182,6 +185,7 @@ Options parse_options(int argc, char** argv) {
     else if (a == "--expect") o.expect = next();
     else if (a == "--group") o.group = static_cast<int>(parse_u64(next(), "group"));
     else if (a == "--seed") o.seed = parse_u64(next(), "seed");
+    else if (a == "--full-records") o.full_records = true;
     else if (a == "--check-every") o.check_every = static_cast<int>(parse_u64(next(), "count"));
     else if (a == "--max-steps") o.max_steps = parse_u64(next(), "count");
     else if (a == "--stop-after") o.stop_after = parse_u64(next(), "count");
@@ -345,7 +349,8 @@ void Board::pick_record_size() {
   rng_ ^= rng_ << 13;
   rng_ ^= rng_ >> 7;
   rng_ ^= rng_ << 17;
-  record_size_ = 1 + rng_ % static_cast<uint64_t>(o_.group);
+  record_size_ = o_.full_records ? static_cast<size_t>(o_.group)
+                                 : 1 + rng_ % static_cast<uint64_t>(o_.group);
 }
 
 void Board::add_state_items(const HostBlock& s) {
