@@ -4,6 +4,7 @@
 // every vector register, integer register and CSR as it was.
 #include <gtest/gtest.h>
 
+#include "isa/riscv64/instr/rvv/vector.h"
 #include "vector_harness.h"
 
 using namespace vtest;
@@ -262,6 +263,82 @@ TEST_F(Vector, ScalarAndWholeRegisterMoves) {
   set_config(vtype_of(E8, M1), 1);
   ASSERT_EQ(run_insn(opv(0b100111, 1, 8, 1, OPIVI, 2)), 0);
   EXPECT_EQ(memcmp(&cpu.vr[2], &cpu.vr[8], 32), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Shape checks of loads and stores, called on a decode record as the load
+// and store handlers do after their pre-decode.
+struct MemShape {
+  const char *text;
+  int vsew, vlmul;
+  char kind;  // 'u' unit/strided, 'm' mask, 'x' indexed load, 'w' whole register
+  int width, nf, vd, vs2, vm;
+  bool illegal;
+};
+
+const MemShape kMemShapes[] = {
+    {"vle64.v v1 at e8 m1 (EMUL 8)", E8, M1, 'u', 8, 0, 1, 0, 1, true},
+    {"vle64.v v8 at e8 m1 (EMUL 8)", E8, M1, 'u', 8, 0, 8, 0, 1, false},
+    {"vle8.v at e64 m1 (EMUL 1/8)", E64, M1, 'u', 1, 0, 8, 0, 1, false},
+    {"vle8.v at e32 mf4 (EMUL 1/16)", E32, MF4, 'u', 1, 0, 8, 0, 1, true},
+    {"vlseg2e8.v v30 at m2", E8, M2, 'u', 1, 1, 30, 0, 1, true},
+    {"vlseg2e8.v v28 at m2", E8, M2, 'u', 1, 1, 28, 0, 1, false},
+    {"vlseg8e8.v v24 at m2 (16 registers)", E8, M2, 'u', 1, 7, 24, 0, 1, true},
+    {"vlseg8e8.v v24 at mf2", E8, MF2, 'u', 1, 7, 24, 0, 1, false},
+    {"vlm.v v3 at m8", E8, M8, 'm', 1, 0, 3, 0, 1, false},
+    {"vl4re8.v v2", E8, M1, 'w', 1, 3, 2, 0, 1, true},
+    {"vl4re8.v v4", E8, M1, 'w', 1, 3, 4, 0, 1, false},
+    {"vl3re8.v", E8, M1, 'w', 1, 2, 3, 0, 1, true},
+    {"vluxei8.v v2,(a0),v2 at e16 (index narrower, overlap)", E16, M1, 'x', 1, 0, 2, 2, 1, true},
+    {"vluxei16.v v2,(a0),v3 at e8 m1 (index wider, not at start)", E8, M1, 'x', 2, 0, 3, 2, 1, true},
+    {"vluxei16.v v2,(a0),v2 at e8 m1 (index wider, at start)", E8, M1, 'x', 2, 0, 2, 2, 1, false},
+    {"vluxei8.v v2,(a0),v3 at e16 m2 (index in highest part)", E16, M2, 'x', 1, 0, 2, 3, 1, false},
+    {"vluxseg2ei8.v v2,(a0),v3 (segment over index)", E8, M1, 'x', 1, 1, 2, 3, 1, true},
+    {"vluxei8.v v0,(a0),v4,v0.t", E8, M1, 'x', 1, 0, 0, 4, 0, true},
+    {"vluxei64.v v1,(a0),v8 at e8 m1 (EMUL 8 index)", E8, M1, 'x', 8, 0, 1, 8, 1, false},
+};
+
+TEST_F(Vector, LoadStoreShapeChecks) {
+  for (const MemShape &c : kMemShapes) {
+    SCOPED_TRACE(c.text);
+    set_config(vtype_of(c.vsew, c.vlmul), 1);
+    Decode s{};
+    s.dest.reg = (uint8_t)c.vd;
+    s.src2.reg = (uint8_t)c.vs2;
+    s.v_width = c.width;
+    s.v_nf = c.nf;
+    s.vm = (uint32_t)c.vm;
+    context_idx = 0;
+    const int cause = run_in_context([&] {
+      switch (c.kind) {
+        case 'u': vstore_check(MODE_UNIT, &s); break;
+        case 'm': vstore_check(MODE_MASK, &s); break;
+        case 'x': index_vload_check(&s); break;
+        default: vwhole_check(&s); break;
+      }
+    });
+    context_idx = -1;
+    EXPECT_EQ(cause, c.illegal ? 2 : 0);
+  }
+}
+
+TEST_F(Vector, FloatingPointWidthGate) {
+  struct { int vsew, op; bool illegal; } cases[] = {
+      {E8, FADD, true}, {E8, FWCVT_FX, false}, {E8, FNCVT_RTZ_XF, false}, {E8, FWCVT_FF, true},
+      {E16, FADD, false}, {E16, FWREDUSUM, false}, {E32, FADD, false}, {E64, FCLASS, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "vsew " << c.vsew << " op " << c.op);
+    set_config(vtype_of(c.vsew, M1), 1);
+    Decode s{};
+    context_idx = 0;
+    const int cause = run_in_context([&] { vf_width_check(&s, c.op); });
+    context_idx = -1;
+    EXPECT_EQ(cause, c.illegal ? 2 : 0);
+  }
 }
 
 }  // namespace

@@ -147,3 +147,97 @@ void vector_slide_check(Decode *s, bool is_over) {
   require_vm(s);
   if (is_over && vd_of(s) == vs2_of(s)) vector_illegal(s);
 }
+
+/* ---- loads and stores ------------------------------------------------------ */
+
+static double eew_emul(Decode *s, int eew_bytes) {
+  if (eew_bytes != 1 && eew_bytes != 2 && eew_bytes != 4 && eew_bytes != 8) vector_illegal(s);
+  const float sew_bytes = (float)(1 << vtype_now().vsew);
+  const float emul = (float)eew_bytes / sew_bytes * (float)compute_vflmul();
+  if (emul < 0.125f || emul > 8.0f) vector_illegal(s);
+  return emul;
+}
+
+// Field count times group size must fit in eight registers and in the file.
+static void fields_fit(Decode *s, double group) {
+  const int regs = group < 1 ? 1 : (int)group;
+  const int total = regs * (s->v_nf + 1);
+  if (total > 8 || vd_of(s) + total > 32) vector_illegal(s);
+}
+
+void vstore_check(int mode, Decode *s) {
+  double emul = 1.0;
+  if (mode == MODE_MASK) {
+    const int w = s->v_width;
+    if (w != 1 && w != 2 && w != 4 && w != 8) vector_illegal(s);
+  } else {
+    emul = eew_emul(s, s->v_width);
+  }
+  require_aligned(s, vd_of(s), (int)emul);
+  fields_fit(s, emul);
+}
+
+void index_vstore_check(Decode *s) {
+  const double index_emul = eew_emul(s, s->v_width);
+  require_aligned(s, vd_of(s), lmul_regs());
+  require_aligned(s, vs2_of(s), (int)index_emul);
+  fields_fit(s, compute_vflmul());
+}
+
+void index_vload_check(Decode *s) {
+  index_vstore_check(s);
+  const double flmul = compute_vflmul();
+  const double index_emul = (double)s->v_width / (1 << vtype_now().vsew) * flmul;
+  const int sew = 8 << vtype_now().vsew, index_eew = 8 * s->v_width;
+  const int step = flmul < 1 ? 1 : (int)flmul;
+  for (int f = 0; f <= s->v_nf; f++) {
+    const int first = vd_of(s) + f * step;
+    if (sew < index_eew) {
+      if (first != vs2_of(s)) require_noover(s, first, (int)flmul, vs2_of(s), (int)index_emul);
+    } else if (sew > index_eew) {
+      if (index_emul < 1)
+        require_noover(s, first, (int)flmul, vs2_of(s), (int)index_emul);
+      else
+        require_noover_widen(s, first, (int)flmul, vs2_of(s), (int)index_emul);
+    }
+    if (s->v_nf > 0) require_noover(s, first, (int)flmul, vs2_of(s), (int)index_emul);
+  }
+  require_vm(s);
+}
+
+void vwhole_check(Decode *s) {
+  const int n = s->v_nf + 1;
+  if (n != 1 && n != 2 && n != 4 && n != 8) vector_illegal(s);
+  if (vd_of(s) % n != 0) vector_illegal(s);
+}
+
+/* ---- floating-point element widths ----------------------------------------- */
+
+static const int vf_allowed_e8[] = {FWCVT_FXU, FWCVT_FX, FNCVT_XUF, FNCVT_XF,
+                                    FNCVT_RTZ_XUF, FNCVT_RTZ_XF};
+
+static const int vf_allowed_e16[] = {
+    FWCVT_FXU, FWCVT_FX, FNCVT_XUF, FNCVT_XF, FNCVT_RTZ_XUF, FNCVT_RTZ_XF, FWCVT_FF,
+    FNCVT_FF, FADD, FSUB, FRSUB, FMUL, FDIV, FRDIV, FWMUL, FMACC, FNMACC, FMSAC, FNMSAC,
+    FMADD, FNMADD, FMSUB, FNMSUB, FWMACC, FWNMACC, FWMSAC, FWNMSAC, FSQRT, FRSQRT7, FREC7,
+    FMIN, FMAX, FSGNJ, FSGNJN, FSGNJX, MFEQ, MFNE, MFLT, MFLE, MFGT, MFGE, FCLASS, FMERGE,
+    FCVT_XUF, FCVT_XF, FCVT_RTZ_XUF, FCVT_RTZ_XF, FCVT_FXU, FCVT_FX, FWCVT_XUF, FWCVT_XF,
+    FWCVT_RTZ_XUF, FWCVT_RTZ_XF, FWCVT_FXU, FWCVT_FX, FWCVT_FF, FNCVT_XUF, FNCVT_XF,
+    FNCVT_RTZ_XUF, FNCVT_RTZ_XF, FNCVT_FXU, FNCVT_FX, FNCVT_FF, FNCVT_ROD_FF, FREDOSUM,
+    FREDUSUM, FREDMAX, FREDMIN, FWREDOSUM, FWREDUSUM, FSLIDE1UP, FSLIDE1DOWN};
+static_assert(sizeof vf_allowed_e16 / sizeof vf_allowed_e16[0] == 72, "half-precision list");
+
+template <size_t N>
+static bool listed(const int (&list)[N], int op) {
+  for (int v : list)
+    if (v == op) return true;
+  return false;
+}
+
+void vf_width_check(Decode *s, int opcode) {
+  switch (vtype_now().vsew) {
+    case 0: if (!listed(vf_allowed_e8, opcode)) vector_illegal(s); break;
+    case 1: if (!listed(vf_allowed_e16, opcode)) vector_illegal(s); break;
+    default: break;
+  }
+}

@@ -161,6 +161,19 @@ void vector_vwv_check(Decode *s, bool is_vs1);
 void vector_reduction_check(Decode *s, bool is_wide);
 void vector_slide_check(Decode *s, bool is_over);
 
+// Load and store shapes.  `v_width` (element width in bytes) and `v_nf`
+// (fields minus one) of the decode record come from the load/store
+// pre-decode.
+enum { MODE_UNIT = 0, MODE_STRIDED = 1, MODE_INDEXED = 2, MODE_MASK = 3 };
+void vstore_check(int mode, Decode *s);
+void index_vstore_check(Decode *s);
+void index_vload_check(Decode *s);
+void vwhole_check(Decode *s);
+
+// Element-width gate of the floating-point engine (half precision at SEW 16,
+// conversions to and from 8-bit integers at SEW 8).
+void vf_width_check(Decode *s, int opcode);
+
 // Register-group size in whole registers (fractional LMUL gives 0).
 static inline int lmul_regs() { return (int)compute_vflmul(); }
 static inline bool is_vs1_form(const Decode *s) { return s->src_vmode == SRC_VV; }
