@@ -26,7 +26,7 @@
 //   --host-max-instrs N    the --max-instrs the host runs with
 //   --set REG=VALUE        start value of a register-block word; VALUE may
 //                          be a symbol of the program (repeatable)
-//   --fault SPEC           one of:
+//   --fault FAULT          one of:
 //       flip=REG:BIT@N       flip a bit of a register in the first record
 //                            closed at or after instruction N
 //       trap-code=C          end the workload with trap code C
@@ -110,15 +110,15 @@ struct Options {
   uint8_t packet_sequence = 0;
 };
 
-void parse_fault(const std::string& spec, Options& o) {
+void parse_fault(const std::string& text, Options& o) {
   auto at = [&](const std::string& s) {
     size_t p = s.find('@');
-    if (p == std::string::npos) usage_error("fault '" + spec + "' needs @N");
+    if (p == std::string::npos) usage_error("fault '" + text + "' needs @N");
     o.fault_at = parse_u64(s.substr(p + 1), "instruction number");
     return s.substr(0, p);
   };
-  auto value = [&](const std::string& prefix) { return spec.substr(prefix.size()); };
-  if (spec.rfind("flip=", 0) == 0) {
+  auto value = [&](const std::string& prefix) { return text.substr(prefix.size()); };
+  if (text.rfind("flip=", 0) == 0) {
     std::string what = at(value("flip="));
     size_t colon = what.find(':');
     if (colon == std::string::npos) usage_error("flip needs REG:BIT");
@@ -128,25 +128,25 @@ void parse_fault(const std::string& spec, Options& o) {
     o.flip_bit = static_cast<int>(parse_u64(what.substr(colon + 1), "bit"));
     if (o.flip_bit > 63) usage_error("bit out of range");
     o.fault = RecordFault::kFlip;
-  } else if (spec.rfind("trap-code=", 0) == 0) {
+  } else if (text.rfind("trap-code=", 0) == 0) {
     o.fault_code = parse_u64(value("trap-code="), "trap code");
     o.fault = RecordFault::kTrapCode;
-  } else if (spec.rfind("drop-commit", 0) == 0) {
-    at(spec);
+  } else if (text.rfind("drop-commit", 0) == 0) {
+    at(text);
     o.fault = RecordFault::kDropCommit;
-  } else if (spec.rfind("dup-commit", 0) == 0) {
-    at(spec);
+  } else if (text.rfind("dup-commit", 0) == 0) {
+    at(text);
     o.fault = RecordFault::kDupCommit;
-  } else if (spec.rfind("stall", 0) == 0) {
-    at(spec);
+  } else if (text.rfind("stall", 0) == 0) {
+    at(text);
     o.fault = RecordFault::kStall;
-  } else if (spec.rfind("lost-packet=", 0) == 0) {
+  } else if (text.rfind("lost-packet=", 0) == 0) {
     o.packet_fault = PacketFault::kLost;
     o.packet_index = parse_u64(value("lost-packet="), "packet");
-  } else if (spec.rfind("dup-packet=", 0) == 0) {
+  } else if (text.rfind("dup-packet=", 0) == 0) {
     o.packet_fault = PacketFault::kDuplicated;
     o.packet_index = parse_u64(value("dup-packet="), "packet");
-  } else if (spec.rfind("renumber-packet=", 0) == 0) {
+  } else if (text.rfind("renumber-packet=", 0) == 0) {
     std::string v = value("renumber-packet=");
     size_t colon = v.find(':');
     if (colon == std::string::npos) usage_error("renumber-packet needs K:SEQ");
@@ -156,7 +156,7 @@ void parse_fault(const std::string& spec, Options& o) {
     if (s > 255) usage_error("sequence number out of range");
     o.packet_sequence = static_cast<uint8_t>(s);
   } else {
-    usage_error("unknown fault '" + spec + "'");
+    usage_error("unknown fault '" + text + "'");
   }
   if (o.packet_fault != PacketFault::kNone && o.packet_index == 0)
     usage_error("packet faults start at packet 1 (packet 0 is the leading idle packet)");
