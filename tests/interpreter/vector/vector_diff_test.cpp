@@ -476,6 +476,14 @@ TEST_F(VectorDiff, ElementwiseAgainstModel) {
 
       load_state(c, r);
       if (form == 'X') cpu.gpr[vs1]._64 = rs1;
+      if (r.chance(5)) {
+        // A non-zero vstart, below or beyond vl: refused, nothing written.
+        csr_array[CSR_VSTART] = 1 + (uint64_t)r.below((int)c.vl + 2);
+        const Snapshot before = Snapshot::take();
+        EXPECT_EQ(run_insn(word), 2) << op.name;
+        EXPECT_TRUE(Snapshot::take() == before) << op.name << ": state changed";
+        continue;
+      }
       Regs R;
       memcpy(R.b, cpu.vr, sizeof R.b);
       bool sat = false;
