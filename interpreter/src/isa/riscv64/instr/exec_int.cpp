@@ -6,6 +6,8 @@
 const rtlreg_t rzero = 0;
 rtlreg_t tmp_reg[4];
 
+const char *reg_name(int index) { return regsl[check_reg_index(index)]; }
+
 namespace {
 
 inline word_t R1(const Decode *s) { return *s->src1.preg; }
