@@ -1,6 +1,6 @@
 // The rtl_ helpers that no decoded instruction can drive to their limits:
 // the relation codes on boundary values, and the assertions that guard
-// extension widths and register numbers.
+// extension widths and register names.
 #include <cstdint>
 
 #include <gtest/gtest.h>
@@ -53,8 +53,7 @@ TEST(RtlStops, BadWidthAndRegisterNumber) {
   rtlreg_t src = 1, d = 0;
   EXPECT_EXIT(rtl_sext(nullptr, &d, &src, 3), ::testing::ExitedWithCode(1),
               "width == 1 \\|\\| width == 2 \\|\\| width == 4");
-  EXPECT_EXIT(check_reg_index(32), ::testing::ExitedWithCode(1),
-              "index >= 0 && index < 32");
+  EXPECT_EXIT(reg_name(32), ::testing::ExitedWithCode(1), "index >= 0 && index < 32");
   EXPECT_EXIT(reg_name(-1), ::testing::ExitedWithCode(1), "index >= 0 && index < 32");
   EXPECT_STREQ(reg_name(10), "a0");
 }

@@ -6,7 +6,10 @@
 const rtlreg_t rzero = 0;
 rtlreg_t tmp_reg[4];
 
-const char *reg_name(int index) { return regsl[check_reg_index(index)]; }
+const char *reg_name(int index) {
+  vorel_assert(index >= 0 && index < 32);
+  return regsl[index];
+}
 
 namespace {
 

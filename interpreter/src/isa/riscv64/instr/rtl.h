@@ -43,12 +43,8 @@ extern const rtlreg_t rzero;
 // handlers here use locals; nothing outside one handler reads these.
 extern rtlreg_t tmp_reg[4];
 
-// A register number taken from an instruction field by a handler.
-static inline int check_reg_index(int index) {
-  vorel_assert(index >= 0 && index < 32);
-  return index;
-}
-// Name of integer register `index` for trace text.
+// Name of integer register `index` for trace text; an index outside 0..31
+// stops with an assertion.
 const char *reg_name(int index);
 
 static inline bool interpret_relop(uint32_t relop, word_t a, word_t b) {
