@@ -1,9 +1,11 @@
 // Option differences of the three builds that a host sees through the REF
 // API: the PMP check (off in the fast build, where the PMP registers stay
-// writable but deny nothing) and the register dump's note about it.
+// writable but deny nothing), the register dump's note about it, and Zawrs
+// (not in the bitmap-check build).
 //
 // Built once per library with VOREL_LIBRARY_PATH, VOREL_BLOCK_BYTES and
-// VOREL_PMP_CHECKED (1 when the build checks PMP and PMA).
+// VOREL_PMP_CHECKED (1 when the build checks PMP and PMA) and VOREL_ZAWRS
+// (1 when the build has Zawrs).
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -21,7 +23,10 @@ namespace {
 constexpr size_t kWords = VOREL_BLOCK_BYTES / 8;
 constexpr bool kPmpChecked = VOREL_PMP_CHECKED;
 // Register-block words (the first 100 are the same in every form).
-enum : size_t { kA0 = 10, kA1 = 11, kMtvec = 71, kMcause = 73, kMtval = 69, kPc = 82 };
+enum : size_t {
+  kA0 = 10, kA1 = 11, kMstatus = 65, kMtval = 69, kMtvec = 71, kMcause = 73,
+  kPc = 82,
+};
 // CSR numbers (privileged architecture).
 enum : unsigned { kPmpcfg0 = 0x3a0, kPmpaddr0 = 0x3b0 };
 
@@ -106,6 +111,34 @@ TEST(Options, LockedPmpEntryFaultsOnlyWhereChecked) {
   // The registers keep what was written in every build.
   lib().csrcpy(csr.data(), COSIM_TO_DUT);
   EXPECT_EQ(csr[kPmpcfg0] & 0xff, 0x98u);
+}
+
+// With Zawrs, WRS.NTO and WRS.STO in machine mode complete like a no-op;
+// without it both encodings are illegal instructions, with the instruction
+// bits as trap value.
+TEST(Options, ZawrsOnlyWhereBuiltIn) {
+  // Each run starts from the reset mstatus, so that the first trap's
+  // double-trap guard does not turn the second into a critical error.
+  const uint64_t reset_mstatus = regs()[kMstatus];
+  for (uint32_t insn : {0x00d00073u /* wrs.nto */, 0x01d00073u /* wrs.sto */}) {
+    lib().memcpy_(kCode, &insn, 4, COSIM_TO_REF);
+    std::vector<uint64_t> r = regs();
+    r[kPc] = kCode;
+    r[kMstatus] = reset_mstatus;
+    r[kMtvec] = kHandler;
+    r[kMcause] = 0;
+    lib().regcpy(r.data(), COSIM_TO_REF, false);
+    lib().exec(1);
+    r = regs();
+    if (VOREL_ZAWRS) {
+      EXPECT_EQ(r[kPc], kCode + 4) << std::hex << insn;
+      EXPECT_EQ(r[kMcause], 0u);
+    } else {
+      EXPECT_EQ(r[kPc], kHandler);
+      EXPECT_EQ(r[kMcause], 2u);
+      EXPECT_EQ(r[kMtval], insn);
+    }
+  }
 }
 
 TEST(Options, DumpNotesDisabledChecks) {

@@ -163,6 +163,19 @@ CPU_WORD(tdata1, 173);
 CPU_WORD(tinfo, 174);
 static_assert(offsetof(riscv64_CPU_state, amo) == REG_BLOCK_BYTES,
               "internal fields follow the register block");
+static_assert(offsetof(riscv64_CPU_state, pbmt) == REG_BLOCK_BYTES + 4,
+              "pbmt follows amo");
+#ifdef CONFIG_STRICT_REF
+// The strict build's one extra field sits right after pbmt.
+static_assert(offsetof(riscv64_CPU_state, vec_mem_access) ==
+                  offsetof(riscv64_CPU_state, pbmt) + 4,
+              "vec_mem_access follows pbmt");
+static_assert(offsetof(riscv64_CPU_state, mem_exception) == REG_BLOCK_BYTES + 12,
+              "mem_exception after vec_mem_access");
+#else
+static_assert(offsetof(riscv64_CPU_state, mem_exception) == REG_BLOCK_BYTES + 8,
+              "mem_exception follows pbmt");
+#endif
 static_assert(sizeof(VectorReg) == 16, "vector register size");
 static_assert(REG_BLOCK_BYTES == COSIM_VEC_REG_SIZE,
               "register block matches the vector form");
