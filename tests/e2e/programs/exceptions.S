@@ -1,7 +1,7 @@
-/* Exceptions without CSR instructions: the board starts the program with
-   mtvec at `handler`, which counts the trap and goes on at the address in
-   s5 (staying in M mode).  An ecall, a breakpoint and the defined illegal
-   instruction must each reach the handler once. */
+/* The board starts the program with mtvec at `handler`, which counts the
+   trap and returns with mret to the address in s5 (mret also ends the
+   trap's double-trap window).  An ecall, a breakpoint and the defined
+   illegal instruction must each reach the handler once. */
   .section .text.init, "ax"
   .globl _start
 _start:
@@ -23,4 +23,5 @@ exit:
   .globl handler
 handler:
   addi s1, s1, 1
-  jr s5
+  csrw mepc, s5
+  mret
