@@ -7,6 +7,9 @@
 //   --block BYTES          register block size of the library (default 1400)
 //   --ramsize N            cosim_set_ramsize(N) before cosim_init
 //   --flash PATH           flash image (default: the library's preset)
+//   --golden BYTES         pass a golden memory of BYTES bytes from the RAM
+//                          base, holding a copy of the program, through
+//                          cosim_put_gmaddr
 //   --elf PATH             program to copy into guest RAM
 //   --pc ADDR|SYM          start pc (default: ELF entry, else 0x10000000)
 //   --set REG=VAL          set a register-block word before the start
@@ -129,7 +132,7 @@ std::pair<std::string, std::string> split(const std::string &s, char c) {
 int main(int argc, char **argv) {
   std::string lib, flash, elf_path, pc_text, until_text;
   size_t block = COSIM_VEC_REG_SIZE;
-  uint64_t ramsize = 0, steps = 0, max_steps = 1000000;
+  uint64_t ramsize = 0, steps = 0, max_steps = 1000000, golden_size = 0;
   bool have_ramsize = false, have_flash = false, print = false,
        display = false, have_steps = false;
   std::vector<std::string> sets, expects, expect_mems;
@@ -144,6 +147,7 @@ int main(int argc, char **argv) {
     else if (a == "--block") block = strtoull(next().c_str(), nullptr, 0);
     else if (a == "--ramsize") { ramsize = strtoull(next().c_str(), nullptr, 0); have_ramsize = true; }
     else if (a == "--flash") { flash = next(); have_flash = true; }
+    else if (a == "--golden") golden_size = strtoull(next().c_str(), nullptr, 0);
     else if (a == "--elf") elf_path = next();
     else if (a == "--pc") pc_text = next();
     else if (a == "--set") sets.push_back(next());
@@ -202,6 +206,20 @@ int main(int argc, char **argv) {
     if (seg.memsz > seg.bytes.size())
       memcpy_(seg.paddr + seg.bytes.size(), bytes.data() + seg.bytes.size(),
               seg.memsz - seg.bytes.size(), COSIM_TO_REF);
+  }
+
+  // The golden memory outlives every call into the library.
+  static std::vector<uint8_t> golden;
+  if (golden_size) {
+    auto put_gmaddr = ref.sym<void (*)(void *)>("cosim_put_gmaddr", true);
+    const uint64_t ram_base = 0x80000000ull;
+    golden.assign(golden_size, 0);
+    for (const ElfSegment &seg : elf.segments) {
+      if (seg.paddr < ram_base || seg.paddr - ram_base + seg.bytes.size() > golden_size)
+        die("program segment outside the golden memory");
+      memcpy(golden.data() + (seg.paddr - ram_base), seg.bytes.data(), seg.bytes.size());
+    }
+    put_gmaddr(golden.data());
   }
 
   std::vector<std::string> names = block_names(block);
