@@ -13,6 +13,8 @@
   ld t1, 8(t0); CHECK_REG(n, t1, hi)
 
 #define LOAD_V(vd, label, e) la t0, label; vle##e.v vd, (t0)
+/* Whole register, whatever vl. */
+#define LOAD_R(vd, label) la t0, label; vl1re8.v vd, (t0)
 
 CHECK_BEGIN
   /* Sums wrap at SEW; the widening sum sign-extends at 2*SEW.  Tail
@@ -20,10 +22,10 @@ CHECK_BEGIN
   vsetivli zero, 3, e8, m1, tu, mu
   LOAD_V(v2, bytes_a, 8)
   LOAD_V(v4, ones16, 8)
-  LOAD_V(v8, pattern, 8)
+  LOAD_R(v8, pattern)
   vredsum.vs v8, v2, v4
   CHECK_V(1, v8, 0x0706050403020102, 0x0f0e0d0c0b0a0908)
-  LOAD_V(v8, pattern, 8)
+  LOAD_R(v8, pattern)
   vwredsum.vs v8, v2, v4
   CHECK_V(2, v8, 0x070605040302ff02, 0x0f0e0d0c0b0a0908)
   vwredsumu.vs v8, v2, v4
@@ -110,7 +112,7 @@ CHECK_BEGIN
   CHECK_REG(16, t1, 0xffffffffffff3c00)
 
   /* vfmv.s.f with vl = 0 leaves vd alone. */
-  LOAD_V(v8, pattern, 8)
+  LOAD_R(v8, pattern)
   vsetivli zero, 0, e32, m1, ta, ma
   vfmv.s.f v8, ft1
   CHECK_V(17, v8, 0x0706050403020100, 0x0f0e0d0c0b0a0908)
