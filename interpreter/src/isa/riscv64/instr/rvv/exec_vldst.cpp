@@ -259,13 +259,13 @@ void vldx(Decode *s, int mmu_mode) {
   index_vstore_check(s);
   index_load_overlap_check(s);
   require_vm(s);
+  const vtype_t vt = vtype_now();
+  const int regs = lmul_regs() < 1 ? 1 : lmul_regs();
+  if (vt.vlmul == 4 || nfields(s) * regs > 8) vector_illegal(s);
   if (check_vstart_ignore(s)) {
     strict_access_end();
     return;
   }
-  const vtype_t vt = vtype_now();
-  const int regs = lmul_regs() < 1 ? 1 : lmul_regs();
-  if (vt.vlmul == 4 || nfields(s) * regs > 8) vector_illegal(s);
   const int vd = vd_field(s), nf = nfields(s), sew_code = vt.vsew;
   const int sew_bytes = 1 << sew_code, icode = width_code(s->v_width);
   const vaddr_t base = gpr(rs1_field(s));
@@ -429,13 +429,13 @@ void vst(Decode *s, int mode, int mmu_mode) {
 
 void vstx(Decode *s, int mmu_mode) {
   index_vstore_check(s);
+  const vtype_t vt = vtype_now();
+  const int regs = lmul_regs() < 1 ? 1 : lmul_regs();
+  if (vt.vlmul == 4 || nfields(s) * regs > 8) vector_illegal(s);
   if (check_vstart_ignore(s)) {
     strict_access_end();
     return;
   }
-  const vtype_t vt = vtype_now();
-  const int regs = lmul_regs() < 1 ? 1 : lmul_regs();
-  if (vt.vlmul == 4 || nfields(s) * regs > 8) vector_illegal(s);
   const int vs3 = vd_field(s), nf = nfields(s), sew_code = vt.vsew;
   const int sew_bytes = 1 << sew_code, icode = width_code(s->v_width);
   const vaddr_t base = gpr(rs1_field(s));
