@@ -133,6 +133,17 @@ CHECK_BEGIN
   vfmerge.vfm v8, v2, ft2, v0
   CHECK_V(19, v8, 0x4000000041200000, 0xffffffffffffffff)
 
+  /* A unary operation at LMUL 2: its vs1 field (00001 for vfcvt.x.f.v) is
+     part of the opcode and takes no register alignment.  2.5 and -1.5
+     round to even: 2 and -2. */
+  vsetivli zero, 2, e32, m2, tu, mu
+  LOAD_V(v2, f32_halves, 32)
+  vfcvt.x.f.v v8, v2
+  la t0, dst
+  vse32.v v8, (t0)
+  ld t1, 0(t0)
+  CHECK_REG(20, t1, 0xfffffffe00000002)
+
   CHECK_END
 
   .data
@@ -149,5 +160,6 @@ f32_zero: .word 0, 0, 0, 0
 f32_snan: .word 0x7f800001, 0, 0, 0
 f32_2p24: .word 0x4b800000, 0, 0, 0
 f32_1_5:  .word 0x3f800000, 0x40a00000, 0, 0
+f32_halves: .word 0x40200000, 0xbfc00000, 0, 0
 f16_ones: .half 0x3c00, 0x3c00, 0, 0, 0, 0, 0, 0
 dst:      .space 16
