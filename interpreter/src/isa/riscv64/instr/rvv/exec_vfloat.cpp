@@ -45,37 +45,6 @@ uint64_t scalar_operand(const Decode *s, int vsew) {
   }
 }
 
-// Element-width gate of the half-precision and byte-wide forms.
-bool allowed_at_e8(int op) {
-  switch (op) {
-    case FWCVT_FXU: case FWCVT_FX: case FNCVT_XUF: case FNCVT_XF:
-    case FNCVT_RTZ_XUF: case FNCVT_RTZ_XF:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool allowed_at_e16(int op) {
-  if (allowed_at_e8(op)) return true;
-  switch (op) {
-    case FWCVT_FF: case FNCVT_FF: case FADD: case FSUB: case FRSUB: case FMUL:
-    case FDIV: case FRDIV: case FWMUL: case FMACC: case FNMACC: case FMSAC:
-    case FNMSAC: case FMADD: case FNMADD: case FMSUB: case FNMSUB: case FWMACC:
-    case FWNMACC: case FWMSAC: case FWNMSAC: case FSQRT: case FRSQRT7: case FREC7:
-    case FMIN: case FMAX: case FSGNJ: case FSGNJN: case FSGNJX: case MFEQ:
-    case MFNE: case MFLT: case MFLE: case MFGT: case MFGE: case FCLASS: case FMERGE:
-    case FCVT_XUF: case FCVT_XF: case FCVT_RTZ_XUF: case FCVT_RTZ_XF: case FCVT_FXU:
-    case FCVT_FX: case FWCVT_XUF: case FWCVT_XF: case FWCVT_RTZ_XUF:
-    case FWCVT_RTZ_XF: case FNCVT_FXU: case FNCVT_FX: case FNCVT_ROD_FF:
-    case FREDOSUM: case FREDUSUM: case FREDMAX: case FREDMIN: case FWREDOSUM:
-    case FWREDUSUM: case FSLIDE1UP: case FSLIDE1DOWN:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Operations whose vs1 field is part of the opcode rather than a register.
 bool is_unary(int op) {
   switch (op) {
@@ -181,8 +150,7 @@ void floating_arithmetic_instr(int opcode, int is_signed, int widening, int dest
   }
   const vtype_t vt = vtype_now();
   const int vsew = (int)vt.vsew;
-  if (vsew == 0 && !allowed_at_e8(opcode)) vector_illegal(s);
-  if (vsew == 1 && !allowed_at_e16(opcode)) vector_illegal(s);
+  vf_width_check(s, opcode);
   if (vsew > 3) vector_illegal(s);
   check_vstart_exception(s);
   if (check_vstart_ignore(s)) {

@@ -20,8 +20,6 @@
 
 namespace {
 
-enum { MODE_UNIT = 0, MODE_STRIDED = 1, MODE_INDEXED = 2, MODE_MASK = 3 };
-
 #if defined(VOREL_BUILD_DEFAULT)
 constexpr bool kGoldenRecord = true;
 #else
@@ -137,58 +135,6 @@ void store_element(Decode *s, vaddr_t addr, int len, uint64_t data, int mmu_mode
   record_mem_event(addr, false);
 }
 
-/* ---- shape checks ---------------------------------------------------------- */
-
-// Unit-stride, strided and mask forms, loads and stores alike.
-void vstore_check(int mode, Decode *s) {
-  const int vd = vd_field(s);
-  float emul = 1.0f;
-  if (mode != MODE_MASK) {
-    const float eew = (float)(8 * s->v_width);
-    const float sew = (float)(8 << vtype_now().vsew);
-    emul = eew / sew * (float)compute_vflmul();
-    if (emul < 0.125f || emul > 8.0f) vector_illegal(s);
-  }
-  require_aligned(s, vd, (int)emul);
-  const int regs = emul < 1.0f ? 1 : (int)emul;
-  if (regs * nfields(s) > 8 || regs * nfields(s) + vd > 32) vector_illegal(s);
-}
-
-// Indexed forms: index EEW from the width field, data at SEW and LMUL.
-void index_vstore_check(Decode *s) {
-  const int vd = vd_field(s);
-  const float lmul = (float)compute_vflmul();
-  const float iemul = (float)(8 * s->v_width) / (float)(8 << vtype_now().vsew) * lmul;
-  if (iemul < 0.125f || iemul > 8.0f) vector_illegal(s);
-  require_aligned(s, vd, (int)lmul);
-  require_aligned(s, vs2_of(s), (int)iemul);
-  const int regs = lmul < 1.0f ? 1 : (int)lmul;
-  if (regs * nfields(s) > 8 || regs * nfields(s) + vd > 32) vector_illegal(s);
-}
-
-// Field groups of an indexed load against its index group.
-void index_load_overlap_check(Decode *s) {
-  const float lmul = (float)compute_vflmul();
-  const int sew = 8 << vtype_now().vsew;
-  const int ieew = 8 * s->v_width;
-  const float iemul = (float)ieew / (float)sew * lmul;
-  const int dsize = (int)lmul, isize = (int)iemul;
-  const int regs = lmul < 1.0f ? 1 : (int)lmul;
-  const int vs2 = vs2_of(s);
-  for (int f = 0; f < nfields(s); f++) {
-    const int first = vd_field(s) + f * regs;
-    if (sew < ieew) {
-      if (first != vs2) require_noover(s, first, dsize, vs2, isize);
-    } else if (sew > ieew) {
-      if (iemul < 1.0f)
-        require_noover(s, first, dsize, vs2, isize);
-      else
-        require_noover_widen(s, first, dsize, vs2, isize);
-    }
-    if (s->v_nf > 0) require_noover(s, first, dsize, vs2, isize);
-  }
-}
-
 // Fills element i of every field group (and of the record) with ones.
 void fill_ones(int vd, int regs, int nf, int i, int eew_code) {
   for (int f = 0; f < nf; f++) {
@@ -256,9 +202,7 @@ void vld(Decode *s, int mode, int mmu_mode) {
 }
 
 void vldx(Decode *s, int mmu_mode) {
-  index_vstore_check(s);
-  index_load_overlap_check(s);
-  require_vm(s);
+  index_vload_check(s);
   const vtype_t vt = vtype_now();
   const int regs = lmul_regs() < 1 ? 1 : lmul_regs();
   if (vt.vlmul == 4 || nfields(s) * regs > 8) vector_illegal(s);
@@ -293,13 +237,11 @@ void vldx(Decode *s, int mmu_mode) {
   strict_access_end();
 }
 
-bool whole_register_count_ok(int n) { return n == 1 || n == 2 || n == 4 || n == 8; }
-
 // Whole-register loads ignore vl, masks and tails: they always move
 // (NF + 1) registers, resuming at vstart.
 void vlr(Decode *s, int mmu_mode) {
+  vwhole_check(s);
   const int n = nfields(s), vd = vd_field(s);
-  if (!whole_register_count_ok(n) || vd % n != 0) vector_illegal(s);
   init_vec_load_cosim_info(n, vd);
   const int eew = s->v_width, code = width_code(eew);
   const int per_reg = VLEN / (8 * eew);
@@ -456,8 +398,8 @@ void vstx(Decode *s, int mmu_mode) {
 }
 
 void vsr(Decode *s, int mmu_mode) {
+  vwhole_check(s);
   const int n = nfields(s), vs3 = vd_field(s);
-  if (!whole_register_count_ok(n) || vs3 % n != 0) vector_illegal(s);
   const vaddr_t base = gpr(rs1_field(s));
   for (int b = (int)vstart_now(); b < n * VLENB; b++) {
     store_element(s, base + (word_t)b, 1, cpu.vr[vs3 + b / VLENB]._8[b % VLENB], mmu_mode);
@@ -486,6 +428,7 @@ void predecode_vls(Decode *s) {
   }
   s->v_nf = (int32_t)BITS(w, 31, 29);
   s->v_lsumop = (int32_t)BITS(w, 24, 20);
+  s->dest.reg = (uint8_t)BITS(w, 11, 7);  // vd, or vs3 of a store
 }
 
 namespace {
