@@ -6,11 +6,14 @@
 #include <cstring>
 
 #include "csr.h"
+#include "isa/riscv64/instr/decode.h"
 #include "csr_ops.h"
 #include "memory/mbmc.h"
 #include "memory/vaddr.h"
 #include "mmu.h"
 #include "variant_fixture.h"
+
+void exec_cbo_zero_mmu(Decode *s);
 
 namespace variants {
 namespace {
@@ -87,6 +90,32 @@ TEST_F(Walk, RootOutsideRamOrInDeviceSpaceFaultsByAccessType) {
     cpu.trapInfo.tval = 0;
     EXPECT_EQ(translate(va, c.type), c.cause);
     EXPECT_EQ(cpu.trapInfo.tval, va);
+  }
+}
+
+TEST_F(Walk, CacheBlockZeroOnNonDefaultMemoryTypeFaults) {
+  const uint64_t page = kRamBase + 0x30000, va = 0x40201040;
+  build_tables(page);
+  csr_array[CSR_MENVCFG] |= (1ULL << 62) | (1ULL << 7);  // PBMTE, CBZE
+  uint64_t rs1 = va;
+  Decode s{};
+  s.src1.preg = &rs1;
+  struct Case {
+    uint64_t pbmt;
+    int cause;
+  } cases[] = {{1, EX_SAF}, {2, EX_SAF}, {0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pbmt);
+    set_ram64(kL0 + 8 * 1, pte(page, V | R | W | X | A | D) | (c.pbmt << 61));
+    set_ram64(page + 0x40, ~0ULL);
+    cpu.trapInfo.tval = 0;
+    EXPECT_EQ(raised_by([&] { exec_cbo_zero_mmu(&s); }), c.cause);
+    if (c.cause) {
+      EXPECT_EQ(cpu.trapInfo.tval, va);
+      EXPECT_EQ(host_read(guest_to_host(page + 0x40), 8), ~0ULL);
+    } else {
+      EXPECT_EQ(host_read(guest_to_host(page + 0x40), 8), 0u);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 // cbo.zero also writes the 64 zero bytes of the block.  Every fault carries
 // the rs1 value as its trap value, never the block address.
 #include "memory/paddr.h"
+#include "memory/strict_ref.h"
 #include "rtl.h"
 
 namespace {
@@ -65,6 +66,10 @@ paddr_t translate_and_check(vaddr_t a, int type) {
   paddr_t p = a;
   if (isa_mmu_check(a, 8, type) == MMU_TRANSLATE) {
     paddr_t r = isa_mmu_translate(a, 8, type);
+#ifdef CONFIG_STRICT_REF
+    // The strict build refuses block operations on non-default memory types.
+    strict_cbo_pbmt_check(a);
+#endif
     if ((r & 0xFFF) == 0) p = r | (a & 0xFFF);
   }
   check_paddr(p, 8, type, MEM_TYPE_WRITE, cpu.mode, a);
