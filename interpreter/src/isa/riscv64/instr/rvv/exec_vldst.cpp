@@ -201,15 +201,24 @@ void vld(Decode *s, int mode, int mmu_mode) {
   strict_access_end();
 }
 
+// The register-group checks and the early end that indexed loads and
+// stores share; false when the instruction has nothing to do. `regs` is the
+// data register group size.
+bool indexed_access_begins(Decode *s, int *regs) {
+  *regs = lmul_regs() < 1 ? 1 : lmul_regs();
+  if (vtype_now().vlmul == 4 || nfields(s) * *regs > 8) vector_illegal(s);
+  if (check_vstart_ignore(s)) {
+    strict_access_end();
+    return false;
+  }
+  return true;
+}
+
 void vldx(Decode *s, int mmu_mode) {
   index_vload_check(s);
   const vtype_t vt = vtype_now();
-  const int regs = lmul_regs() < 1 ? 1 : lmul_regs();
-  if (vt.vlmul == 4 || nfields(s) * regs > 8) vector_illegal(s);
-  if (check_vstart_ignore(s)) {
-    strict_access_end();
-    return;
-  }
+  int regs;
+  if (!indexed_access_begins(s, &regs)) return;
   const int vd = vd_field(s), nf = nfields(s), sew_code = vt.vsew;
   const int sew_bytes = 1 << sew_code, icode = width_code(s->v_width);
   const vaddr_t base = gpr(rs1_field(s));
@@ -372,12 +381,8 @@ void vst(Decode *s, int mode, int mmu_mode) {
 void vstx(Decode *s, int mmu_mode) {
   index_vstore_check(s);
   const vtype_t vt = vtype_now();
-  const int regs = lmul_regs() < 1 ? 1 : lmul_regs();
-  if (vt.vlmul == 4 || nfields(s) * regs > 8) vector_illegal(s);
-  if (check_vstart_ignore(s)) {
-    strict_access_end();
-    return;
-  }
+  int regs;
+  if (!indexed_access_begins(s, &regs)) return;
   const int vs3 = vd_field(s), nf = nfields(s), sew_code = vt.vsew;
   const int sew_bytes = 1 << sew_code, icode = width_code(s->v_width);
   const vaddr_t base = gpr(rs1_field(s));
