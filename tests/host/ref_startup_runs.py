@@ -10,61 +10,15 @@ libraries, with the board's DMA channel replaced by a FIFO.
    a memory error (under valgrind when it is installed).
 """
 import argparse
-import errno
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from boardcheck_fifo import check, run_closed_fifo  # noqa: E402
 
 TIMEOUT = 150
-
-
-def open_writer(fifo, proc, deadline):
-    """Opens the FIFO's writing end once boardcheck holds the reading end."""
-    while time.time() < deadline:
-        try:
-            return os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
-        except OSError as e:
-            if e.errno != errno.ENXIO:
-                raise
-        if proc.poll() is not None:
-            return None
-        time.sleep(0.05)
-    return None
-
-
-def run(cmd, workdir, extra_env):
-    fifo = os.path.join(workdir, "xdma0_c2h_0")
-    if os.path.exists(fifo):
-        os.unlink(fifo)
-    os.mkfifo(fifo)
-    env = dict(os.environ)
-    env.update(extra_env)
-    env["BOARDCHECK_XDMA_PREFIX"] = os.path.join(workdir, "xdma0_")
-    out_path = os.path.join(workdir, "out.txt")
-    with open(out_path, "wb") as out:
-        proc = subprocess.Popen(cmd, stdout=out, stderr=subprocess.STDOUT, env=env, cwd=workdir)
-        deadline = time.time() + TIMEOUT
-        fd = open_writer(fifo, proc, deadline)
-        try:
-            # Closing the writing end ends the stream.
-            if fd is not None:
-                os.close(fd)
-            proc.wait(timeout=max(1, deadline - time.time()))
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
-            raise AssertionError("boardcheck did not end: %s" % " ".join(cmd))
-    with open(out_path, "r", errors="replace") as f:
-        return proc.returncode, f.read()
-
-
-def check(cond, what, output):
-    if not cond:
-        sys.stderr.write("FAILED: %s\n--- output ---\n%s\n" % (what, output))
-        sys.exit(1)
 
 
 def main():
@@ -78,8 +32,9 @@ def main():
         # 1. Complete start-up and a clean end.
         log = os.path.join(workdir, "ref.log")
         full = os.path.join(args.refs, "testref-full.so")
-        status, out = run([args.boardcheck, "--diff", full, "-i", args.elf], workdir,
-                          {"TESTREF_LOG": log})
+        status, out = run_closed_fifo([args.boardcheck, "--diff", full, "-i", args.elf],
+                                      workdir,
+                                      {"TESTREF_LOG": log}, timeout=TIMEOUT)
         check("The image is %s" % args.elf in out, "image named", out)
         check("Loading 16 bytes at address 0x80000000 at offset 0x0" in out, "ELF loaded", out)
         check("fpga init" in out, "start-up completes", out)
@@ -98,7 +53,7 @@ def main():
         valgrind = shutil.which("valgrind")
         if valgrind:
             cmd = [valgrind, "-q", "--error-exitcode=99"] + cmd
-        status, out = run(cmd, workdir, {})
+        status, out = run_closed_fifo(cmd, workdir, timeout=TIMEOUT)
         check(status not in (0, 99), "failure status without memory errors (status %d)" % status,
               out)
         check("copies a 1400-byte register block; this host needs the 832-byte form "
