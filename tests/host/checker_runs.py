@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Whole-program runs of the checker: boardcheck --diff <test REF> fed a
+"""Whole-program runs of the checker: boardcheck against a stand-in REF, fed a
 stream made by mkstream through a FIFO (BOARDCHECK_XDMA_PREFIX).
 
 Each case gives the verdict and the report lines the run must print, worked
