@@ -65,7 +65,10 @@ TEST_F(Windows, BypassWindowTakesTheImageAtItsOffset) {
 }
 
 TEST_F(Windows, FailuresEndWithStatus255) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child is forked, not started afresh: it uses this test's directory,
+  // so that nothing it writes goes unseen and it leaves no directory of its
+  // own behind (a re-executed child would run SetUp but never TearDown).
+  GTEST_FLAG_SET(death_test_style, "fast");
   make("bypass", 0x1000 + 0x100000);
   const std::vector<uint8_t> full(0x100000, 0xee);
   // The image would run 0x10 bytes past the end of the window.
