@@ -42,21 +42,12 @@ void InterruptTrace::display_custom() {
 
 DiffState::DiffState() : dasm_ok(kestin_valid()) {}
 
-void DiffState::push_back_trace(std::unique_ptr<CommitTrace> entry) {
-  while (commit_traces.size() >= kMaxTraces) commit_traces.pop_front();
-  commit_traces.push_back(std::move(entry));
-  if (live_trace) {
-    if (sim_verbose) eprintf("[%02lu] ", commit_counter);
-    commit_traces.back()->display(dasm_ok);
-    if (sim_verbose) eprintf("%s\n", "");
-    commit_counter++;
-    fflush(stdout);
-  }
-}
-
-void DiffState::record_group(uint64_t pc, uint32_t count) {
-  while (commit_groups.size() >= kMaxGroups) commit_groups.pop_front();
-  commit_groups.push_back({pc, count});
+void DiffState::show_live(CommitTrace &entry) {
+  if (sim_verbose) eprintf("[%02lu] ", commit_counter);
+  entry.display(dasm_ok);
+  if (sim_verbose) eprintf("%s\n", "");
+  commit_counter++;
+  fflush(stdout);
 }
 
 void DiffState::display(int core) {
@@ -73,11 +64,11 @@ void DiffState::display(int core) {
   if (sim_verbose)
     eprintf("\n============== Commit Instr Trace ==============\n");
   for (int i = 0; !commit_traces.empty(); i++) {
-    std::unique_ptr<CommitTrace> entry = std::move(commit_traces.front());
-    commit_traces.pop_front();
+    bool is_last = commit_traces.size() == 1;
     if (sim_verbose) eprintf("[%02d] ", i);
-    entry->display(dasm_ok);
-    if (sim_verbose) eprintf("%s\n", commit_traces.empty() ? " <--" : "");
+    commit_traces.front().display(dasm_ok);
+    if (sim_verbose) eprintf("%s\n", is_last ? " <--" : "");
+    commit_traces.pop_front();
   }
   fflush(stdout);
 }

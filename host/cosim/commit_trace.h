@@ -8,10 +8,11 @@
 // `kestin-dasm` when it is installed.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <memory>
+#include <new>
+#include <type_traits>
 
 // One replayed item.
 class CommitTrace {
@@ -79,29 +80,133 @@ struct CommitGroup {
   uint32_t count;
 };
 
+// A first-in first-out queue of at most N values in a fixed array: pushing
+// onto a full queue drops the oldest value.  Index 0 is the oldest.
+template <typename T, size_t N>
+class BoundedQueue {
+ public:
+  static constexpr size_t kCapacity = N;
+
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const T &operator[](size_t i) const { return items_[wrap(head_ + i)]; }
+  const T &front() const { return items_[head_]; }
+  const T &back() const { return items_[wrap(head_ + count_ - 1)]; }
+
+  void push_back(const T &value) {
+    if (count_ == N) {
+      items_[head_] = value;
+      head_ = wrap(head_ + 1);
+    } else {
+      items_[wrap(head_ + count_)] = value;
+      count_++;
+    }
+  }
+  void pop_front() {
+    head_ = wrap(head_ + 1);
+    count_--;
+  }
+
+ private:
+  static size_t wrap(size_t i) { return i % N; }
+  T items_[N] = {};
+  size_t head_ = 0;
+  size_t count_ = 0;
+};
+
+// The window of replayed items: at most kCapacity entries of any kind, each
+// built in place in a fixed slot, so that recording a commit allocates
+// nothing.  Recording while the window is full destroys the oldest entry
+// first.  Index 0 is the oldest.
+class TraceWindow {
+ public:
+  static constexpr size_t kCapacity = 32;
+
+  TraceWindow() = default;
+  ~TraceWindow() { clear(); }
+  TraceWindow(const TraceWindow &) = delete;
+  TraceWindow &operator=(const TraceWindow &) = delete;
+
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const CommitTrace &operator[](size_t i) const { return *slots_[wrap(head_ + i)].entry; }
+  const CommitTrace &front() const { return *slots_[head_].entry; }
+  CommitTrace &front() { return *slots_[head_].entry; }
+  const CommitTrace &back() const { return *slots_[wrap(head_ + count_ - 1)].entry; }
+  CommitTrace &back() { return *slots_[wrap(head_ + count_ - 1)].entry; }
+
+  // Builds an entry of kind T from `args` behind the newest one.  The
+  // arguments are plain values (fields of packed records among them), so
+  // they are taken by value.
+  template <typename T, typename... Args>
+  T &emplace_back(Args... args) {
+    static_assert(std::is_base_of_v<CommitTrace, T>);
+    static_assert(sizeof(T) <= kSlotSize && alignof(T) <= kSlotAlign,
+                  "every entry kind fits a slot");
+    if (count_ == kCapacity) pop_front();
+    Slot &slot = slots_[wrap(head_ + count_)];
+    T *entry = new (slot.bytes) T(args...);
+    slot.entry = entry;
+    count_++;
+    return *entry;
+  }
+  void pop_front() {
+    slots_[head_].entry->~CommitTrace();
+    head_ = wrap(head_ + 1);
+    count_--;
+  }
+  void clear() {
+    while (count_ != 0) pop_front();
+  }
+
+ private:
+  static constexpr size_t kSlotSize =
+      std::max({sizeof(InstrTrace), sizeof(ExceptionTrace), sizeof(InterruptTrace)});
+  static constexpr size_t kSlotAlign =
+      std::max({alignof(InstrTrace), alignof(ExceptionTrace), alignof(InterruptTrace)});
+  struct Slot {
+    alignas(kSlotAlign) unsigned char bytes[kSlotSize];
+    CommitTrace *entry;  // the entry living in `bytes`
+  };
+  static size_t wrap(size_t i) { return i % kCapacity; }
+  Slot slots_[kCapacity];
+  size_t head_ = 0;
+  size_t count_ = 0;
+};
+
 class DiffState {
  public:
   static constexpr size_t kMaxGroups = 16;
-  static constexpr size_t kMaxTraces = 32;
+  static constexpr size_t kMaxTraces = TraceWindow::kCapacity;
 
   bool live_trace = false;
   bool dasm_ok;
 
   DiffState();
 
-  void push_back_trace(std::unique_ptr<CommitTrace> entry);
-  void record_group(uint64_t pc, uint32_t count);
+  // Records an entry of kind T built from `args`.
+  template <typename T, typename... Args>
+  void emplace_trace(Args... args) {
+    commit_traces.emplace_back<T>(args...);
+    if (live_trace) show_live(commit_traces.back());
+  }
+  // Records a copy of `entry`.
+  template <typename T>
+  void push_back_trace(const T &entry) {
+    emplace_trace<T>(entry);
+  }
+  void record_group(uint64_t pc, uint32_t count) { commit_groups.push_back({pc, count}); }
   // Prints the history (when verbose) and empties it either way.
   void display(int core);
 
-  const std::deque<CommitGroup> &groups() const { return commit_groups; }
-  const std::deque<std::unique_ptr<CommitTrace>> &traces() const {
-    return commit_traces;
-  }
+  const BoundedQueue<CommitGroup, kMaxGroups> &groups() const { return commit_groups; }
+  const TraceWindow &traces() const { return commit_traces; }
 
  private:
-  std::deque<CommitGroup> commit_groups;
-  std::deque<std::unique_ptr<CommitTrace>> commit_traces;
+  void show_live(CommitTrace &entry);
+
+  BoundedQueue<CommitGroup, kMaxGroups> commit_groups;
+  TraceWindow commit_traces;
 };
 
 // Number of entries printed by the live trace, program-wide.

@@ -325,8 +325,8 @@ void Cosim::do_raise_critical_error() {
 
 void Cosim::do_interrupt() {
   const ArchEvent &ev = dut_state->event;
-  diff_state->push_back_trace(std::make_unique<InterruptTrace>(
-      ev.exceptionPC, ev.exceptionInst, ev.interrupt));
+  diff_state->emplace_trace<InterruptTrace>(uint64_t{ev.exceptionPC}, uint32_t{ev.exceptionInst},
+                                            uint64_t{ev.interrupt});
 
   // Both flags go to the REF on every interrupt, so neither sticks there
   // once the interrupt that carried it has been taken.
@@ -361,8 +361,8 @@ void Cosim::do_interrupt() {
 
 void Cosim::do_exception() {
   const ArchEvent &ev = dut_state->event;
-  diff_state->push_back_trace(std::make_unique<ExceptionTrace>(
-      ev.exceptionPC, ev.exceptionInst, ev.exception));
+  diff_state->emplace_trace<ExceptionTrace>(uint64_t{ev.exceptionPC}, uint32_t{ev.exceptionInst},
+                                            uint64_t{ev.exception});
 
   if (is_guided_exception(ev.exception)) {
     if (ref_proxy->ref_guided_exec != nullptr) {
@@ -393,9 +393,10 @@ void Cosim::do_instr_commit(int slot) {
   uint64_t data = dut_state->commit_data[slot].data;
   CosimRegBlock *regs = &ref_proxy->regs;
 
-  diff_state->push_back_trace(std::make_unique<InstrTrace>(
-      regs->pc, c.instr, c.rfwen | c.fpwen | c.vecwen, c.wpdest, data,
-      commit_tag(c), c.robIdx, c.isLoad, c.lqIdx, c.isStore, c.sqIdx));
+  diff_state->emplace_trace<InstrTrace>(
+      uint64_t{regs->pc}, uint32_t{c.instr}, uint8_t(c.rfwen | c.fpwen | c.vecwen),
+      uint8_t{c.wpdest}, data, commit_tag(c), uint16_t{c.robIdx}, uint8_t{c.isLoad},
+      uint8_t{c.lqIdx}, uint8_t{c.isStore}, uint8_t{c.sqIdx});
 
   ref_progress = true;
   last_commit_cycle = dut_state->trap.cycleCnt;

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -170,17 +171,47 @@ void RefProxy::regcpy(const CoSimState* state) {
 
 void RefProxy::do_csr_waive(CosimRegBlock& dut) const { dut.mip = regs.mip; }
 
+namespace {
+
+// Bitwise OR of the differences between `n` 64-bit words at `a` and at `b`;
+// 0 when they are equal.  The words may sit unaligned (the record is
+// packed); the loop has no branch and vectorises.
+inline uint64_t word_diff(const void* a, const void* b, size_t n) {
+  const auto* pa = static_cast<const unsigned char*>(a);
+  const auto* pb = static_cast<const unsigned char*>(b);
+  uint64_t acc = 0;
+  for (size_t i = 0; i < n; i++) {
+    uint64_t x, y;
+    memcpy(&x, pa + 8 * i, 8);
+    memcpy(&y, pb + 8 * i, 8);
+    acc |= x ^ y;
+  }
+  return acc;
+}
+
+// The waived word of the CSR part, the one do_csr_waive overwrites.
+constexpr size_t kMipWord = offsetof(CSRState, mip) / 8;
+constexpr size_t kCsrWords = sizeof(CSRState) / 8;
+static_assert(offsetof(CosimRegBlock, mip) - offsetof(CosimRegBlock, mode) == 8 * kMipWord);
+
+}  // namespace
+
 int RefProxy::compare(const CoSimState* state) {
-  CosimRegBlock dut;
-  fill_reg_block(dut, *state);
-  do_csr_waive(dut);
-  if (memcmp(dut.gpr, regs.gpr, sizeof dut.gpr) != 0) return 1;
-  const auto* a = reinterpret_cast<const uint64_t*>(&dut);
-  const auto* b = reinterpret_cast<const uint64_t*>(&regs);
-  constexpr int kPcWord = offsetof(CosimRegBlock, pc) / 8;
-  for (int i = 32; i < COSIM_HOST_REG_SIZE / 8; i++)
-    if (i != kPcWord && a[i] != b[i]) return 1;
-  return 0;
+  // The design's view of the block is not built: each part of the record is
+  // held against its words of the block in place, skipping the pc and the
+  // word do_csr_waive exempts (mip).
+  const auto* block = reinterpret_cast<const unsigned char*>(&regs);
+  const auto* csr = reinterpret_cast<const unsigned char*>(&state->csr);
+  if (word_diff(&state->regs_int, block + offsetof(CosimRegBlock, gpr), 32) != 0) return 1;
+  uint64_t diff =
+      word_diff(csr, block + offsetof(CosimRegBlock, mode), kMipWord) |
+      word_diff(csr + 8 * (kMipWord + 1), block + offsetof(CosimRegBlock, mie),
+                kCsrWords - kMipWord - 1) |
+      word_diff(&state->trigger, block + offsetof(CosimRegBlock, tselect), 3) |
+      word_diff(&state->hcsr, block + offsetof(CosimRegBlock, v), sizeof(HCSRState) / 8) |
+      word_diff(&state->fcsr, block + offsetof(CosimRegBlock, fcsr), 1) |
+      word_diff(&state->regs_fp, block + offsetof(CosimRegBlock, fpr), 32);
+  return diff != 0 ? 1 : 0;
 }
 
 // ---- display -----------------------------------------------------------------------

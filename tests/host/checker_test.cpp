@@ -263,7 +263,7 @@ TEST_F(Checker, FirstCommitLoadsFlashRamAndRegistersThenReplays) {
     EXPECT_EQ(r.commit[0].valid, 0);
     // The history shows the commit at the REF's pc and one group.
     ASSERT_EQ(fresh.diff_state->traces().size(), 1u);
-    EXPECT_EQ(fresh.diff_state->traces()[0]->pc, 0x10000000u);
+    EXPECT_EQ(fresh.diff_state->traces()[0].pc, 0x10000000u);
     ASSERT_EQ(fresh.diff_state->groups().size(), 1u);
     EXPECT_EQ(fresh.diff_state->groups()[0].pc, 0x80000000u);
     EXPECT_EQ(fresh.diff_state->groups()[0].count, 1u);
@@ -489,7 +489,7 @@ TEST_F(Checker, EachExceptionClassIsReplayedItsOwnWay) {
     EXPECT_EQ(fake::calls, (Calls{k.call, "regcpy to_dut 0"})) << k.cause;
     EXPECT_EQ(rec.event.valid, 0);
     for (const InstrCommit &slot : rec.commit) EXPECT_EQ(slot.valid, 0);
-    const CommitTrace &last = *c.diff_state->traces().back();
+    const CommitTrace &last = c.diff_state->traces().back();
     EXPECT_STREQ(const_cast<CommitTrace &>(last).get_type(), "exception");
     EXPECT_EQ(last.pc, 0x80000040u);
     EXPECT_EQ(last.inst, 0x0002b283u);
@@ -557,7 +557,7 @@ TEST_F(Checker, InterruptsPassFlagsDelegationAndCause) {
     EXPECT_EQ(fake::calls, want) << k.name;
     EXPECT_EQ(out, k.notice ? k.notice : "") << k.name;
     for (const InstrCommit &slot : rec.commit) EXPECT_EQ(slot.valid, 0);
-    auto &last = const_cast<CommitTrace &>(*c.diff_state->traces().back());
+    auto &last = const_cast<CommitTrace &>(c.diff_state->traces().back());
     EXPECT_STREQ(last.get_type(), "interrupt");
     EXPECT_EQ(static_cast<InterruptTrace &>(last).cause, 7u);
   }

@@ -31,9 +31,8 @@ std::vector<std::string> lines_of(const std::string &text) {
   return out;
 }
 
-std::unique_ptr<InstrTrace> commit(uint64_t pc, uint32_t inst) {
-  return std::make_unique<InstrTrace>(pc, inst, 1, 10, 0x1234, 0, 0x2a, 0, 0,
-                                      0, 0);
+InstrTrace commit(uint64_t pc, uint32_t inst) {
+  return InstrTrace(pc, inst, 1, 10, 0x1234, 0, 0x2a, 0, 0, 0, 0);
 }
 
 // Prints a report of `ds` and answers its lines.
@@ -100,6 +99,38 @@ TEST(Report, FortyCommitsShowTheLastThirtyTwoWithTheNewestMarked) {
       "============== Commit Instr Trace ==============",
   };
   EXPECT_EQ(again, empty);
+}
+
+TEST(Report, WindowReusesItsSlotsAcrossEntryKinds) {
+  // 70 entries whose kind changes with every entry, so that each slot is
+  // reused for other kinds: the window holds the last 32 in order, each
+  // with its own kind and fields.
+  VerboseGuard v(true);
+  DiffState ds;
+  const char *kinds[] = {"commit", "exception", "interrupt"};
+  for (uint32_t i = 0; i < 70; i++) {
+    uint64_t pc = 0x80000000 + 4 * i;
+    if (i % 3 == 0) ds.push_back_trace(InstrTrace(pc, i, 1, 1, i, 'S', 0, 0, 0, 0, 0));
+    if (i % 3 == 1) ds.emplace_trace<ExceptionTrace>(pc, i, uint64_t{i});
+    if (i % 3 == 2) ds.emplace_trace<InterruptTrace>(pc, i, uint64_t{i});
+  }
+  ASSERT_EQ(ds.traces().size(), 32u);
+  for (uint32_t k = 0; k < 32; k++) {
+    uint32_t i = 38 + k;
+    auto &e = const_cast<CommitTrace &>(ds.traces()[k]);
+    EXPECT_STREQ(e.get_type(), kinds[i % 3]) << k;
+    EXPECT_EQ(e.pc, 0x80000000u + 4 * i) << k;
+    EXPECT_EQ(e.inst, i) << k;
+  }
+  std::vector<std::string> got = report(ds);
+  ASSERT_EQ(got.size(), 4u + 32u);
+  // Entry 0 is the 39th (i = 38, an interrupt); entry 31 the 70th (i = 69,
+  // a commit).
+  EXPECT_EQ(got[4].substr(0, 35), "[00] interrupt pc 0000000080000098 ");
+  EXPECT_EQ(got[4].find(" cause 0000000000000026 "), 48u);
+  EXPECT_EQ(got.back().substr(0, 32), "[31] commit pc 0000000080000114 ");
+  EXPECT_NE(got.back().find("data 0000000000000045 idx 000 (S) "), std::string::npos);
+  EXPECT_TRUE(ds.traces().empty());
 }
 
 TEST(Report, SixteenGroupsAreKept) {

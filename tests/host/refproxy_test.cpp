@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/common.h"
 #include "fpga/fpga.h"
@@ -271,6 +273,34 @@ TEST_F(RefProxyTest, CompareReadsBackTheRefAndIgnoresPcAndMip) {
     CoSimState s = base;
     c.change(s);
     EXPECT_EQ(p.compare(&s), c.expected);
+  }
+}
+
+TEST_F(RefProxyTest, CompareSeesEveryWordButPcAndMip) {
+  // Each word of the REF's block holds a value found exactly once in the
+  // design's record: flipping that copy in the record must make the two
+  // differ, except for the pc and the waived mip.
+  set_diff_ref_so(ref("full").c_str());
+  LinkedProxy p(0, kRamSize);
+  CoSimState base = distinct_state();
+  base.csr.privilegeMode = 0x5003;  // values that cannot show up elsewhere
+  base.hcsr.virtMode = 0x5001;
+  p.regcpy(&base);
+  p.ref_regcpy(&p.regs, COSIM_TO_DUT, false);
+  ASSERT_EQ(p.compare(&base), 0);
+
+  const auto* words = reinterpret_cast<const uint64_t*>(&p.regs);
+  for (size_t w = 0; w < sizeof(CosimRegBlock) / 8; w++) {
+    SCOPED_TRACE(w);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&base);
+    std::vector<size_t> at;
+    for (size_t off = 0; off + 8 <= sizeof base; off++)
+      if (memcmp(bytes + off, &words[w], 8) == 0) at.push_back(off);
+    ASSERT_EQ(at.size(), 1u);
+    CoSimState s = base;
+    reinterpret_cast<unsigned char*>(&s)[at[0] + 7] ^= 0x80;
+    bool waived = w == offsetof(CosimRegBlock, pc) / 8 || w == offsetof(CosimRegBlock, mip) / 8;
+    EXPECT_EQ(p.compare(&s), waived ? 0 : 1);
   }
 }
 
