@@ -160,10 +160,12 @@ int Cosim::check_all() {
   do_golden_memory_update();
   if (!first_commit_done) return 0;
 
-  do_lr_sc_event();
-  do_non_reg_interrupt_pending();
-  do_mhpmevent_overflow();
-  do_raise_critical_error();
+  // Events are rare: test their flags here so that a record without any
+  // costs four byte tests and no calls.
+  if (dut_state->lrsc.valid) do_lr_sc_event();
+  if (dut_state->non_reg_interrupt_pending.valid) do_non_reg_interrupt_pending();
+  if (dut_state->mhpmevent_overflow.valid) do_mhpmevent_overflow();
+  if (dut_state->critical_error.valid) do_raise_critical_error();
 
   commit_count = 0;
   if (dut_state->event.valid) {
