@@ -1,7 +1,9 @@
 #include "cosim/diffstate.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "common/common.h"
 #include "common/perfcnt.h"
@@ -108,45 +110,78 @@ namespace {
           kind, batch_kind_info[kind].name, pos, what, value);
   stop_program(EXIT_FAILURE);
 }
+
+// Copies the `count` items of kind K at byte `pos` of the block into
+// `record` and answers the byte after them.  The kind's row of
+// batch_kind_info fixes every size and offset at compile time, so each copy
+// is a fixed-size move.  The caller has checked that the items end within
+// the block.
+template <int K>
+size_t copy_items(CoSimState* record, const uint8_t* block, size_t pos, unsigned count) {
+  constexpr BatchKindInfo info = batch_kind_info[K];
+  uint8_t* const base = reinterpret_cast<uint8_t*>(record) + info.part_offset;
+  for (unsigned i = 0; i < count; i++, pos += info.item_size()) {
+    const uint8_t* item = block + pos;
+    const uint8_t core = item[info.part_size];
+    if (core != 0) bad_item("names core", K, pos, core);
+    uint8_t* dest = base;
+    if constexpr (info.per_slot) {
+      const uint8_t slot = item[info.part_size + 1];
+      if (slot >= kCommitSlots) bad_item("names commit slot", K, pos, slot);
+      dest += slot * info.part_size;
+    }
+    memcpy(dest, item, info.part_size);
+    if constexpr (K == Batch_CSRState) record->csr.mip = 0;
+  }
+  return pos;
+}
+
+using CopyItems = size_t (*)(CoSimState*, const uint8_t*, size_t, unsigned);
+
+// One copy routine per kind that carries data, indexed by kind.
+template <size_t... K>
+constexpr std::array<CopyItems, sizeof...(K)> copy_table(std::index_sequence<K...>) {
+  return {&copy_items<static_cast<int>(K)>...};
+}
+constexpr std::array<CopyItems, kBatchDataKinds> copy_items_of =
+    copy_table(std::make_index_sequence<kBatchDataKinds>{});
 }  // namespace
 
 void BatchUnpacker::unpack(const uint8_t* block, size_t size) {
   calls_[0] += 1;
   bytes_[0] += 2000;
 
+  // The record being assembled: slot *write_slot_ of the ring, looked up
+  // again only after a cycle end moves the write slot.
+  CoSimState* record = nullptr;
   size_t pos = kBatchHeaderBytes;
   for (int pair = 0; pair < kBatchHeaderPairs; pair++) {
-    uint8_t count = block[2 * pair];
-    uint8_t kind = block[2 * pair + 1];
+    const uint8_t count = block[2 * pair];
+    const uint8_t kind = block[2 * pair + 1];
     if (kind > Batch_NStep) continue;
     if (kind == Batch_CycleEnd) {
       *write_slot_ = (*write_slot_ + 1) % kDiffStateSlots;
+      record = nullptr;
       continue;
     }
     if (kind == Batch_NStep) {
       check_(count);
       return;
     }
-    const BatchKindInfo& info = batch_kind_info[kind];
-    const uint32_t item = info.item_size();
+    const uint32_t item = batch_kind_info[kind].item_size();
     calls_[kind + 1] += count;
     bytes_[kind + 1] += static_cast<long long>(count) * item;
-    for (int i = 0; i < count; i++) {
-      if (pos + item > size)
-        bad_item("runs past the end of its block of", kind, pos, static_cast<unsigned>(size));
-      const uint8_t core = block[pos + info.part_size];
-      if (core != 0) bad_item("names core", kind, pos, core);
-      uint32_t dest = info.part_offset;
-      if (info.per_slot) {
-        const uint8_t slot = block[pos + info.part_size + 1];
-        if (slot >= kCommitSlots) bad_item("names commit slot", kind, pos, slot);
-        dest += slot * info.part_size;
-      }
-      CoSimState* record = ring_->get(0, *write_slot_);
-      memcpy(reinterpret_cast<uint8_t*>(record) + dest, block + pos, info.part_size);
-      if (kind == Batch_CSRState) record->csr.mip = 0;
-      pos += item;
+    if (count == 0) continue;
+    if (record == nullptr) record = ring_->get(0, *write_slot_);
+    unsigned whole = count;
+    if (pos + size_t(count) * item > size) {
+      // Items that run past the end: copy those that fit, then stop at the
+      // first that does not (unless an earlier one is malformed).
+      whole = pos >= size ? 0 : static_cast<unsigned>((size - pos) / item);
     }
+    pos = copy_items_of[kind](record, block, pos, whole);
+    if (whole < count)
+      bad_item("runs past the end of its block of", kind, pos, static_cast<unsigned>(size));
   }
 }
 

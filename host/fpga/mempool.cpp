@@ -35,6 +35,10 @@ MemoryIdxPool::MemoryIdxPool(size_t chunk_size, const std::atomic<bool>* run_fla
                      -1, 0);
   if (block == MAP_FAILED) throw std::runtime_error("Failed to allocate large aligned memory block");
   chunk_block = static_cast<uint8_t*>(block);
+  // Every packet is read once by the checker, usually long after the reader
+  // wrote it: large pages spare the checker most of the TLB misses of
+  // walking 64 MiB.  Only a hint; the block works without it.
+  madvise(chunk_block, block_bytes_, MADV_HUGEPAGE);
   for (uint64_t i = 0; i < chunk_count; i++) {
     chunks[i] = chunk_block + chunk_size_ * i;
     chunk_free[i].store(true);
@@ -66,13 +70,17 @@ bool MemoryIdxPool::wait_next_free_group() {
   return true;
 }
 
-bool MemoryIdxPool::write_free_chunk(uint8_t sequence, uint64_t index) {
+bool MemoryIdxPool::file_chunk(uint8_t sequence, uint64_t index) {
   Record& r = records[write_base + sequence];
   write_count++;
   r.chunk_index.store(index);
   r.empty.store(false);
-  bool ok = true;
-  if (write_count == group_size) ok = wait_next_free_group();
+  if (write_count == group_size) return wait_next_free_group();
+  return true;
+}
+
+bool MemoryIdxPool::write_free_chunk(uint8_t sequence, uint64_t index) {
+  const bool ok = file_chunk(sequence, index);
   producer_lock.clear(std::memory_order_release);
   return ok;
 }
@@ -81,6 +89,39 @@ void MemoryIdxPool::abandon_chunk(uint64_t index) {
   chunk_free[index].store(true);
   chunk_cursor = index;
   producer_lock.clear(std::memory_order_release);
+}
+
+uint8_t* MemoryIdxPool::get_free_chunks(uint64_t* index, uint64_t* count) {
+  while (producer_lock.test_and_set(std::memory_order_acquire)) sched_yield();
+  const uint64_t first = chunk_cursor;
+  // Stay within the group being filled (its last packet hands the group
+  // over) and within the block (the cursor wraps to chunk 0 there).
+  const uint64_t limit = std::min({*count, group_size - write_count, chunk_count - first});
+  if (!chunk_free[first].load()) {
+    chunk_cursor = (first + 1) % chunk_count;
+    *count = 0;
+    return nullptr;
+  }
+  uint64_t n = 0;
+  while (n < limit && chunk_free[first + n].load()) {
+    chunk_free[first + n].store(false);
+    n++;
+  }
+  chunk_cursor = (first + n) % chunk_count;
+  *index = first;
+  *count = n;
+  return chunks[first];
+}
+
+bool MemoryIdxPool::write_free_chunks(uint64_t index, uint64_t taken, uint64_t filled) {
+  bool ok = true;
+  for (uint64_t i = 0; i < filled && ok; i++) ok = file_chunk(chunks[index + i][0], index + i);
+  if (filled < taken) {
+    for (uint64_t i = filled; i < taken; i++) chunk_free[index + i].store(true);
+    chunk_cursor = index + filled;
+  }
+  producer_lock.clear(std::memory_order_release);
+  return ok;
 }
 
 void MemoryIdxPool::end_stream() {
@@ -113,6 +154,13 @@ uint8_t* MemoryIdxPool::read_busy_chunk() {
   current_chunk = r.chunk_index.load();
   current_record = idx;
   return chunks[current_chunk];
+}
+
+const uint8_t* MemoryIdxPool::peek_next_chunk() const {
+  if (read_count + 1 >= group_size) return nullptr;
+  const Record& r = records[read_base + read_count + 1];
+  if (r.empty.load(std::memory_order_acquire)) return nullptr;
+  return chunks[r.chunk_index.load(std::memory_order_relaxed)];
 }
 
 bool MemoryIdxPool::wait_next_full_group() {

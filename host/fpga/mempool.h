@@ -43,6 +43,16 @@ class MemoryIdxPool {
   bool write_free_chunk(uint8_t sequence, uint64_t index);
   // Gives back a chunk taken by get_free_chunk that was not filled.
   void abandon_chunk(uint64_t index);
+
+  // The same for several packets at once.  get_free_chunks takes up to
+  // `*count` consecutive chunks from the cursor (adjacent in memory), never
+  // more than the group being filled still needs, and stops before a chunk
+  // still in use; `*count` receives the number taken.  Null when the chunk
+  // under the cursor is in use (as get_free_chunk).  write_free_chunks
+  // files the first `filled` of the `taken` chunks from `index` on, each
+  // under the sequence number in its own byte 0, and gives the rest back.
+  uint8_t* get_free_chunks(uint64_t* index, uint64_t* count);
+  bool write_free_chunks(uint64_t index, uint64_t taken, uint64_t filled);
   // No packet follows: the consumer drains what was filed, then ends.
   void end_stream();
 
@@ -60,6 +70,10 @@ class MemoryIdxPool {
   // stream).  Returns false only when the run flag dropped while waiting.
   bool set_free_chunk();
   uint64_t current_record_index() const { return current_record; }
+  // The chunk of the record after the current one when it lies in the same
+  // group and is already filed, else null; lets the consumer fetch the next
+  // packet into the cache while it works on the current one.
+  const uint8_t* peek_next_chunk() const;
 
   // The group hand-over steps on their own.
   bool wait_next_free_group();
@@ -80,6 +94,8 @@ class MemoryIdxPool {
 
   bool stopped() const { return run_flag_ != nullptr && !run_flag_->load(); }
   bool stream_over() const { return stream_ended.load(); }
+  // Producer: files one chunk without releasing the producer lock.
+  bool file_chunk(uint8_t sequence, uint64_t index);
 
   const std::atomic<bool>* run_flag_;
   size_t chunk_size_;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +45,33 @@ PacketRead read_packet(int fd, uint8_t* buf, size_t size, size_t* got,
     *got += static_cast<size_t>(n);
   }
   return PacketRead::Full;
+}
+
+PacketRead read_packets(int fd, uint8_t* buf, size_t size, size_t count, size_t* got,
+                        const std::atomic<bool>& running, bool may_block) {
+  *got = 0;
+  for (;;) {
+    // Stop at the first packet boundary after some data: the packets read
+    // so far are filed at once rather than held back for more.
+    const size_t goal = *got == 0 ? size * count : (*got + size - 1) / size * size;
+    if (*got == goal) return PacketRead::Full;
+    if (may_block) {
+      struct pollfd p = {fd, POLLIN, 0};
+      int ready = poll(&p, 1, 50);
+      if (ready < 0 && errno != EINTR) return PacketRead::Error;
+      if (ready <= 0) {
+        if (!running.load()) return PacketRead::Stopped;
+        continue;
+      }
+    }
+    ssize_t n = read(fd, buf + *got, goal - *got);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return PacketRead::Error;
+    }
+    if (n == 0) return PacketRead::End;
+    *got += static_cast<size_t>(n);
+  }
 }
 
 // ---- signal handlers ---------------------------------------------------------------
@@ -139,37 +167,57 @@ void FpgaXdma::stop_running() {
 }
 
 void FpgaXdma::read_xdma_thread(int channel) {
+  const int fd = c2h_fd[channel];
+  // The board's DMA channel (a character device) gives one packet per read.
+  // A file or FIFO standing in for it is a byte stream: read several
+  // packets per call, straight into consecutive chunks of the pool.
+  struct stat st;
+  const bool byte_stream = fstat(fd, &st) == 0 && !S_ISCHR(st.st_mode);
+  const bool may_block = !(byte_stream && S_ISREG(st.st_mode));
+  const uint64_t per_read = byte_stream ? kPacketsPerRead : 1;
   unsigned long packets = 0;
   while (running.load()) {
     uint64_t index = 0;
-    uint8_t* chunk = chunk_pool.get_free_chunk(&index);
+    uint64_t taken = per_read;
+    uint8_t* chunk = chunk_pool.get_free_chunks(&index, &taken);
     if (chunk == nullptr) {
       printf("It should not be the case that no available block can be found\n");
       host_assert(chunk != nullptr);
     }
     size_t got = 0;
-    PacketRead r = read_packet(c2h_fd[channel], chunk, kPacketSize, &got, running);
-    if (r != PacketRead::Full) {
-      const int err = errno;
-      chunk_pool.abandon_chunk(index);
-      if (r == PacketRead::Stopped) return;
-      if (r == PacketRead::Error)
-        printf("XDMA channel %d: read failed after %lu packets: %s\n", channel, packets,
-               strerror(err));
-      else if (got == 0)
-        printf("XDMA channel %d: end of stream after %lu packets\n", channel, packets);
-      else
-        printf("XDMA channel %d: end of stream inside a packet after %lu packets "
-               "(%zu of %zu bytes); the partial packet is dropped\n",
-               channel, packets, got, kPacketSize);
-      fflush(stdout);
-      chunk_pool.end_stream();
-      return;
-    }
-    packets++;
-    if (!chunk_pool.write_free_chunk(chunk[0], index)) return;
+    PacketRead r = byte_stream
+                       ? read_packets(fd, chunk, kPacketSize, taken, &got, running, may_block)
+                       : read_packet(fd, chunk, kPacketSize, &got, running);
+    const int err = errno;
+    // Whole packets are filed in arrival order, each under its own number;
+    // a partial last packet is dropped.
+    const uint64_t full = got / kPacketSize;
+    const size_t partial = got % kPacketSize;
+    packets += full;
+    if (!chunk_pool.write_free_chunks(index, taken, full)) return;
+    if (r == PacketRead::Full) continue;
+    if (r == PacketRead::Stopped) return;
+    if (r == PacketRead::Error)
+      printf("XDMA channel %d: read failed after %lu packets: %s\n", channel, packets,
+             strerror(err));
+    else if (partial == 0)
+      printf("XDMA channel %d: end of stream after %lu packets\n", channel, packets);
+    else
+      printf("XDMA channel %d: end of stream inside a packet after %lu packets "
+             "(%zu of %zu bytes); the partial packet is dropped\n",
+             channel, packets, partial, kPacketSize);
+    fflush(stdout);
+    chunk_pool.end_stream();
+    return;
   }
 }
+
+namespace {
+// Asks for the cache lines of one batch block (no fault, no wait).
+inline void prefetch_block(const uint8_t* block) {
+  for (size_t i = 0; i < kBatchBlockSize; i += 64) __builtin_prefetch(block + i, 0, 3);
+}
+}  // namespace
 
 void FpgaXdma::write_cosim_thread() {
   if (!chunk_pool.wait_mempool_start()) return;
@@ -190,9 +238,16 @@ void FpgaXdma::write_cosim_thread() {
       printf("read mempool idx failed, packge_idx %d need_idx %d\n", packet[0], expected);
       host_assert(packet[0] == expected);
     }
+    // The reader runs far ahead, so the packets are no longer in the cache:
+    // fetch each block while the one before it is unpacked and checked.
+    const uint8_t* next_packet = chunk_pool.peek_next_chunk();
     for (int b = 0; b < kBlocksPerPacket; b++) {
       // Block 7 ends one byte short of 2,048: the packet ends there.
       const size_t offset = 1 + kBatchBlockSize * b;
+      if (b + 1 < kBlocksPerPacket)
+        prefetch_block(packet + offset + kBatchBlockSize);
+      else if (next_packet != nullptr)
+        prefetch_block(next_packet + 1);
       diffstate_unpack(packet + offset, std::min(kBatchBlockSize, kPacketSize - offset));
     }
     expected++;

@@ -32,6 +32,19 @@ enum class PacketRead { Full, End, Error, Stopped };
 PacketRead read_packet(int fd, uint8_t* buf, size_t size, size_t* got,
                        const std::atomic<bool>& running);
 
+// Reads at least one and at most `count` whole packets of `size` bytes into
+// `buf` from a channel that is a byte stream (a file or a FIFO standing in
+// for the board): it asks for all `count` packets at once and then only
+// completes the packet a short read ended inside.  Full: `*got` is a
+// non-zero multiple of `size`.  End, Error and Stopped as read_packet, with
+// `*got` counting every byte read, whole packets first.  `may_block`:
+// false for a regular file, whose reads never wait, so it is not polled.
+PacketRead read_packets(int fd, uint8_t* buf, size_t size, size_t count, size_t* got,
+                        const std::atomic<bool>& running, bool may_block);
+
+// Packets asked for per read on a byte-stream channel.
+constexpr size_t kPacketsPerRead = 16;
+
 class FpgaXdma {
  public:
   FpgaXdma();

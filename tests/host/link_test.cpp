@@ -1,12 +1,17 @@
-// Board memory windows and the signal handlers of the running program.
+// Board memory windows, reading packets from a stand-in channel, and the
+// signal handlers of the running program.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/common.h"
@@ -81,6 +86,95 @@ TEST_F(Windows, FailuresEndWithStatus255) {
       << "no user window";
   // Nothing was written past the window.
   EXPECT_EQ(read_back("bypass", 0x1010, 1), std::vector<uint8_t>{0});
+}
+
+// A stand-in channel is a byte stream: several packets come per read, and a
+// packet that a short read cut is completed before the packets are handed on.
+constexpr size_t kP = 64;  // packet size of these cases; the reads do not depend on it
+
+std::vector<uint8_t> numbered_bytes(size_t n) {
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; i++) v[i] = uint8_t(i * 7 + i / 256);
+  return v;
+}
+
+TEST(ByteStreamChannel, RegularFileGivesUpToTheAskedPacketsThenTheRest) {
+  struct Case {
+    const char* what;
+    size_t file_bytes;
+    size_t count;                     // packets asked per call
+    std::vector<PacketRead> results;  // per call, in order
+    std::vector<size_t> got;          // bytes per call
+  };
+  const Case cases[] = {
+      {"20 packets, 16 per call", 20 * kP, 16,
+       {PacketRead::Full, PacketRead::Full, PacketRead::End}, {16 * kP, 4 * kP, 0}},
+      {"2.5 packets: the part is reported with the whole ones", 2 * kP + kP / 2, 16,
+       {PacketRead::End}, {2 * kP + kP / 2}},
+      {"one packet per call", 2 * kP, 1,
+       {PacketRead::Full, PacketRead::Full, PacketRead::End}, {kP, kP, 0}},
+      {"empty", 0, 16, {PacketRead::End}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    char path[] = "/tmp/boardcheck-channel-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    unlink(path);
+    const std::vector<uint8_t> data = numbered_bytes(c.file_bytes);
+    ASSERT_EQ(write(fd, data.data(), data.size()), ssize_t(data.size()));
+    ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+    std::atomic<bool> running{true};
+    std::vector<uint8_t> all;
+    for (size_t call = 0; call < c.results.size(); call++) {
+      std::vector<uint8_t> buf(c.count * kP, 0xee);
+      size_t got = 99;
+      EXPECT_EQ(read_packets(fd, buf.data(), kP, c.count, &got, running, false), c.results[call])
+          << "call " << call;
+      EXPECT_EQ(got, c.got[call]) << "call " << call;
+      all.insert(all.end(), buf.begin(), buf.begin() + std::min(got, buf.size()));
+    }
+    EXPECT_EQ(all, data) << "every byte once, in order";
+    close(fd);
+  }
+}
+
+TEST(ByteStreamChannel, FifoCompletesACutPacketAndStopsWhenIdleAndNotRunning) {
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  const std::vector<uint8_t> data = numbered_bytes(3 * kP);
+  std::atomic<bool> running{true};
+  // 1.5 packets now, the rest of the second packet a little later: the call
+  // waits for it and answers two packets, not one and not three.
+  ASSERT_EQ(write(p[1], data.data(), kP + kP / 2), ssize_t(kP + kP / 2));
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(write(p[1], data.data() + kP + kP / 2, kP / 2), ssize_t(kP / 2));
+  });
+  std::vector<uint8_t> buf(16 * kP);
+  size_t got = 0;
+  EXPECT_EQ(read_packets(p[0], buf.data(), kP, 16, &got, running, true), PacketRead::Full);
+  writer.join();
+  EXPECT_EQ(got, 2 * kP);
+  EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 2 * kP, data.begin()));
+
+  // Nothing comes: once the run flag drops the call gives up by itself.
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    running = false;
+  });
+  EXPECT_EQ(read_packets(p[0], buf.data(), kP, 16, &got, running, true), PacketRead::Stopped);
+  stopper.join();
+  EXPECT_EQ(got, 0u);
+
+  // The writer closes inside a packet: End, with the whole packet and the
+  // part both counted (the caller files the one and drops the other).
+  running = true;
+  ASSERT_EQ(write(p[1], data.data(), kP + 3), ssize_t(kP + 3));
+  close(p[1]);
+  EXPECT_EQ(read_packets(p[0], buf.data(), kP, 16, &got, running, true), PacketRead::End);
+  EXPECT_EQ(got, kP + 3);
+  close(p[0]);
 }
 
 TEST(SignalsDeathTest, HandlersPrintAndEnd) {

@@ -138,6 +138,48 @@ TEST(Pool, ReaderStopsOnceThirteenCompleteGroupsAreNotGivenBack) {
   EXPECT_EQ(filed.load(), 14 * 256 - 1);
 }
 
+// A byte-stream channel fills several chunks per read.
+TEST(Pool, BatchesStayInTheGroupAndGiveBackWhatWasNotFilled) {
+  MemoryIdxPool pool(kChunk);
+  for (int s = 0; s < 250; s++) file_packet(pool, uint8_t(s));
+
+  // Only 6 packets are missing from the group: a batch of 16 takes 6.
+  uint64_t index = 0, count = 16;
+  uint8_t* first = pool.get_free_chunks(&index, &count);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(index, 250u);
+  EXPECT_EQ(count, 6u);
+  // They arrive out of order; each is filed by its own number.
+  const int seq[6] = {251, 250, 255, 252, 254, 253};
+  for (int i = 0; i < 6; i++) first[i * kChunk] = uint8_t(seq[i]);
+  EXPECT_FALSE(pool.check_group());
+  ASSERT_TRUE(pool.write_free_chunks(index, count, 6));
+  EXPECT_TRUE(pool.check_group()) << "the batch completed the group";
+
+  // The next batch starts the next group; only 3 of 16 are filled, so the
+  // 13 others go back and the next take starts right after the third.
+  count = 16;
+  first = pool.get_free_chunks(&index, &count);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(index, 256u);
+  EXPECT_EQ(count, 16u);
+  for (int i = 0; i < 3; i++) first[i * kChunk] = uint8_t(i);
+  ASSERT_TRUE(pool.write_free_chunks(index, count, 3));
+  uint64_t next = 0;
+  count = 1;
+  ASSERT_NE(pool.get_free_chunks(&next, &count), nullptr);
+  EXPECT_EQ(next, 259u);
+  EXPECT_EQ(count, 1u);
+  ASSERT_TRUE(pool.write_free_chunks(next, count, 0));
+  pool.end_stream();
+
+  ASSERT_TRUE(pool.wait_mempool_start());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(take(pool, 256), iota(0, 256));
+  EXPECT_EQ(take(pool, 4), iota(0, 3)) << "the second group holds 0, 1, 2";
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("block of free 259"), std::string::npos);
+}
+
 TEST(Pool, WaitsGiveUpWhenTheRunFlagDrops) {
   std::atomic<bool> running{true};
   MemoryIdxPool pool(kChunk, &running);

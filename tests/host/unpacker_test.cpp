@@ -243,12 +243,18 @@ TEST(UnpackerDeathTest, MalformedItemsStopWithAMessage) {
   core.hdr(1, Batch_LrScEvent).bytes({1, 0, 1});
   Block slot;
   slot.hdr(1, Batch_CommitData).bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8});
+  // Items are checked in order: a bad core id before the items that run
+  // past the end is what stops the program.
+  Block core_then_past_end;
+  core_then_past_end.hdr(8, Batch_ArchIntRegState);
+  core_then_past_end.b[kBatchHeaderBytes + 256] = 2;
   const Case cases[] = {
       {"items past the end of the block", past_end, 2048, "runs past the end of its block"},
       {"items past the end of a packet's last block", last_block, 2047,
        "runs past the end of its block of 2047"},
       {"core id 1", core, 2048, "names core 1"},
       {"commit slot 8", slot, 2048, "names commit slot 8"},
+      {"core id 2, then items past the end", core_then_past_end, 2048, "at byte 100: names core 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
