@@ -4,7 +4,7 @@
 // host's checker does).
 //
 // Usage: ref_speed --lib PATH --block BYTES --elf PROGRAM --instrs N
-//                  --mode free|lockstep
+//                  --mode free|lockstep [--ram BYTES]
 // Prints "<mode> <instructions> <seconds> <instr/s> pc=<pc>".  The library
 // holds one model, so each mode runs in a process of its own.
 #include <chrono>
@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   size_t block = COSIM_HOST_REG_SIZE;
   uint64_t instrs = 10000000;
   std::string mode = "free";
+  uint64_t ram = 0x7ff80000000ULL;  // what the host asks for
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--lib") lib = argv[i + 1];
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     else if (a == "--block") block = strtoull(argv[i + 1], nullptr, 0);
     else if (a == "--instrs") instrs = strtoull(argv[i + 1], nullptr, 0);
     else if (a == "--mode") mode = argv[i + 1];
+    else if (a == "--ram") ram = strtoull(argv[i + 1], nullptr, 0);
     else {
       fprintf(stderr, "ref_speed: unknown option %s\n", a.c_str());
       return 2;
@@ -45,7 +47,7 @@ int main(int argc, char** argv) {
   const bool lockstep = mode == "lockstep";
   {
     RefModel model(lib, block);
-    model.start(0x7ff80000000ULL, std::vector<uint8_t>(16, 0));
+    model.start(ram, std::vector<uint8_t>(16, 0));
     for (const ElfSegment& s : elf.segments) model.write_memory(s.paddr, s.bytes, true);
     HostBlock b = model.read_block();
     b[boardsim::word::kPc] = elf.entry;

@@ -187,6 +187,33 @@ TEST_F(Core, QueueIsBoundedAndDropsOldest) {
   EXPECT_EQ(err.find("store-commit queue", first + 1), std::string::npos);
 }
 
+// Records come out oldest first however the queue's storage is laid out:
+// pops in between pushes and growth of the queue while it wraps.
+TEST_F(Core, QueueStaysFirstInFirstOut) {
+  uint64_t next_in = 0, next_out = 0;
+  auto push = [&](int n) {
+    for (int i = 0; i < n; i++, next_in++)
+      paddr_write(kRamBase + 8 * (next_in % 512), 8, next_in, MODE_M, 0);
+  };
+  auto pop = [&](int n) {
+    for (int i = 0; i < n; i++, next_out++) {
+      int flag = 0;
+      store_commit_t r = store_commit_queue_pop(&flag);
+      ASSERT_EQ(flag, 1);
+      ASSERT_EQ(r.data, next_out);
+    }
+  };
+  for (int round : {700, 900, 3000, 5, 20000}) {
+    push(round);
+    pop(round / 2 + 3);
+    ASSERT_EQ(store_queue_size(), (size_t)(next_in - next_out));
+    ASSERT_EQ(store_queue_front().data, next_out);
+    ASSERT_EQ(store_queue_back().data, next_in - 1);
+  }
+  pop((int)(next_in - next_out));
+  EXPECT_TRUE(store_queue_empty());
+}
+
 TEST_F(Core, ReadAndWriteFaults) {
   cpu.trapInfo.tval = 0;
   // Device space without a device.

@@ -24,13 +24,24 @@ class DecodedInstrCache {
   }
 
   // The entry's record when the entry of pc is valid and tagged pc.
-  Decode *lookup(vaddr_t pc);
+  Decode *lookup(vaddr_t pc) {
+    Entry &e = entries_[index_of(pc)];
+    return (e.valid == mark() && e.tag == pc) ? &e.decode : nullptr;
+  }
   // Fills the entry of pc with a copy of d (replacing what it held) and
   // returns the entry's record.
-  Decode *insert(vaddr_t pc, const Decode &d);
+  Decode *insert(vaddr_t pc, const Decode &d) {
+    Entry &e = entries_[index_of(pc)];
+    e.tag = pc;
+    e.decode = d;
+    e.valid = mark();
+    return &e.decode;
+  }
   // Invalidates every entry; tags and records stay. Costs O(1): an entry is
   // valid only while its valid word equals the mark of the current epoch.
-  void flush();
+  void flush() {
+    if (++flushes_ == UINT32_MAX) restart_epochs();
+  }
 
  private:
   struct Entry {
@@ -41,15 +52,23 @@ class DecodedInstrCache {
   // The mark of the current epoch, never 0. All state starts zero, so the
   // cache lives in zero-initialised storage.
   uint32_t mark() const { return flushes_ + 1; }
+  // The mark would wrap to 0 and old fills could match again: clears every
+  // valid word once and starts over.
+  void restart_epochs();
 
   Entry entries_[kEntries] = {};
   uint32_t flushes_ = 0;
 };
 
 // The loop's cache (static storage; empty when the library is loaded).
-Decode *tcache_lookup_instr(vaddr_t pc);
-Decode *tcache_insert_instr(vaddr_t pc, const Decode *s);
-void tcache_handle_flush();
+// The operations are inline: the loop runs them for every instruction.
+extern DecodedInstrCache tcache;
+
+inline Decode *tcache_lookup_instr(vaddr_t pc) { return tcache.lookup(pc); }
+inline Decode *tcache_insert_instr(vaddr_t pc, const Decode *s) {
+  return tcache.insert(pc, *s);
+}
+inline void tcache_handle_flush() { tcache.flush(); }
 
 #endif
 #endif

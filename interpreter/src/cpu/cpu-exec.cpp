@@ -6,6 +6,7 @@
 
 #include "cpu/cpu.h"
 #include "cpu/decode_seam.h"
+#include "cpu/loop_clock.h"
 #include "cpu/tcache.h"
 #include "device/map.h"
 #include "intr.h"
@@ -19,6 +20,9 @@ int g_ex_cause = 0;
 
 uint64_t g_nr_guest_instr = 0;
 uint64_t g_timer = 0;
+// Loop time in clock ticks, summed over all calls; g_timer is its value in
+// microseconds, brought up to date when the statistics are printed.
+static uint64_t g_timer_ticks = 0;
 uint64_t g_nr_vst = 0, g_nr_vst_unit = 0, g_nr_vst_unit_optimized = 0;
 uint32_t g_sys_state_flag = 0;
 
@@ -67,6 +71,7 @@ void monitor_statistic() {
   char saved[128] = "C";
   if (prev) snprintf(saved, sizeof saved, "%s", prev);
   setlocale(LC_NUMERIC, "");
+  g_timer = loop_clock::to_us(g_timer_ticks);
   Log("host time spent = %'ld us\n", (long)g_timer);
   Log("total guest instructions = %'ld\n", (long)g_nr_guest_instr);
   Log("vst count = %'ld, vst unit count = %'ld, vst unit optimized count = "
@@ -151,7 +156,7 @@ void cpu_exec(uint64_t n) {
     return;
   }
   vorel_state.state = VOREL_RUNNING;
-  uint64_t start = get_time();
+  uint64_t start = loop_clock::now();
   uint64_t remain = n;
 
   if (context_idx > CONTEXT_STACK_SIZE - 2) context_stack_error();
@@ -182,7 +187,7 @@ void cpu_exec(uint64_t n) {
   if (vorel_state.state == VOREL_RUNNING && (remain == 0 || trapped))
     vorel_state.state = VOREL_QUIT;
 
-  g_timer += get_time() - start;
+  g_timer_ticks += loop_clock::now() - start;
   if (vorel_state.state == VOREL_END || vorel_state.state == VOREL_ABORT) {
     const char *what = vorel_state.state == VOREL_ABORT
                            ? "\33[1;31mABORT"

@@ -1,7 +1,13 @@
-// Host time: wall-clock microseconds since the first query.
+// Host time: wall-clock microseconds since the first query, and the
+// execution loop's tick clock (cpu/loop_clock.h).
 #include <sys/time.h>
 
 #include "cpu/cpu.h"
+#include "cpu/loop_clock.h"
+
+#ifdef VOREL_LOOP_CLOCK_TSC
+#include <cpuid.h>
+#endif
 
 static uint64_t boot_time = 0;
 
@@ -17,3 +23,53 @@ uint64_t get_time() {
   if (boot_time == 0) init_time();
   return get_time_internal() - boot_time;
 }
+
+namespace loop_clock {
+namespace {
+
+// The counter is usable as a clock only when it ticks at a constant rate
+// whatever the core's frequency and sleep states (CPUID 0x80000007, EDX
+// bit 8, "invariant TSC").
+bool tsc_is_invariant() {
+#ifdef VOREL_LOOP_CLOCK_TSC
+  unsigned eax, ebx, ecx, edx;
+  if (__get_cpuid_max(0x80000000u, nullptr) < 0x80000007u) return false;
+  if (!__get_cpuid(0x80000007u, &eax, &ebx, &ecx, &edx)) return false;
+  return (edx >> 8) & 1;
+#else
+  return false;
+#endif
+}
+
+// Both clocks read together when the library is loaded: the reference
+// point of the tick rate.
+struct Origin {
+  uint64_t ticks;
+  uint64_t us;
+};
+
+Origin read_origin(bool tsc) {
+  Origin o{0, get_time()};
+#ifdef VOREL_LOOP_CLOCK_TSC
+  if (tsc) o.ticks = __rdtsc();
+#endif
+  return o;
+}
+
+}  // namespace
+
+const bool kUsesTsc = tsc_is_invariant();
+static const Origin origin = read_origin(kUsesTsc);
+
+uint64_t to_us(uint64_t ticks) {
+  if (!kUsesTsc) return ticks;
+  // The rate is measured over the whole lifetime so far; it is at least as
+  // long as the time being converted, so the result is as precise as the
+  // microsecond wall clock allows.
+  uint64_t us = get_time() - origin.us;
+  uint64_t elapsed = now() - origin.ticks;
+  if (elapsed == 0 || us == 0) return 0;
+  return (uint64_t)((unsigned __int128)ticks * us / elapsed);
+}
+
+}  // namespace loop_clock

@@ -7,6 +7,8 @@
 #include "csr_ops.h"
 #include "intr.h"
 #include "memory/strict_ref.h"
+#include "memory/vaddr.h"
+#include "test_util.h"
 #include "variant_fixture.h"
 
 namespace variants {
@@ -138,6 +140,49 @@ TEST_F(Fast, GuidedHardwareErrorReachesFetchesAndDevicesButNeedsTheGuide) {
   guide_hwe(dev, 0, 0);
   cpu.guided_exec = false;
   EXPECT_EQ(raised_by([&] { paddr_read(dev, 8, MEM_TYPE_READ, MEM_TYPE_READ, 3, dev); }), 0);
+}
+
+// Untranslated fetches from RAM read the bytes straight from guest memory;
+// every step of the full fetch path still acts when its condition holds.
+TEST_F(Fast, UntranslatedFetchKeepsEveryStepOfTheFullPath) {
+  cpu.mode = MODE_M;
+  const uint64_t pc = kRamBase + 0x40;
+  set_ram64(pc, 0x1122334455667788ULL);
+  uint64_t got = 0;
+  EXPECT_EQ(raised_by([&] { got = vaddr_ifetch(pc, 2); }), 0);
+  EXPECT_EQ(got, 0x7788u);
+  EXPECT_EQ(raised_by([&] { got = vaddr_ifetch(pc + 2, 2); }), 0);
+  EXPECT_EQ(got, 0x5566u);
+  // A store between two fetches is seen by the second.
+  set_ram64(pc, 0x00000000000000a5ULL);
+  EXPECT_EQ(raised_by([&] { got = vaddr_ifetch(pc, 4); }), 0);
+  EXPECT_EQ(got, 0xa5u);
+
+  // A guided hardware error aimed at the second half of an instruction.
+  guide_hwe(pc + 2, 0, 0);
+  EXPECT_EQ(raised_by([&] { vaddr_ifetch(pc, 2); }), 0);
+  cpu.trapInfo.tval = 0;
+  EXPECT_EQ(raised_by([&] { vaddr_ifetch(pc + 2, 2); }), EX_HWE);
+  EXPECT_EQ(cpu.trapInfo.tval, pc + 2);
+  cpu.guided_exec = false;
+
+  // The trace line of the physical read.
+  DynamicConfig dbg{false, true, false};
+  update_dynamic_config(&dbg);
+  std::string err = capture_stderr([&] { raised_by([&] { vaddr_ifetch(pc, 2); }); });
+  EXPECT_NE(err.find("[VOREL] paddr read addr:0x0000000080000040, data: 00000000000000a5, "
+                     "len:2, type:0, mode:3"),
+            std::string::npos)
+      << err;
+  DynamicConfig off{false, false, false};
+  update_dynamic_config(&off);
+
+  // A fetch that runs past the end of RAM, and one outside RAM.
+  const uint64_t end = kRamBase + kRamSize;
+  cpu.trapInfo.tval = 0;
+  EXPECT_EQ(raised_by([&] { vaddr_ifetch(end - 2, 4); }), EX_IAF);
+  EXPECT_EQ(cpu.trapInfo.tval, end - 2);
+  EXPECT_EQ(raised_by([&] { vaddr_ifetch(end, 2); }), EX_IAF);
 }
 
 TEST_F(Fast, VectorAccessesNeverReachADevice) {

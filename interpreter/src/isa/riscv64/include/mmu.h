@@ -78,6 +78,9 @@ extern bool hlvx;
 
 vaddr_t get_effective_address(vaddr_t vaddr, int type);
 int isa_mmu_check(vaddr_t vaddr, int len, int type);
+// True when isa_mmu_check of any instruction fetch would answer MMU_DIRECT
+// without testing the address (no translation and no range check apply).
+bool ifetch_is_direct();
 paddr_t isa_mmu_translate(vaddr_t vaddr, int len, int type);
 paddr_t gpa_stage(paddr_t gpaddr, vaddr_t vaddr, int type, int trap_type,
                   bool ishlvx, bool is_support_vs);

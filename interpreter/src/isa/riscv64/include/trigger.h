@@ -59,6 +59,10 @@ extern int trigger_action;
 extern word_t triggered_tval;
 
 void init_trigger();
+// The action of the mcontrol6 trigger that fires for an access of kind `op`
+// at addr with data, or TRIG_ACTION_NONE. Every fetch, load and store asks,
+// and almost always no trigger is armed: that case costs one pass over the
+// tdata1 words before the full matching runs.
 int check_triggers_mcontrol6(TriggerModule *TM, int op, vaddr_t addr,
                              word_t data);
 void trigger_handler(int type, int action, word_t tval);

@@ -57,7 +57,8 @@ static void set_control_type(Decode *s, int id) {
 int isa_fetch_decode(Decode *s) {
   int action = check_triggers_mcontrol6(decode_trigger_module(), TRIG_OP_EXECUTE,
                                         s->pc, TRIGGER_NO_VALUE);
-  trigger_handler(TRIG_TYPE_MCONTROL6, action, s->pc);
+  if (action != TRIG_ACTION_NONE)
+    trigger_handler(TRIG_TYPE_MCONTROL6, action, s->pc);
 
   s->isa.instr.val = fetch_half(s);
   int id;

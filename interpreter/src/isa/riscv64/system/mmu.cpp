@@ -255,6 +255,25 @@ vaddr_t get_effective_address(vaddr_t vaddr, int type) {
 
 /* ---- upper-address check ----------------------------------------------- */
 
+// Width of the virtual addresses whose range isa_mmu_check tests: 48 or 39
+// by the translation modes in force (the guest's too when `guest`), 0 when
+// none is on.
+static int checked_va_width(bool guest) {
+  int sm = atp_mode(CSR_SATP), vm = atp_mode(CSR_VSATP),
+      gm = atp_mode(CSR_HGATP);
+  if (sm == 9 || (guest && (vm == 9 || gm == 9))) return 48;
+  if (sm == 8 || (guest && (vm == 8 || gm == 8))) return 39;
+  return 0;
+}
+
+bool ifetch_is_direct() {
+  // isa_mmu_check of a fetch: the effective mode is the hart's, the
+  // virtualisation the hart's own; with M mode or no range to test it
+  // answers ifetch_mmu_state before looking at the address.
+  if (hld_st || ifetch_mmu_state != MMU_DIRECT) return false;
+  return cpu.mode == MODE_M || checked_va_width(cpu.v == 1) == 0;
+}
+
 int isa_mmu_check(vaddr_t vaddr, int, int type) {
   bool fetch = is_fetch(type);
 #ifdef CONFIG_STRICT_REF
@@ -268,13 +287,8 @@ int isa_mmu_check(vaddr_t vaddr, int, int type) {
 #else
   bool guest = cpu.v == 1 || hld_st;
 #endif
-  int sm = atp_mode(CSR_SATP), vm = atp_mode(CSR_VSATP),
-      gm = atp_mode(CSR_HGATP);
-  int width = 0;
-  if (sm == 9 || (guest && (vm == 9 || gm == 9)))
-    width = 48;
-  else if (sm == 8 || (guest && (vm == 8 || gm == 8)))
-    width = 39;
+  int sm = atp_mode(CSR_SATP), vm = atp_mode(CSR_VSATP);
+  int width = checked_va_width(guest);
 
   word_t eff = (!fetch && !hld_st && mstatus_bit(MSTATUS_MPRV_BIT))
                    ? mstatus_mpp() : cpu.mode;

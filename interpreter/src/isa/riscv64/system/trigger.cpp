@@ -172,8 +172,33 @@ bool mcontrol6_match(const Trigger *trig, int op, vaddr_t addr, word_t data) {
 // Trigger that last fired, for the debug-mode notice.
 static int last_fired = -1;
 
+// True when some mcontrol6 trigger of TM is enabled for accesses of kind
+// `op`; no trigger can match otherwise.
+static inline bool mcontrol6_armed_for(const TriggerModule *TM, int op) {
+#pragma GCC unroll 8
+  for (int i = 0; i < CONFIG_TRIGGER_NUM; i++) {
+    trig_mcontrol6_t c{};
+    c.val = TM->triggers[i].tdata1;
+    if (tdata1_type(c.val) != TRIG_TYPE_MCONTROL6) continue;
+    if ((op == TRIG_OP_EXECUTE && c.execute) || (op == TRIG_OP_LOAD && c.load) ||
+        (op == TRIG_OP_STORE && c.store))
+      return true;
+  }
+  return false;
+}
+
+static int check_armed_triggers_mcontrol6(TriggerModule *TM, int op,
+                                          vaddr_t addr, word_t data);
+
 int check_triggers_mcontrol6(TriggerModule *TM, int op, vaddr_t addr, word_t data) {
-  if (TM == nullptr || !trigger_reentrancy_check()) return TRIG_ACTION_NONE;
+  if (TM == nullptr || !mcontrol6_armed_for(TM, op)) return TRIG_ACTION_NONE;
+  return check_armed_triggers_mcontrol6(TM, op, addr, data);
+}
+
+// Kept out of line so that the unarmed case above stays a leaf.
+__attribute__((noinline)) static int check_armed_triggers_mcontrol6(
+    TriggerModule *TM, int op, vaddr_t addr, word_t data) {
+  if (!trigger_reentrancy_check()) return TRIG_ACTION_NONE;
   bool matched[CONFIG_TRIGGER_NUM];
   bool chain[CONFIG_TRIGGER_NUM];
   for (int i = 0; i < CONFIG_TRIGGER_NUM; i++) {
