@@ -1,11 +1,20 @@
-// Throughput of the batch unpacker and of the chunk pool's hand-over.
+// Throughput of the batch unpacker, of the chunk pool's hand-over and of
+// reading packets from a stand-in channel.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "cosim/diffstate.h"
 #include "fpga/mempool.h"
+#include "fpga/xdma.h"
 #include "stream_encoder.h"
 
 namespace {
@@ -47,6 +56,96 @@ void BM_UnpackPackets(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(packets.size()) * 16384);
 }
 BENCHMARK(BM_UnpackPackets);
+
+// The checker's situation: the reader runs far ahead, so each packet comes
+// from a 64 MiB block whose lines are no longer cached.  The packets are
+// copied to the chunks of a block as large as the pool's, and every pass
+// walks it once after the caches were flushed by walking a second block.
+// Arg 0: unpack as is; arg 1: fetch each block while the one before it is
+// unpacked, as the checker thread does.
+void BM_UnpackColdPackets(benchmark::State& state) {
+  const std::vector<boardstream::Packet> packets = typical_stream(2048);
+  const size_t chunks = MemoryIdxPool::chunk_count;
+  const size_t bytes = chunks * kPacketSize;
+  auto map = [&] {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return static_cast<uint8_t*>(p);
+  };
+  uint8_t* block = map();
+  uint8_t* flush = map();
+  for (size_t c = 0; c < chunks; c++)
+    memcpy(block + c * kPacketSize, packets[c % packets.size()].data(), kPacketSize);
+  memset(flush, 1, bytes);
+  const bool prefetch = state.range(0) != 0;
+  DPICBuffer ring;
+  int slot = 0;
+  long long calls[kDpicRows] = {}, bytes_seen[kDpicRows] = {};
+  BatchUnpacker unpacker(&ring, &slot, calls, bytes_seen, no_check);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t i = 0; i < bytes; i += 64) flush[i]++;
+    state.ResumeTiming();
+    for (size_t c = 0; c < chunks; c++) {
+      const uint8_t* p = block + c * kPacketSize;
+      for (int b = 0; b < 8; b++) {
+        if (prefetch) {
+          const uint8_t* ahead = b < 7 ? p + 1 + 2048 * (b + 1)
+                                       : (c + 1 < chunks ? p + kPacketSize + 1 : nullptr);
+          if (ahead)
+            for (int i = 0; i < 2048; i += 64) __builtin_prefetch(ahead + i, 0, 3);
+        }
+        unpacker.unpack(p + 1 + 2048 * b, b == 7 ? 2047 : 2048);
+      }
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+  munmap(block, bytes);
+  munmap(flush, bytes);
+}
+BENCHMARK(BM_UnpackColdPackets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The reader's side on a stand-in channel: a stream file in the page cache
+// read into the pool's chunks and filed, arg packets per read (1: one
+// packet per call, as from the board's DMA channel).
+void BM_ReadStreamFile(benchmark::State& state) {
+  const size_t per_read = static_cast<size_t>(state.range(0));
+  const size_t packets = 4 * MemoryIdxPool::chunk_count;  // 256 MiB, four rounds of the pool
+  char path[] = "/tmp/boardcheck-read-bench-XXXXXX";
+  const int fd = mkstemp(path);
+  unlink(path);
+  std::vector<uint8_t> packet(kPacketSize, 0);
+  for (size_t i = 0; i < packets; i++) {
+    packet[0] = uint8_t(i);
+    if (write(fd, packet.data(), kPacketSize) != ssize_t(kPacketSize)) std::abort();
+  }
+  for (auto _ : state) {
+    std::atomic<bool> running{true};
+    MemoryIdxPool pool(kPacketSize, &running);
+    lseek(fd, 0, SEEK_SET);
+    std::thread reader([&] {
+      for (;;) {
+        uint64_t index = 0, taken = per_read;
+        uint8_t* chunk = pool.get_free_chunks(&index, &taken);
+        size_t got = 0;
+        const PacketRead r = read_packets(fd, chunk, kPacketSize, taken, &got, running, false);
+        pool.write_free_chunks(index, taken, got / kPacketSize);
+        if (r != PacketRead::Full) break;
+      }
+      pool.end_stream();
+    });
+    pool.wait_mempool_start();
+    while (!pool.drained()) {
+      benchmark::DoNotOptimize(pool.read_busy_chunk());
+      pool.set_free_chunk();
+    }
+    reader.join();
+  }
+  close(fd);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(packets * kPacketSize));
+}
+BENCHMARK(BM_ReadStreamFile)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One producer and one consumer passing packets through the pool.
 void BM_PoolHandOver(benchmark::State& state) {

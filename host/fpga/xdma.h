@@ -43,7 +43,7 @@ PacketRead read_packets(int fd, uint8_t* buf, size_t size, size_t count, size_t*
                         const std::atomic<bool>& running, bool may_block);
 
 // Packets asked for per read on a byte-stream channel.
-constexpr size_t kPacketsPerRead = 16;
+constexpr size_t kPacketsPerRead = 64;
 
 class FpgaXdma {
  public:
