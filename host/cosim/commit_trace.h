@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <tuple>
 #include <type_traits>
 
 // One replayed item.
@@ -114,18 +115,21 @@ class BoundedQueue {
   size_t count_ = 0;
 };
 
-// The window of replayed items: at most kCapacity entries of any kind, each
-// built in place in a fixed slot, so that recording a commit allocates
-// nothing.  Recording while the window is full destroys the oldest entry
-// first.  Index 0 is the oldest.
-class TraceWindow {
+// The window of replayed items: at most kCapacity entries of the kinds
+// listed, each built in place in a fixed slot, so that recording a commit
+// allocates nothing.  Recording while the window is full destroys the oldest
+// entry first.  Index 0 is the oldest.  A slot remembers the kind it holds
+// and is destroyed through that kind's own destructor, which the compiler
+// sees (and drops when it does nothing) instead of a virtual call per entry.
+template <typename... Kinds>
+class EntryWindow {
  public:
   static constexpr size_t kCapacity = 32;
 
-  TraceWindow() = default;
-  ~TraceWindow() { clear(); }
-  TraceWindow(const TraceWindow &) = delete;
-  TraceWindow &operator=(const TraceWindow &) = delete;
+  EntryWindow() = default;
+  ~EntryWindow() { clear(); }
+  EntryWindow(const EntryWindow &) = delete;
+  EntryWindow &operator=(const EntryWindow &) = delete;
 
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
@@ -141,17 +145,16 @@ class TraceWindow {
   template <typename T, typename... Args>
   T &emplace_back(Args... args) {
     static_assert(std::is_base_of_v<CommitTrace, T>);
-    static_assert(sizeof(T) <= kSlotSize && alignof(T) <= kSlotAlign,
-                  "every entry kind fits a slot");
     if (count_ == kCapacity) pop_front();
     Slot &slot = slots_[wrap(head_ + count_)];
     T *entry = new (slot.bytes) T(args...);
     slot.entry = entry;
+    slot.kind = kind_of<T>();
     count_++;
     return *entry;
   }
   void pop_front() {
-    slots_[head_].entry->~CommitTrace();
+    destroy<0>(slots_[head_]);
     head_ = wrap(head_ + 1);
     count_--;
   }
@@ -160,19 +163,40 @@ class TraceWindow {
   }
 
  private:
-  static constexpr size_t kSlotSize =
-      std::max({sizeof(InstrTrace), sizeof(ExceptionTrace), sizeof(InterruptTrace)});
-  static constexpr size_t kSlotAlign =
-      std::max({alignof(InstrTrace), alignof(ExceptionTrace), alignof(InterruptTrace)});
+  static constexpr size_t kSlotSize = std::max({sizeof(Kinds)...});
+  static constexpr size_t kSlotAlign = std::max({alignof(Kinds)...});
   struct Slot {
     alignas(kSlotAlign) unsigned char bytes[kSlotSize];
     CommitTrace *entry;  // the entry living in `bytes`
+    uint8_t kind;        // its index in Kinds
   };
+
+  // Index of T in Kinds; a kind that is not listed does not compile.
+  template <typename T>
+  static constexpr uint8_t kind_of() {
+    constexpr bool is[] = {std::is_same_v<T, Kinds>...};
+    for (size_t i = 0; i < sizeof...(Kinds); i++)
+      if (is[i]) return static_cast<uint8_t>(i);
+    throw "not an entry kind of this window";
+  }
+  template <size_t I>
+  static void destroy(Slot &slot) {
+    if constexpr (I < sizeof...(Kinds)) {
+      using K = std::tuple_element_t<I, std::tuple<Kinds...>>;
+      if (slot.kind == I)
+        static_cast<K *>(slot.entry)->K::~K();
+      else
+        destroy<I + 1>(slot);
+    }
+  }
   static size_t wrap(size_t i) { return i % kCapacity; }
+
   Slot slots_[kCapacity];
   size_t head_ = 0;
   size_t count_ = 0;
 };
+
+using TraceWindow = EntryWindow<InstrTrace, ExceptionTrace, InterruptTrace>;
 
 class DiffState {
  public:

@@ -133,6 +133,43 @@ TEST(Report, WindowReusesItsSlotsAcrossEntryKinds) {
   EXPECT_TRUE(ds.traces().empty());
 }
 
+// Entry kinds that count their live objects, to see that the window ends
+// every entry it drops through the entry's own kind.
+int live_a = 0, live_b = 0;
+struct KindA : CommitTrace {
+  KindA(uint64_t pc) : CommitTrace(pc, 0) { live_a++; }
+  ~KindA() override { live_a--; }
+  const char *get_type() override { return "a"; }
+  void display_custom() override {}
+};
+struct KindB : CommitTrace {
+  KindB(uint64_t pc) : CommitTrace(pc, 0) { live_b++; }
+  ~KindB() override { live_b--; }
+  const char *get_type() override { return "b"; }
+  void display_custom() override {}
+};
+
+TEST(Window, DroppedEntriesAreDestroyedAsTheirOwnKind) {
+  {
+    EntryWindow<KindA, KindB> w;
+    // 40 entries: A for even, B for odd numbers; the first 8 are dropped.
+    for (uint64_t i = 0; i < 40; i++) {
+      if (i % 2 == 0) w.emplace_back<KindA>(i);
+      else w.emplace_back<KindB>(i);
+    }
+    EXPECT_EQ(live_a, 16);
+    EXPECT_EQ(live_b, 16);
+    EXPECT_EQ(w.front().pc, 8u);
+    EXPECT_EQ(w.back().pc, 39u);
+    w.pop_front();  // entry 8, an A
+    EXPECT_EQ(live_a, 15);
+    EXPECT_EQ(live_b, 16);
+  }
+  // The window's end destroys what it still held.
+  EXPECT_EQ(live_a, 0);
+  EXPECT_EQ(live_b, 0);
+}
+
 TEST(Report, SixteenGroupsAreKept) {
   VerboseGuard v(true);
   DiffState ds;
