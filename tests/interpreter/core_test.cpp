@@ -187,8 +187,8 @@ TEST_F(Core, QueueIsBoundedAndDropsOldest) {
   EXPECT_EQ(err.find("store-commit queue", first + 1), std::string::npos);
 }
 
-// Records come out oldest first however the queue's storage is laid out:
-// pops in between pushes and growth of the queue while it wraps.
+// Records come out oldest first whatever mix of pushes and pops came
+// before.
 TEST_F(Core, QueueStaysFirstInFirstOut) {
   uint64_t next_in = 0, next_out = 0;
   auto push = [&](int n) {

@@ -1,6 +1,6 @@
 // The store-commit queue and the store check behind cosim_store_commit.
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 #include "cpu/cpu.h"
 #include "isa-def.h"
@@ -10,43 +10,33 @@ store_commit_t store_commit_data = {0, 0, 0, 0};
 
 namespace {
 
-// First-in first-out queue of store records in one ring buffer. The ring
-// doubles when it is full, up to STORE_QUEUE_CAP records, so a steady stream
-// of pushes and pops allocates nothing.
+// First-in first-out queue of store records in one ring of STORE_QUEUE_CAP
+// slots, allocated uninitialised at the first push: the host backs its pages
+// only as records reach them, and pushes and pops never allocate.
 class StoreRing {
  public:
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  const store_commit_t &front() const { return buf_[head_]; }
-  const store_commit_t &back() const {
-    return buf_[(head_ + size_ - 1) & (buf_.size() - 1)];
-  }
+  const store_commit_t &front() const { return slots_[head_]; }
+  const store_commit_t &back() const { return slots_[wrap(head_ + size_ - 1)]; }
   void clear() { head_ = size_ = 0; }
   void pop_front() {
-    head_ = (head_ + 1) & (buf_.size() - 1);
+    head_ = wrap(head_ + 1);
     size_--;
   }
+  // The caller keeps size() below the capacity.
   void push_back(const store_commit_t &rec) {
-    if (size_ == buf_.size()) grow();
-    buf_[(head_ + size_) & (buf_.size() - 1)] = rec;
+    if (!slots_) slots_.reset(new store_commit_t[kCapacity]);
+    slots_[wrap(head_ + size_)] = rec;
     size_++;
   }
 
  private:
-  static constexpr size_t kFirstCapacity = 1024;
-  static_assert((STORE_QUEUE_CAP & (STORE_QUEUE_CAP - 1)) == 0 &&
-                STORE_QUEUE_CAP >= kFirstCapacity);
+  static constexpr size_t kCapacity = STORE_QUEUE_CAP;
+  static_assert((kCapacity & (kCapacity - 1)) == 0, "a power of two");
+  static size_t wrap(size_t i) { return i & (kCapacity - 1); }
 
-  void grow() {
-    std::vector<store_commit_t> bigger(buf_.empty() ? kFirstCapacity
-                                                    : 2 * buf_.size());
-    for (size_t i = 0; i < size_; i++)
-      bigger[i] = buf_[(head_ + i) & (buf_.size() - 1)];
-    buf_.swap(bigger);
-    head_ = 0;
-  }
-
-  std::vector<store_commit_t> buf_;  // size 0 or a power of two
+  std::unique_ptr<store_commit_t[]> slots_;
   size_t head_ = 0;
   size_t size_ = 0;
 };
