@@ -697,6 +697,34 @@ TEST_F(Pmp, StraddlingTwoAllowingRegionsFails) {
   EXPECT_FALSE(ok(0x80000ffc, 8, MEM_TYPE_READ, MODE_S));
 }
 
+TEST_F(Pmp, TorBaseComesFromThePreviousEntryEvenWhenOff) {
+  // Entries 0 to 7 are off; entry 8 is TOR over [pmpaddr7, pmpaddr8), and
+  // entry 13 is TOR over [pmpaddr12, pmpaddr13) with entry 12 off.
+  addr(7, 0x80001000 >> 2);
+  cfg(8, TOR | PR);
+  addr(8, 0x80002000 >> 2);
+  addr(12, 0x80004000 >> 2);
+  cfg(13, TOR | PR | PW);
+  addr(13, 0x80005000 >> 2);
+  struct Case {
+    uint64_t a;
+    int len, type;
+    bool want;
+  } cases[] = {
+      {0x80000ff8, 8, MEM_TYPE_READ, false},  // below entry 8's base
+      {0x80001000, 8, MEM_TYPE_READ, true},
+      {0x80001ff8, 8, MEM_TYPE_READ, true},
+      {0x80001ffc, 8, MEM_TYPE_READ, false},  // runs past entry 8's top
+      {0x80001000, 4, MEM_TYPE_WRITE, false},
+      {0x80003ffc, 4, MEM_TYPE_WRITE, false},
+      {0x80004000, 4, MEM_TYPE_WRITE, true},
+      {0x80004ffe, 2, MEM_TYPE_READ, true},
+      {0x80005000, 1, MEM_TYPE_READ, false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(ok(c.a, c.len, c.type, MODE_S), c.want) << std::hex << c.a;
+}
+
 TEST_F(Pmp, FirstMatchDecidesAndLockBindsMachineMode) {
   cfg(0, NA4 | L | PR);
   addr(0, 0x80000000 >> 2);

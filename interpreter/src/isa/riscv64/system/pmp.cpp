@@ -35,35 +35,61 @@ Range napot_range(word_t addr_reg) {
   return {lo, lo + size, false};
 }
 
-// Matches [addr, addr + len) against the entries described by cfg(i) and
-// addr(i): the index of the first entry that matches any 4-byte granule
-// (or -1), and whether that entry matches every granule.
-template <class Cfg, class Addr>
-int match_entry(paddr_t addr, int len, Cfg cfg, Addr areg, bool *full) {
+// Matches [addr, addr + len) against the 16 entries whose configuration
+// bytes are in group(0) (entries 0 to 7) and group(1) (entries 8 to 15) and
+// whose address registers are addr(i): the index of the first entry that
+// matches any 4-byte granule (or -1), and whether that entry matches every
+// granule. Every access of the checking builds comes here, so group and
+// addr are lambdas that the compiler inlines.
+template <class Group, class Addr>
+int match_entry(paddr_t addr, int len, Group group, Addr areg, bool *full) {
+  static_assert(kEntries == 16);
   word_t first = addr & ~3ULL;
   word_t last = (addr + (len > 0 ? len : 1) - 1) & ~3ULL;
   word_t prev_top = 0;
-  for (int i = 0; i < kEntries; i++) {
-    uint8_t c = cfg(i);
-    word_t top = (areg(i) << 2) & ~(kGrain - 1);
-    int a = (c >> 3) & 3;
-    Range r{0, 0, false};
-    if (a == A_TOR)
-      r = Range{prev_top, top, false};
-    else if (a == A_NA4 || a == A_NAPOT)
-      r = napot_range(areg(i));
-    prev_top = top;
-    if (a == A_OFF) continue;
-    bool any = false, every = true;
-    for (word_t g = first;; g += 4) {
-      bool in = r.contains(g);
-      any |= in;
-      every &= in;
-      if (g == last) break;
+  for (int g = 0; g < 2; g++) {
+    word_t cfgs = group(g);
+    // Eight entries that are all off match nothing; the last one's address
+    // is the base of a TOR entry after them.
+    if ((cfgs & 0x1818181818181818ULL) == 0) {
+      prev_top = (areg(8 * g + 7) << 2) & ~(kGrain - 1);
+      continue;
     }
-    if (any) {
-      *full = every;
-      return i;
+    for (int k = 0; k < 8; k++) {
+      int i = 8 * g + k;
+      int a = (int)(cfgs >> (8 * k + 3)) & 3;
+      word_t reg = areg(i);
+      word_t top = (reg << 2) & ~(kGrain - 1);
+      Range r{0, 0, false};
+      if (a == A_TOR)
+        r = Range{prev_top, top, false};
+      else if (a == A_NA4 || a == A_NAPOT)
+        r = napot_range(reg);
+      prev_top = top;
+      if (a == A_OFF) continue;
+      bool any, every;
+      if (r.all) {
+        any = every = true;
+      } else if (first <= last) {
+        // Both bounds of a region are multiples of 4 (of the granule,
+        // even), so the 4-byte granules from first to last meet the region
+        // exactly when the two ranges overlap.
+        any = r.lo < r.hi && first < r.hi && last >= r.lo;
+        every = first >= r.lo && last < r.hi;
+      } else {
+        any = false;
+        every = true;
+        for (word_t granule = first;; granule += 4) {
+          bool in = r.contains(granule);
+          any |= in;
+          every &= in;
+          if (granule == last) break;
+        }
+      }
+      if (any) {
+        *full = every;
+        return i;
+      }
     }
   }
   *full = false;
@@ -89,7 +115,8 @@ bool isa_pmp_check_permission(paddr_t addr, int len, int type, int out_mode) {
                    : (int)cpu.mode;
   }
   bool full;
-  int i = match_entry(addr, len, pmpcfg_from_index, pmpaddr_from_index, &full);
+  int i = match_entry(addr, len, [](int g) { return csr_array[CSR_PMPCFG0 + 2 * g]; },
+                      [](int j) { return pmpaddr_from_index(j); }, &full);
   if (i < 0) return out_mode == MODE_M;
   if (!full) return false;
   uint8_t c = pmpcfg_from_index(i);
@@ -101,7 +128,8 @@ bool isa_pmp_check_permission(paddr_t addr, int len, int type, int out_mode) {
 
 bool isa_pma_check_permission(paddr_t addr, int len, int type) {
   bool full;
-  int i = match_entry(addr, len, pmacfg_from_index, pmaaddr_from_index, &full);
+  int i = match_entry(addr, len, [](int g) { return csr_array[CSR_PMACFG0 + 2 * g]; },
+                      [](int j) { return pmaaddr_from_index(j); }, &full);
   if (i < 0) return true;
   if (!full) return false;
   uint8_t c = pmacfg_from_index(i);
