@@ -168,10 +168,12 @@ void BatchUnpacker::unpack(const uint8_t* block, size_t size) {
       check_(count);
       return;
     }
+    // Most of a header is unused pairs (count 0, kind 0): pass them by
+    // before touching the counters, which they would not change.
+    if (count == 0) continue;
     const uint32_t item = batch_kind_info[kind].item_size();
     calls_[kind + 1] += count;
     bytes_[kind + 1] += static_cast<long long>(count) * item;
-    if (count == 0) continue;
     if (record == nullptr) record = ring_->get(0, *write_slot_);
     unsigned whole = count;
     if (pos + size_t(count) * item > size) {
