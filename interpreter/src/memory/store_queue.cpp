@@ -1,6 +1,6 @@
 // The store-commit queue and the store check behind cosim_store_commit.
 #include <cstdio>
-#include <memory>
+#include <sys/mman.h>
 
 #include "cpu/cpu.h"
 #include "isa-def.h"
@@ -11,8 +11,9 @@ store_commit_t store_commit_data = {0, 0, 0, 0};
 namespace {
 
 // First-in first-out queue of store records in one ring of STORE_QUEUE_CAP
-// slots, allocated uninitialised at the first push: the host backs its pages
-// only as records reach them, and pushes and pops never allocate.
+// slots, mapped at the first push: the host backs its pages only as records
+// reach them (in large pages where it can, since a run that never checks
+// stores fills the whole ring), and pushes and pops never allocate.
 class StoreRing {
  public:
   size_t size() const { return size_; }
@@ -26,7 +27,7 @@ class StoreRing {
   }
   // The caller keeps size() below the capacity.
   void push_back(const store_commit_t &rec) {
-    if (!slots_) slots_.reset(new store_commit_t[kCapacity]);
+    if (slots_ == nullptr) map_slots();
     slots_[wrap(head_ + size_)] = rec;
     size_++;
   }
@@ -36,7 +37,20 @@ class StoreRing {
   static_assert((kCapacity & (kCapacity - 1)) == 0, "a power of two");
   static size_t wrap(size_t i) { return i & (kCapacity - 1); }
 
-  std::unique_ptr<store_commit_t[]> slots_;
+  // The ring lives as long as the library.
+  void map_slots() {
+    const size_t bytes = kCapacity * sizeof(store_commit_t);
+    void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+      perror("mmap");
+      panic("Can not map the store-commit queue (%zu bytes)", bytes);
+    }
+    madvise(p, bytes, MADV_HUGEPAGE);  // a hint; without it small pages
+    slots_ = static_cast<store_commit_t *>(p);
+  }
+
+  store_commit_t *slots_ = nullptr;
   size_t head_ = 0;
   size_t size_ = 0;
 };
