@@ -145,11 +145,12 @@ class EntryWindow {
   template <typename T, typename... Args>
   T &emplace_back(Args... args) {
     static_assert(std::is_base_of_v<CommitTrace, T>);
+    constexpr uint8_t kind = kind_of<T>();  // evaluated while compiling
     if (count_ == kCapacity) pop_front();
     Slot &slot = slots_[wrap(head_ + count_)];
     T *entry = new (slot.bytes) T(args...);
     slot.entry = entry;
-    slot.kind = kind_of<T>();
+    slot.kind = kind;
     count_++;
     return *entry;
   }
