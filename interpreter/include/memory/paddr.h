@@ -50,11 +50,11 @@ paddr_t host_to_guest(uint8_t *haddr);
 word_t paddr_read(paddr_t addr, int len, int type, int trap_type, int mode,
                   vaddr_t vaddr);
 void paddr_write(paddr_t addr, int len, word_t data, int mode, vaddr_t vaddr);
-// True when paddr_read(addr, len, ...) would be nothing but the read of
-// [addr, addr + len) in guest RAM: no check, fault, trace or side record can
-// come of it in this build and state. Callers may then read the bytes
-// through guest_to_host() themselves.
-bool paddr_read_is_plain(paddr_t addr, int len);
+// When paddr_read(addr, len, ...) would be nothing but the read of
+// [addr, addr + len) in guest RAM (no check, fault, trace or side record can
+// come of it in this build and state), reads those bytes into *data and
+// answers true; otherwise reads nothing and answers false.
+bool paddr_read_plain(paddr_t addr, int len, word_t *data);
 bool check_paddr(paddr_t addr, int len, int type, int trap_type, int mode,
                  vaddr_t vaddr);
 // Raises the access fault of a failed read-side access (1, 5 or 7).

@@ -152,18 +152,22 @@ bool check_paddr([[maybe_unused]] paddr_t addr, [[maybe_unused]] int len,
   return true;
 }
 
-bool paddr_read_is_plain(paddr_t addr, int len) {
+bool paddr_read_plain(paddr_t addr, int len, word_t *data) {
 #if defined(CONFIG_RV_PMP_CHECK) || defined(CONFIG_RV_PMA_CHECK) || \
     defined(CONFIG_RV_MBMC)
   (void)addr;
   (void)len;
+  (void)data;
   return false;  // check_paddr has work to do
 #else
   // The steps of paddr_read that act besides the read itself: the guided
   // hardware-error step, the misalignment check under pbmt, the golden
   // side read and the trace line.
-  return !cpu.guided_exec && cpu.pbmt == 0 && !need_read_golden_mem &&
-         !dynamic_config.debug_cosim && range_in_pmem(addr, len);
+  if (cpu.guided_exec || cpu.pbmt != 0 || need_read_golden_mem ||
+      dynamic_config.debug_cosim || !range_in_pmem(addr, len))
+    return false;
+  *data = host_read(guest_to_host(addr), len);
+  return true;
 #endif
 }
 

@@ -66,8 +66,8 @@ word_t vaddr_ifetch(vaddr_t addr, int len) {
   // Fetches never apply pointer masking. The common case, an untranslated
   // fetch from guest RAM that nothing else can come of, reads the bytes
   // directly; every other fetch takes the full path below.
-  if (ifetch_is_direct() && paddr_read_is_plain(addr, len))
-    return host_read(guest_to_host(addr), len);
+  word_t data;
+  if (ifetch_is_direct() && paddr_read_plain(addr, len, &data)) return data;
   vaddr_t vaddr = get_effective_address(addr, MEM_TYPE_IFETCH);
   if (isa_mmu_check(vaddr, len, MEM_TYPE_IFETCH) != MMU_TRANSLATE)
     return paddr_read(vaddr, len, MEM_TYPE_IFETCH, MEM_TYPE_IFETCH, mode_arg(),

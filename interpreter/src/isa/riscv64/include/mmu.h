@@ -4,6 +4,7 @@
 #ifndef VOREL_MMU_H
 #define VOREL_MMU_H
 
+#include "csr.h"
 #include "isa-def.h"
 #include "memory/paddr.h"
 #include "memory/vaddr.h"
@@ -78,9 +79,30 @@ extern bool hlvx;
 
 vaddr_t get_effective_address(vaddr_t vaddr, int type);
 int isa_mmu_check(vaddr_t vaddr, int len, int type);
+
+// The fetch decision cached by update_mmu_state.
+extern int ifetch_mmu_state;
+
+// Width of the virtual addresses whose range isa_mmu_check tests: 48 or 39
+// by the translation modes in force (the guest's too when `guest`), 0 when
+// none is on.
+inline int checked_va_width(bool guest) {
+  int sm = atp_mode(CSR_SATP), vm = atp_mode(CSR_VSATP),
+      gm = atp_mode(CSR_HGATP);
+  if (sm == 9 || (guest && (vm == 9 || gm == 9))) return 48;
+  if (sm == 8 || (guest && (vm == 8 || gm == 8))) return 39;
+  return 0;
+}
+
 // True when isa_mmu_check of any instruction fetch would answer MMU_DIRECT
-// without testing the address (no translation and no range check apply).
-bool ifetch_is_direct();
+// without testing the address (no translation and no range check apply):
+// for a fetch the effective mode is the hart's and the virtualisation its
+// own, and with M mode or no range to test isa_mmu_check answers
+// ifetch_mmu_state before looking at the address. Every fetch asks.
+inline bool ifetch_is_direct() {
+  if (hld_st || ifetch_mmu_state != MMU_DIRECT) return false;
+  return cpu.mode == MODE_M || checked_va_width(cpu.v == 1) == 0;
+}
 paddr_t isa_mmu_translate(vaddr_t vaddr, int len, int type);
 paddr_t gpa_stage(paddr_t gpaddr, vaddr_t vaddr, int type, int trap_type,
                   bool ishlvx, bool is_support_vs);

@@ -15,10 +15,10 @@
 
 bool hld_st = false;
 bool hlvx = false;
+int ifetch_mmu_state = MMU_DIRECT;
 
 namespace {
 
-int ifetch_mmu_state = MMU_DIRECT;
 int data_mmu_state = MMU_DIRECT;
 int hyperinst_mmu_state = MMU_DIRECT;
 
@@ -254,25 +254,6 @@ vaddr_t get_effective_address(vaddr_t vaddr, int type) {
 }
 
 /* ---- upper-address check ----------------------------------------------- */
-
-// Width of the virtual addresses whose range isa_mmu_check tests: 48 or 39
-// by the translation modes in force (the guest's too when `guest`), 0 when
-// none is on.
-static int checked_va_width(bool guest) {
-  int sm = atp_mode(CSR_SATP), vm = atp_mode(CSR_VSATP),
-      gm = atp_mode(CSR_HGATP);
-  if (sm == 9 || (guest && (vm == 9 || gm == 9))) return 48;
-  if (sm == 8 || (guest && (vm == 8 || gm == 8))) return 39;
-  return 0;
-}
-
-bool ifetch_is_direct() {
-  // isa_mmu_check of a fetch: the effective mode is the hart's, the
-  // virtualisation the hart's own; with M mode or no range to test it
-  // answers ifetch_mmu_state before looking at the address.
-  if (hld_st || ifetch_mmu_state != MMU_DIRECT) return false;
-  return cpu.mode == MODE_M || checked_va_width(cpu.v == 1) == 0;
-}
 
 int isa_mmu_check(vaddr_t vaddr, int, int type) {
   bool fetch = is_fetch(type);
