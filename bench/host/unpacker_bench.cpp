@@ -43,8 +43,35 @@ std::vector<boardstream::Packet> typical_stream(int records) {
   return enc.take_packets();
 }
 
+// What a board sends for a core that retires eight instructions a cycle:
+// eight commits with their data and the full state of each record, and a
+// check request per record.
+std::vector<boardstream::Packet> full_record_stream(int records) {
+  boardstream::StreamEncoder enc;
+  for (int r = 0; r < records; r++) {
+    for (uint8_t slot = 0; slot < 8; slot++) {
+      boardstream::Item c(0);
+      c.slot = slot;
+      c.set("valid", 1).set("pc", 0x80000000 + 32 * r + 4 * slot);
+      enc.add(c);
+    }
+    for (uint8_t slot = 0; slot < 8; slot++) {
+      boardstream::Item d(14);
+      d.slot = slot;
+      d.set("valid", 1).set("data", r + slot);
+      enc.add(d);
+    }
+    for (int kind : {1, 2, 3, 6, 8, 9, 10}) enc.add(boardstream::Item(kind));
+    enc.cycle_end();
+    enc.check(1);
+  }
+  return enc.take_packets();
+}
+
+// Arg 0: the typical stream; arg 1: the full-record stream.
 void BM_UnpackPackets(benchmark::State& state) {
-  const std::vector<boardstream::Packet> packets = typical_stream(2048);
+  const std::vector<boardstream::Packet> packets =
+      state.range(0) == 0 ? typical_stream(2048) : full_record_stream(2048);
   DPICBuffer ring;
   int slot = 0;
   long long calls[kDpicRows] = {}, bytes[kDpicRows] = {};
@@ -55,7 +82,7 @@ void BM_UnpackPackets(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(packets.size()) * 16384);
 }
-BENCHMARK(BM_UnpackPackets);
+BENCHMARK(BM_UnpackPackets)->Arg(0)->Arg(1);
 
 // The checker's situation: the reader runs far ahead, so each packet comes
 // from a 64 MiB block whose lines are no longer cached.  The packets are
