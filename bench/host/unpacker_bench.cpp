@@ -88,10 +88,12 @@ BENCHMARK(BM_UnpackPackets)->Arg(0)->Arg(1);
 // from a 64 MiB block whose lines are no longer cached.  The packets are
 // copied to the chunks of a block as large as the pool's, and every pass
 // walks it once after the caches were flushed by walking a second block.
-// Arg 0: unpack as is; arg 1: fetch each block while the one before it is
-// unpacked, as the checker thread does.
+// First arg: the lines of each block fetched while the block before it is
+// unpacked (32: the whole block, as the checker thread does; 0: none).
+// Second arg: 0 for the typical stream, 1 for the full-record stream.
 void BM_UnpackColdPackets(benchmark::State& state) {
-  const std::vector<boardstream::Packet> packets = typical_stream(2048);
+  const std::vector<boardstream::Packet> packets =
+      state.range(1) == 0 ? typical_stream(2048) : full_record_stream(2048);
   const size_t chunks = MemoryIdxPool::chunk_count;
   const size_t bytes = chunks * kPacketSize;
   auto map = [&] {
@@ -104,7 +106,7 @@ void BM_UnpackColdPackets(benchmark::State& state) {
   for (size_t c = 0; c < chunks; c++)
     memcpy(block + c * kPacketSize, packets[c % packets.size()].data(), kPacketSize);
   memset(flush, 1, bytes);
-  const bool prefetch = state.range(0) != 0;
+  const int prefetch_lines = static_cast<int>(state.range(0));
   DPICBuffer ring;
   int slot = 0;
   long long calls[kDpicRows] = {}, bytes_seen[kDpicRows] = {};
@@ -116,11 +118,11 @@ void BM_UnpackColdPackets(benchmark::State& state) {
     for (size_t c = 0; c < chunks; c++) {
       const uint8_t* p = block + c * kPacketSize;
       for (int b = 0; b < 8; b++) {
-        if (prefetch) {
+        if (prefetch_lines != 0) {
           const uint8_t* ahead = b < 7 ? p + 1 + 2048 * (b + 1)
                                        : (c + 1 < chunks ? p + kPacketSize + 1 : nullptr);
           if (ahead)
-            for (int i = 0; i < 2048; i += 64) __builtin_prefetch(ahead + i, 0, 3);
+            for (int i = 0; i < prefetch_lines; i++) __builtin_prefetch(ahead + 64 * i, 0, 3);
         }
         unpacker.unpack(p + 1 + 2048 * b, b == 7 ? 2047 : 2048);
       }
@@ -130,7 +132,9 @@ void BM_UnpackColdPackets(benchmark::State& state) {
   munmap(block, bytes);
   munmap(flush, bytes);
 }
-BENCHMARK(BM_UnpackColdPackets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnpackColdPackets)
+    ->ArgsProduct({{0, 4, 8, 32}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The reader's side on a stand-in channel: a stream file in the page cache
 // read into the pool's chunks and filed, arg packets per read (1: one
