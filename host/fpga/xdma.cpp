@@ -213,9 +213,14 @@ void FpgaXdma::read_xdma_thread(int channel) {
 }
 
 namespace {
-// Asks for the cache lines of one batch block (no fault, no wait).
+// Ask for the cache lines of one batch block, or of its header (no fault,
+// no wait).
 inline void prefetch_block(const uint8_t* block) {
   for (size_t i = 0; i < kBatchBlockSize; i += 64) __builtin_prefetch(block + i, 0, 3);
+}
+inline void prefetch_header(const uint8_t* block) {
+  __builtin_prefetch(block, 0, 3);
+  __builtin_prefetch(block + kBatchHeaderBytes - 1, 0, 3);
 }
 }  // namespace
 
@@ -238,16 +243,20 @@ void FpgaXdma::write_cosim_thread() {
       printf("read mempool idx failed, packge_idx %d need_idx %d\n", packet[0], expected);
       host_assert(packet[0] == expected);
     }
-    // The reader runs far ahead, so the packets are no longer in the cache:
-    // fetch each block while the one before it is unpacked and checked.
-    const uint8_t* next_packet = chunk_pool.peek_next_chunk();
+    // The reader runs far ahead, so the packets are no longer in the cache.
+    // Fetch the first block and the block headers of the next packet now,
+    // a whole packet ahead (the last blocks of a packet are often empty and
+    // take no time), and each further block of this packet while the one
+    // before it is unpacked and checked.
+    if (const uint8_t* next_packet = chunk_pool.peek_next_chunk()) {
+      prefetch_block(next_packet + 1);
+      for (int b = 1; b < kBlocksPerPacket; b++)
+        prefetch_header(next_packet + 1 + kBatchBlockSize * b);
+    }
     for (int b = 0; b < kBlocksPerPacket; b++) {
       // Block 7 ends one byte short of 2,048: the packet ends there.
       const size_t offset = 1 + kBatchBlockSize * b;
-      if (b + 1 < kBlocksPerPacket)
-        prefetch_block(packet + offset + kBatchBlockSize);
-      else if (next_packet != nullptr)
-        prefetch_block(next_packet + 1);
+      if (b + 1 < kBlocksPerPacket) prefetch_block(packet + offset + kBatchBlockSize);
       diffstate_unpack(packet + offset, std::min(kBatchBlockSize, kPacketSize - offset));
     }
     expected++;
