@@ -2,6 +2,7 @@
 // the store-commit records, the physical access path and its faults, the
 // flash and CLINT devices, golden memory and the saved contexts. Cases where
 // the process must stop run in a forked child (EXPECT_EXIT).
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "cpu/cpu.h"
+#include "cpu/loop_clock.h"
 #include "cpu/decode_seam.h"
 #include "device/map.h"
 #include "isa-def.h"
@@ -528,3 +530,22 @@ TEST(CoreStops, GoldenMemoryReadWithoutBase) {
 }
 
 }  // namespace
+
+// The loop clock's ticks stand for the wall-clock time that passed: over a
+// pause measured with gettimeofday, the converted ticks agree with it (the
+// tolerance is the microsecond rounding of the rate measurement).
+TEST(LoopClock, TicksConvertToWallClockMicroseconds) {
+  EXPECT_EQ(loop_clock::to_us(0), 0u);
+  for (int pause_us : {20000, 60000}) {
+    struct timeval a, b;
+    gettimeofday(&a, nullptr);
+    uint64_t t0 = loop_clock::now();
+    usleep(pause_us);
+    uint64_t t1 = loop_clock::now();
+    gettimeofday(&b, nullptr);
+    int64_t wall = (b.tv_sec - a.tv_sec) * 1000000 + (b.tv_usec - a.tv_usec);
+    int64_t got = (int64_t)loop_clock::to_us(t1 - t0);
+    EXPECT_LE(got, wall + 5);
+    EXPECT_GE(got, pause_us - 5);
+  }
+}
