@@ -45,8 +45,9 @@ std::vector<boardstream::Packet> typical_stream(int records) {
 
 // What a board sends for a core that retires eight instructions a cycle:
 // eight commits with their data and the full state of each record, and a
-// check request per record.
-std::vector<boardstream::Packet> full_record_stream(int records) {
+// check request per record.  `per_packet` records (0: as many as fit) to a
+// packet; boards send packets whose last blocks are empty.
+std::vector<boardstream::Packet> full_record_stream(int records, int per_packet = 0) {
   boardstream::StreamEncoder enc;
   for (int r = 0; r < records; r++) {
     for (uint8_t slot = 0; slot < 8; slot++) {
@@ -64,14 +65,23 @@ std::vector<boardstream::Packet> full_record_stream(int records) {
     for (int kind : {1, 2, 3, 6, 8, 9, 10}) enc.add(boardstream::Item(kind));
     enc.cycle_end();
     enc.check(1);
+    if (per_packet != 0 && r % per_packet == per_packet - 1) enc.end_packet();
   }
   return enc.take_packets();
 }
 
-// Arg 0: the typical stream; arg 1: the full-record stream.
+std::vector<boardstream::Packet> bench_stream(int64_t which) {
+  switch (which) {
+    case 0: return typical_stream(2048);
+    case 1: return full_record_stream(2048);
+    default: return full_record_stream(2048, 5);
+  }
+}
+
+// Arg 0: the typical stream; arg 1: the full-record stream; arg 2: the same
+// with five records to a packet (three empty blocks each).
 void BM_UnpackPackets(benchmark::State& state) {
-  const std::vector<boardstream::Packet> packets =
-      state.range(0) == 0 ? typical_stream(2048) : full_record_stream(2048);
+  const std::vector<boardstream::Packet> packets = bench_stream(state.range(0));
   DPICBuffer ring;
   int slot = 0;
   long long calls[kDpicRows] = {}, bytes[kDpicRows] = {};
@@ -82,7 +92,7 @@ void BM_UnpackPackets(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(packets.size()) * 16384);
 }
-BENCHMARK(BM_UnpackPackets)->Arg(0)->Arg(1);
+BENCHMARK(BM_UnpackPackets)->Arg(0)->Arg(1)->Arg(2);
 
 // The checker's situation: the reader runs far ahead, so each packet comes
 // from a 64 MiB block whose lines are no longer cached.  The packets are
@@ -90,10 +100,9 @@ BENCHMARK(BM_UnpackPackets)->Arg(0)->Arg(1);
 // walks it once after the caches were flushed by walking a second block.
 // First arg: the lines of each block fetched while the block before it is
 // unpacked (32: the whole block, as the checker thread does; 0: none).
-// Second arg: 0 for the typical stream, 1 for the full-record stream.
+// Second arg: the stream, as for BM_UnpackPackets.
 void BM_UnpackColdPackets(benchmark::State& state) {
-  const std::vector<boardstream::Packet> packets =
-      state.range(1) == 0 ? typical_stream(2048) : full_record_stream(2048);
+  const std::vector<boardstream::Packet> packets = bench_stream(state.range(1));
   const size_t chunks = MemoryIdxPool::chunk_count;
   const size_t bytes = chunks * kPacketSize;
   auto map = [&] {
@@ -133,7 +142,7 @@ void BM_UnpackColdPackets(benchmark::State& state) {
   munmap(flush, bytes);
 }
 BENCHMARK(BM_UnpackColdPackets)
-    ->ArgsProduct({{0, 4, 8, 32}, {0, 1}})
+    ->ArgsProduct({{0, 4, 8, 32}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 // The reader's side on a stand-in channel: a stream file in the page cache

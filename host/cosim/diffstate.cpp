@@ -136,6 +136,21 @@ size_t copy_items(CoSimState* record, const uint8_t* block, size_t pos, unsigned
   return pos;
 }
 
+// The first header pair at or after `pair` that is not all zero, or
+// kBatchHeaderPairs when there is none.  A pair of count 0 and kind 0 does
+// nothing, and headers often hold runs of them (the last blocks of a
+// packet are often wholly empty): they are passed by eight bytes at a time.
+int next_used_pair(const uint8_t* block, int pair) {
+  while (pair + 4 <= kBatchHeaderPairs) {
+    uint64_t four;
+    memcpy(&four, block + 2 * pair, sizeof(four));
+    if (four != 0) break;
+    pair += 4;
+  }
+  while (pair < kBatchHeaderPairs && block[2 * pair] == 0 && block[2 * pair + 1] == 0) pair++;
+  return pair;
+}
+
 using CopyItems = size_t (*)(CoSimState*, const uint8_t*, size_t, unsigned);
 
 // One copy routine per kind that carries data, indexed by kind.
@@ -158,6 +173,10 @@ void BatchUnpacker::unpack(const uint8_t* block, size_t size) {
   for (int pair = 0; pair < kBatchHeaderPairs; pair++) {
     const uint8_t count = block[2 * pair];
     const uint8_t kind = block[2 * pair + 1];
+    if ((count | kind) == 0) {
+      pair = next_used_pair(block, pair + 1) - 1;
+      continue;
+    }
     if (kind > Batch_NStep) continue;
     if (kind == Batch_CycleEnd) {
       *write_slot_ = (*write_slot_ + 1) % kDiffStateSlots;

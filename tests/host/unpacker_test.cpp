@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "cosim/diffstate.h"
@@ -157,6 +158,44 @@ TEST(Unpacker, HeaderRules) {
     for (int r = 1; r < kDpicRows; r++) EXPECT_EQ(h.calls[r] + h.bytes[r], 0);
     EXPECT_EQ(h.write_slot, 0);
     EXPECT_TRUE(h.log.counts.empty());
+  }
+  // Unused pairs (count 0, kind 0) anywhere in the header are passed by;
+  // the pairs after them still count.  Runs of every length and position.
+  for (int gap_at : {0, 1, 3, 4, 5, 8, 20}) {
+    for (int gap : {1, 2, 3, 4, 5, 7, 8, 9, 13}) {
+      if (gap_at + gap + 3 > kBatchHeaderPairs) continue;
+      SCOPED_TRACE("unused pairs " + std::to_string(gap_at) + " to " +
+                   std::to_string(gap_at + gap - 1));
+      Harness h;
+      Block blk;
+      for (int i = 0; i < gap_at; i++) blk.hdr(1, Batch_CycleEnd);
+      blk.pair += gap;
+      blk.hdr(1, Batch_LrScEvent).bytes({1, 1, 0});
+      blk.hdr(1, Batch_CycleEnd).hdr(0, Batch_CriticalErrorEvent);
+      h.unpack(blk.b.data());
+      EXPECT_EQ(h.write_slot, gap_at + 1);
+      EXPECT_EQ(h.calls[Batch_LrScEvent + 1], 1);
+      EXPECT_EQ(h.ring->get(0, gap_at)->lrsc.success, 1);
+    }
+  }
+  {
+    SCOPED_TRACE("a pair of count 0 and a kind that carries data is passed by too");
+    Harness h;
+    Block blk;
+    blk.hdr(0, Batch_ArchIntRegState).hdr(1, Batch_LrScEvent).bytes({1, 1, 0});
+    h.unpack(blk.b.data());
+    EXPECT_EQ(h.calls[Batch_ArchIntRegState + 1], 0);
+    EXPECT_EQ(h.ring->get(0, 0)->lrsc.valid, 1);
+  }
+  {
+    SCOPED_TRACE("the last pair of the header is read");
+    Harness h;
+    Block blk;
+    blk.pair = kBatchHeaderPairs - 1;
+    blk.hdr(1, Batch_LrScEvent).bytes({1, 1, 0});
+    h.unpack(blk.b.data());
+    EXPECT_EQ(h.calls[Batch_LrScEvent + 1], 1);
+    EXPECT_EQ(h.ring->get(0, 0)->lrsc.success, 1);
   }
   {
     SCOPED_TRACE("a cycle end with any count advances one slot");
