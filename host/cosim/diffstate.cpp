@@ -111,16 +111,24 @@ namespace {
   stop_program(EXIT_FAILURE);
 }
 
-// Copies the `count` items of kind K at byte `pos` of the block into
-// `record` and answers the byte after them.  The kind's row of
-// batch_kind_info fixes every size and offset at compile time, so each copy
-// is a fixed-size move.  The caller has checked that the items end within
-// the block.
+// Unpacks the `count` items of kind K at byte `pos` of a block of `size`
+// readable bytes into `record`, counts them, and answers the byte after
+// them.  The kind's row of batch_kind_info fixes every size and offset at
+// compile time, so each copy is a fixed-size move.
 template <int K>
-size_t copy_items(CoSimState* record, const uint8_t* block, size_t pos, unsigned count) {
+size_t unpack_items(CoSimState* record, const uint8_t* block, size_t pos, size_t size,
+                    unsigned count, long long* calls, long long* bytes) {
   constexpr BatchKindInfo info = batch_kind_info[K];
+  constexpr size_t item_size = info.item_size();
+  calls[K + 1] += count;
+  bytes[K + 1] += static_cast<long long>(count) * item_size;
+  // Items that run past the end: copy those that fit, then stop at the
+  // first that does not (unless an earlier one is malformed).
+  unsigned whole = count;
+  if (pos + count * item_size > size)
+    whole = pos >= size ? 0 : static_cast<unsigned>((size - pos) / item_size);
   uint8_t* const base = reinterpret_cast<uint8_t*>(record) + info.part_offset;
-  for (unsigned i = 0; i < count; i++, pos += info.item_size()) {
+  for (unsigned i = 0; i < whole; i++, pos += item_size) {
     const uint8_t* item = block + pos;
     const uint8_t core = item[info.part_size];
     if (core != 0) bad_item("names core", K, pos, core);
@@ -133,6 +141,8 @@ size_t copy_items(CoSimState* record, const uint8_t* block, size_t pos, unsigned
     memcpy(dest, item, info.part_size);
     if constexpr (K == Batch_CSRState) record->csr.mip = 0;
   }
+  if (whole < count)
+    bad_item("runs past the end of its block of", K, pos, static_cast<unsigned>(size));
   return pos;
 }
 
@@ -151,15 +161,16 @@ int next_used_pair(const uint8_t* block, int pair) {
   return pair;
 }
 
-using CopyItems = size_t (*)(CoSimState*, const uint8_t*, size_t, unsigned);
+using UnpackItems = size_t (*)(CoSimState*, const uint8_t*, size_t, size_t, unsigned,
+                               long long*, long long*);
 
-// One copy routine per kind that carries data, indexed by kind.
+// One routine per kind that carries data, indexed by kind.
 template <size_t... K>
-constexpr std::array<CopyItems, sizeof...(K)> copy_table(std::index_sequence<K...>) {
-  return {&copy_items<static_cast<int>(K)>...};
+constexpr std::array<UnpackItems, sizeof...(K)> unpack_table(std::index_sequence<K...>) {
+  return {&unpack_items<static_cast<int>(K)>...};
 }
-constexpr std::array<CopyItems, kBatchDataKinds> copy_items_of =
-    copy_table(std::make_index_sequence<kBatchDataKinds>{});
+constexpr std::array<UnpackItems, kBatchDataKinds> unpack_items_of =
+    unpack_table(std::make_index_sequence<kBatchDataKinds>{});
 }  // namespace
 
 void BatchUnpacker::unpack(const uint8_t* block, size_t size) {
@@ -187,22 +198,10 @@ void BatchUnpacker::unpack(const uint8_t* block, size_t size) {
       check_(count);
       return;
     }
-    // Most of a header is unused pairs (count 0, kind 0): pass them by
-    // before touching the counters, which they would not change.
+    // A pair of count 0 changes nothing.
     if (count == 0) continue;
-    const uint32_t item = batch_kind_info[kind].item_size();
-    calls_[kind + 1] += count;
-    bytes_[kind + 1] += static_cast<long long>(count) * item;
     if (record == nullptr) record = ring_->get(0, *write_slot_);
-    unsigned whole = count;
-    if (pos + size_t(count) * item > size) {
-      // Items that run past the end: copy those that fit, then stop at the
-      // first that does not (unless an earlier one is malformed).
-      whole = pos >= size ? 0 : static_cast<unsigned>((size - pos) / item);
-    }
-    pos = copy_items_of[kind](record, block, pos, whole);
-    if (whole < count)
-      bad_item("runs past the end of its block of", kind, pos, static_cast<unsigned>(size));
+    pos = unpack_items_of[kind](record, block, pos, size, count, calls_, bytes_);
   }
 }
 
