@@ -35,6 +35,10 @@ def counter_row(name, calls):
     return r"\n\s*%s\s+%d\s" % (re.escape(name), calls)
 
 
+# The reader thread may report the end of the stream between two lines of the
+# checker thread.
+READER_LINE = r"(?:XDMA channel 0: [^\n]*\n)?"
+
 CASES = [
     # name, script, channel kind, extra args, expected status,
     # patterns that must appear, patterns that must not appear
@@ -81,12 +85,12 @@ check 40
                  counter_row("v_cosim_Batch", 4800)]),
     dict(name="a packet received twice",
          script=empty_packets(6) + empty_packets(260, first=5), channel="file", status=1,
-         expect=[r"An attempt was made to read the block of free 255\n"
+         expect=[r"An attempt was made to read the block of free 255\n" + READER_LINE +
                  r"Failed to read data from the XDMA memory pool"],
          stderr=[r"Assertion .* failed"]),
     dict(name="a packet lost",
          script=empty_packets(5) + empty_packets(300, first=6), channel="fifo", status=1,
-         expect=[r"An attempt was made to read the block of free 5\n"
+         expect=[r"An attempt was made to read the block of free 5\n" + READER_LINE +
                  r"Failed to read data from the XDMA memory pool"]),
     dict(name="a lost packet in the last, incomplete group",
          script=empty_packets(3) + empty_packets(2, first=4), channel="file", status=1,
