@@ -23,30 +23,6 @@ std::string xdma_path(const char* device) {
   return std::string(prefix) + device;
 }
 
-PacketRead read_packet(int fd, uint8_t* buf, size_t size, size_t* got,
-                       const std::atomic<bool>& running) {
-  *got = 0;
-  while (*got < size) {
-    // Wait in short steps so that a dropped run flag is seen even while the
-    // board sends nothing.
-    struct pollfd p = {fd, POLLIN, 0};
-    int ready = poll(&p, 1, 50);
-    if (ready < 0 && errno != EINTR) return PacketRead::Error;
-    if (ready <= 0) {
-      if (!running.load()) return PacketRead::Stopped;
-      continue;
-    }
-    ssize_t n = read(fd, buf + *got, size - *got);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return PacketRead::Error;
-    }
-    if (n == 0) return PacketRead::End;
-    *got += static_cast<size_t>(n);
-  }
-  return PacketRead::Full;
-}
-
 PacketRead read_packets(int fd, uint8_t* buf, size_t size, size_t count, size_t* got,
                         const std::atomic<bool>& running, bool may_block) {
   *got = 0;
@@ -56,6 +32,8 @@ PacketRead read_packets(int fd, uint8_t* buf, size_t size, size_t count, size_t*
     const size_t goal = *got == 0 ? size * count : (*got + size - 1) / size * size;
     if (*got == goal) return PacketRead::Full;
     if (may_block) {
+      // Wait in short steps so that a dropped run flag is seen even while
+      // the board sends nothing.
       struct pollfd p = {fd, POLLIN, 0};
       int ready = poll(&p, 1, 50);
       if (ready < 0 && errno != EINTR) return PacketRead::Error;
@@ -72,6 +50,11 @@ PacketRead read_packets(int fd, uint8_t* buf, size_t size, size_t count, size_t*
     if (n == 0) return PacketRead::End;
     *got += static_cast<size_t>(n);
   }
+}
+
+PacketRead read_packet(int fd, uint8_t* buf, size_t size, size_t* got,
+                       const std::atomic<bool>& running) {
+  return read_packets(fd, buf, size, 1, got, running, true);
 }
 
 // ---- signal handlers ---------------------------------------------------------------
