@@ -10,6 +10,7 @@ the machine:
    own time is not counted), with boardcheck's peak memory;
 3. the host's stream throughput in bytes per second with a REF that does
    nothing (nullref.so), from a recorded stream file;
+   rows 2 and 3 give the median of --repeat runs and the range of all;
 4. peak memory of boardcheck over a 10-million-instruction run streamed live
    by boardsim through a FIFO.
 """
@@ -59,6 +60,13 @@ def run_timed(cmd, cwd, env=None, timeout=1800):
     return wall, usage.ru_maxrss / 1024.0, ANSI.sub("", out)
 
 
+def repeated(cmd, cwd, env, times):
+    """Runs cmd `times` times; answers the run of median wall time as (wall
+    seconds, peak RSS in MiB, output), and the fastest and slowest walls."""
+    runs = sorted((run_timed(cmd, cwd, env) for _ in range(times)), key=lambda r: r[0])
+    return runs[len(runs) // 2], runs[0][0], runs[-1][0]
+
+
 def instr_count(out):
     m = re.search(r"instrCnt = (\d+)", out)
     return int(m.group(1)) if m else 0
@@ -82,6 +90,8 @@ def main():
     ap.add_argument("--instrs", type=int, default=5000000, help="instructions of the REF rows")
     ap.add_argument("--workload", choices=("2m", "10m"), default="10m",
                     help="workload of the end-to-end and host rows")
+    ap.add_argument("--repeat", type=int, default=5,
+                    help="runs of each stream-file row; the median is reported")
     ap.add_argument("--host-instrs", type=int, default=10000000,
                     help="instructions of the host-throughput row")
     a = ap.parse_args()
@@ -132,13 +142,15 @@ def main():
                            capture_output=True)
             size = os.path.getsize(channel)
             warm_cache(channel)
-            wall, rss, out = run_timed([boardcheck, "--diff", fast, "-i", work], tmp, env)
+            (wall, rss, out), fast_wall, slow_wall = repeated(
+                [boardcheck, "--diff", fast, "-i", work], tmp, env, a.repeat)
             n = instr_count(out)
             ok = "HIT GOOD TRAP" in out
             row(["boardcheck end to end, fast build, stream file (boardsim excluded)",
                  "xorshift loop, %d instructions, %s, %.0f MB stream" % (n, label, size / 1e6),
-                 "%.2f M checked instr/s (%.2f s, peak %.0f MB)%s"
-                 % (n / wall / 1e6, wall, rss, "" if ok else ", NO GOOD TRAP"), mach])
+                 "%.2f M checked instr/s, median of %d (%.2f to %.2f; %.2f s, peak %.0f MB)%s"
+                 % (n / wall / 1e6, a.repeat, n / slow_wall / 1e6, n / fast_wall / 1e6, wall,
+                    rss, "" if ok else ", NO GOOD TRAP"), mach])
 
         # 3. the host's own path with a REF that does nothing
         subprocess.run([boardsim, "--model", nullref, "--elf", work, "--out", channel,
@@ -146,12 +158,14 @@ def main():
                        capture_output=True)
         size = os.path.getsize(channel)
         warm_cache(channel)
-        wall, rss, out = run_timed([boardcheck, "--diff", nullref, "-i", work], tmp, env)
+        (wall, rss, out), fast_wall, slow_wall = repeated(
+            [boardcheck, "--diff", nullref, "-i", work], tmp, env, a.repeat)
         ok = "HIT GOOD TRAP" in out
         row(["host stream throughput, REF that does nothing, stream file",
              "%.0f MB stream, %d instructions" % (size / 1e6, instr_count(out)),
-             "%.0f MB/s (%.2f s, peak %.0f MB)%s"
-             % (size / wall / 1e6, wall, rss, "" if ok else ", NO GOOD TRAP"), mach])
+             "%.0f MB/s, median of %d (%.0f to %.0f; %.2f s, peak %.0f MB)%s"
+             % (size / wall / 1e6, a.repeat, size / slow_wall / 1e6, size / fast_wall / 1e6,
+                wall, rss, "" if ok else ", NO GOOD TRAP"), mach])
         os.unlink(channel)
 
         # 4. peak memory of a 10-million-instruction run, streamed live
