@@ -30,24 +30,8 @@ static inline float128_t invalidF128(void)
     return defaultNaNF128();
 }
 
-/* Places a 128-bit significand into a 256-bit frame, shifted left by dist
- * (below 256; negative: right, jamming). */
-static void place128(u128 sig, int_fast32_t dist, uint64_t *z)
-{
-    uint64_t w[4] = {(uint64_t) sig, (uint64_t) (sig >> 64), 0, 0};
-    if (dist >= 0) {
-        uint_fast32_t words = (uint_fast32_t) dist >> 6, bits = (uint_fast32_t) dist & 63;
-        for (int i = 3; i >= 0; --i) {
-            int src = i - (int) words;
-            uint64_t hi = src >= 0 ? w[src] : 0;
-            uint64_t lo = src - 1 >= 0 ? w[src - 1] : 0;
-            z[i] = bits ? (hi << bits) | (lo >> (64 - bits)) : hi;
-        }
-    } else {
-        softfloat_shiftRightJam256M(w, (uint_fast32_t) -dist, z);
-    }
-}
-
+/* Places the 256-bit value m into z, shifted left by dist (below 256;
+ * negative: right, jamming). */
 static void place256(const uint64_t *m, int_fast32_t dist, uint64_t *z)
 {
     if (dist >= 0) {
@@ -61,6 +45,13 @@ static void place256(const uint64_t *m, int_fast32_t dist, uint64_t *z)
     } else {
         softfloat_shiftRightJam256M(m, (uint_fast32_t) -dist, z);
     }
+}
+
+/* The same for a 128-bit significand. */
+static void place128(u128 sig, int_fast32_t dist, uint64_t *z)
+{
+    const uint64_t w[4] = {(uint64_t) sig, (uint64_t) (sig >> 64), 0, 0};
+    place256(w, dist, z);
 }
 
 static bool lt256(const uint64_t *a, const uint64_t *b)
