@@ -22,6 +22,7 @@
 #include "memory/store_queue.h"
 #include "test_util.h"
 #include "utils.h"
+#include "guest_context.h"
 
 namespace {
 
@@ -38,17 +39,6 @@ class Core : public ::testing::Test {
   }
   void TearDown() override { context_idx = -1; }
 };
-
-// Runs `body` as an instruction would: inside the loop's context plus a
-// nested one, so a raised guest exception comes back as its cause (0 when
-// nothing was raised).
-template <class F>
-int raised_by(F &&body) {
-  context_idx = 0;
-  int cause = run_in_context(body);
-  context_idx = -1;
-  return cause;
-}
 
 std::vector<store_commit_t> drain_queue() {
   std::vector<store_commit_t> v;

@@ -15,6 +15,7 @@
 #include "isa.h"
 #include "test_util.h"
 #include "utils.h"
+#include "guest_context.h"
 
 namespace {
 
@@ -45,15 +46,6 @@ class Csr : public ::testing::Test {
 void at(Mode m) {
   cpu.mode = (uint64_t)m.priv;
   cpu.v = (uint64_t)m.v;
-}
-
-// Runs `body` as an instruction would and returns the exception cause it
-// raised (0 when none).
-int raised_by(const std::function<void()> &body) {
-  context_idx = 0;
-  int cause = run_in_context(body);
-  context_idx = -1;
-  return cause;
 }
 
 int permit(uint32_t csr, bool write) {

@@ -19,6 +19,7 @@
 #include "mmu.h"
 #include "test_util.h"
 #include "utils.h"
+#include "guest_context.h"
 
 namespace {
 
@@ -35,14 +36,6 @@ uint64_t pte_to(uint64_t pa, uint64_t flags) {
   return ((pa >> 12) << 10) | flags;
 }
 uint64_t pte_ppn(uint64_t ppn, uint64_t flags) { return (ppn << 10) | flags; }
-
-template <class F>
-int raised_by(F &&body) {
-  context_idx = 0;
-  int cause = run_in_context(body);
-  context_idx = -1;
-  return cause;
-}
 
 // Outcome of one access: the physical address, or the cause and trap
 // values of the exception it raised.

@@ -13,6 +13,7 @@
 #include "mmu.h"
 #include "test_util.h"
 #include "utils.h"
+#include "guest_context.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ constexpr uint64_t kIntr = 1ULL << 63;
 constexpr uint64_t kEpc = 0x80001000;
 constexpr uint64_t kMtvec = 0x80007000, kStvec = 0x80006000,
                    kVstvec = 0x80005000;
-
-template <class F>
-int raised_by(F &&body) {
-  context_idx = 0;
-  int cause = run_in_context(body);
-  context_idx = -1;
-  return cause;
-}
 
 uint64_t bit(int csr, int b) { return (csr_array[csr] >> b) & 1; }
 void set(int csr, int b, bool on = true) {

@@ -13,6 +13,7 @@
 #include "test_util.h"
 #include "trigger.h"
 #include "utils.h"
+#include "guest_context.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ class Trig : public ::testing::Test {
   }
   void TearDown() override { context_idx = -1; }
 };
-
-int raised_by(const std::function<void()> &body) {
-  context_idx = 0;
-  int cause = run_in_context(body);
-  context_idx = -1;
-  return cause;
-}
 
 // mcontrol6 tdata1 from its fields.
 struct Mc6 {

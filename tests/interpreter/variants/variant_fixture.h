@@ -13,6 +13,7 @@
 #include "isa-def.h"
 #include "memory/paddr.h"
 #include "memory/store_queue.h"
+#include "../guest_context.h"
 
 namespace variants {
 
@@ -31,16 +32,6 @@ class Variant : public ::testing::Test {
   }
   void TearDown() override { context_idx = -1; }
 };
-
-// Runs `body` inside the loop's context plus a nested one; returns the
-// cause of the guest exception it raised, 0 when none.
-template <class F>
-int raised_by(F &&body) {
-  context_idx = 0;
-  int cause = run_in_context(body);
-  context_idx = -1;
-  return cause;
-}
 
 inline std::vector<store_commit_t> drain_store_queue() {
   std::vector<store_commit_t> v;
