@@ -19,20 +19,11 @@ extern "C" {
 }
 
 #include "round_model.h"
+#include "test_scale.h"
 
 namespace {
 
-// Random case counts are multiplied by SOFTFLOAT_TEST_SCALE (default 1) for
-// a longer sweep outside CI.
-int scale()
-{
-    static const int s = [] {
-        const char* e = std::getenv("SOFTFLOAT_TEST_SCALE");
-        int v = e ? std::atoi(e) : 1;
-        return v > 0 ? v : 1;
-    }();
-    return s;
-}
+using test_scale::cases;
 
 static_assert(softfloat_round_odd == 5, "binary128 lives in the ISA-simulator variant");
 
@@ -258,7 +249,7 @@ TEST(F128Arith, AgreesWithExactOracleInEveryMode)
 {
     Gen g(0x5eed128);
     for (Op op : {Op::Add, Op::Sub, Op::Mul, Op::Div, Op::Sqrt, Op::MulAdd}) {
-        for (int i = 0; i < 25000 * scale(); ++i) {
+        for (int i = 0; i < cases(25000); ++i) {
             float128_t a = g.value();
             float128_t b = partner(g, op, a);
             float128_t c = g.value();
@@ -283,7 +274,7 @@ TEST(F128Arith, UnknownModesRoundTowardZero)
 {
     Gen g(0x6);
     for (Op op : {Op::Add, Op::Mul, Op::Div, Op::Sqrt, Op::MulAdd}) {
-        for (int i = 0; i < 3000 * scale(); ++i) {
+        for (int i = 0; i < cases(3000); ++i) {
             float128_t a = g.value(), b = partner(g, op, a), c = g.value();
             for (int mode : {6, 7, 200}) {
                 expectSame(run(op, a, b, c, mode), oracle(op, a, b, c, rm::RTZ), opName(op), a, b,
@@ -324,7 +315,7 @@ TEST(F128Arith, AgreesWithHostQuadInDirectedModes)
     const int hostMode[] = {FE_TONEAREST, FE_TOWARDZERO, FE_DOWNWARD, FE_UPWARD};
     Gen g(0xface);
     for (Op op : {Op::Add, Op::Sub, Op::Mul, Op::Div, Op::Sqrt, Op::MulAdd}) {
-        for (int i = 0; i < 20000 * scale(); ++i) {
+        for (int i = 0; i < cases(20000); ++i) {
             float128_t a = g.value(), b = partner(g, op, a), c = g.value();
             if (isNaN(a) || isNaN(b) || isNaN(c)) continue;  // RISC-V NaN rules: oracle test
             if (op == Op::MulAdd && ((isInf(a) && isZero(b)) || (isZero(a) && isInf(b)))) continue;
@@ -377,7 +368,7 @@ uint64_t narrowOracle(float128_t a, rm::Format f, uint64_t defaultNaN, int mode,
 TEST(F128Convert, NarrowingAgreesWithOracle)
 {
     Gen g(0xc0fe);
-    for (int i = 0; i < 20000 * scale(); ++i) {
+    for (int i = 0; i < cases(20000); ++i) {
         float128_t a = g.value();
         // Bias toward the ranges of the narrow formats.
         if (g.below(2)) {
@@ -516,7 +507,7 @@ void checkToInt(float128_t a, int mode, bool exact, Int got, unsigned gotFlags, 
 TEST(F128Convert, ToIntegersInEveryMode)
 {
     Gen g(0x1e7);
-    for (int i = 0; i < 20000 * scale(); ++i) {
+    for (int i = 0; i < cases(20000); ++i) {
         float128_t a = g.value();
         if (g.below(4)) {
             long e = 0x3FFF - 3 + (long) g.below(70);
@@ -546,7 +537,7 @@ TEST(F128Convert, ToIntegersInEveryMode)
 TEST(F128RoundToInt, AgreesWithOracle)
 {
     Gen g(0x7047);
-    for (int i = 0; i < 20000 * scale(); ++i) {
+    for (int i = 0; i < cases(20000); ++i) {
         float128_t a = g.value();
         if (g.below(2)) {
             long e = 0x3FFF - 3 + (long) g.below(120);
@@ -587,7 +578,7 @@ TEST(F128RoundToInt, AgreesWithOracle)
 TEST(F128Compare, OrderAndNaNFlags)
 {
     Gen g(0xc3);
-    for (int i = 0; i < 50000 * scale(); ++i) {
+    for (int i = 0; i < cases(50000); ++i) {
         float128_t a = g.value(), b = g.below(4) ? a : g.value(g.expOf(a));
         if (g.below(8) == 0) b = F(b.v[1] ^ 0x8000000000000000ull, b.v[0]);  // -x, and -0 vs +0
         bool nan = isNaN(a) || isNaN(b), snan = isSNaN(a) || isSNaN(b);

@@ -9,6 +9,7 @@
 
 #include "oracle.h"
 #include "softfloat.h"
+#include "test_scale.h"
 
 namespace harness {
 
@@ -39,19 +40,8 @@ inline int oracleIntMode(int value)
     return (value >= 0 && value <= 4) ? value : 1;
 }
 
-// Scale of the random case counts: SOFTFLOAT_TEST_SCALE (default 1); the
-// long sweep sets it to 50 or more.
-inline double scale()
-{
-    static double s = [] {
-        const char *e = std::getenv("SOFTFLOAT_TEST_SCALE");
-        double v = e ? std::atof(e) : 1.0;
-        return v > 0 ? v : 1.0;
-    }();
-    return s;
-}
-
-inline long cases(long base) { return static_cast<long>(base * scale()); }
+using test_scale::cases;
+using test_scale::scale;
 
 class Sut {
 public:

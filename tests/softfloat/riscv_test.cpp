@@ -17,20 +17,11 @@ extern "C" {
 }
 
 #include "round_model.h"
+#include "test_scale.h"
 
 namespace {
 
-// Random case counts are multiplied by SOFTFLOAT_TEST_SCALE (default 1) for
-// a longer sweep outside CI.
-int scale()
-{
-    static const int s = [] {
-        const char* e = std::getenv("SOFTFLOAT_TEST_SCALE");
-        int v = e ? std::atoi(e) : 1;
-        return v > 0 ? v : 1;
-    }();
-    return s;
-}
+using test_scale::cases;
 
 constexpr bool kIsaSim = softfloat_round_odd == 5;
 
@@ -326,7 +317,7 @@ TEST(SaturatingNarrow, Binary32Sampled)
     std::vector<uint32_t> vals = {0x477FFF00, 0x477FFF80, 0x47000000, 0xC7000000, 0xC7000080,
                                   0xC0400000, 0x4788B800 /* 70000 */, 0xBF000000, 0x7FC00000,
                                   0xFF800000, 0x7F800000, 0x46FFFE00, 0x46FFFF00};
-    for (int i = 0; i < 100000 * scale(); ++i) {
+    for (int i = 0; i < cases(100000); ++i) {
         uint32_t r = rng();
         // Mostly magnitudes near the 16-bit range.
         if (i & 1) r = (r & 0x807FFFFF) | ((uint32_t) (120 + rng() % 32) << 23);
@@ -523,7 +514,7 @@ TEST(Estimates, Binary32EveryExponentAndIndex)
 TEST(Estimates, Binary64Sampled)
 {
     std::mt19937_64 rng(5);
-    for (int i = 0; i < 100000 * scale(); ++i) {
+    for (int i = 0; i < cases(100000); ++i) {
         uint64_t b = rng();
         if (i % 4 == 0) b &= 0x800FFFFFFFFFFFFFull >> (rng() % 52);  // subnormal
         if (i % 4 == 1) b = (b & 0x800FFFFFFFFFFFFFull) | ((0x7F0 + rng() % 15) << 52);  // near the top
@@ -595,7 +586,7 @@ TEST(BFloat16, NarrowingEveryModeAgainstModel)
     std::vector<uint32_t> vals = {0x3F808000, 0x3F818000, 0x7F7FFFFF, 0xFF7FFFFF, 0x7F7F8000,
                                   0x00008000, 0x00018000, 0x007FFFFF, 0x00400000, 0x80000001,
                                   0x7F800000, 0xFF800000, 0x7FC00000, 0x7F800001, 0x80000000};
-    for (int i = 0; i < 300000 * scale(); ++i) {
+    for (int i = 0; i < cases(300000); ++i) {
         uint32_t r = rng();
         switch (i % 4) {
         case 0: r &= 0x807FFFFF; break;  // subnormal
@@ -675,7 +666,7 @@ TEST(Zfa, ModularConversion)
                                 0x1p32 + 0.5, 1e300, -2147483648.75, 3.5e38, 0x1p84, 0x1p83 + 0x1p40,
                                 4.9e-324, -0.75, 2147483647.9, -2147483649.0, INFINITY, NAN};
     std::mt19937_64 rng(8);
-    for (int i = 0; i < 200000 * scale(); ++i) {
+    for (int i = 0; i < cases(200000); ++i) {
         uint64_t r = rng();
         r = (r & 0x800FFFFFFFFFFFFFull) | ((0x3F0 + rng() % 0x70) << 52);
         vals.push_back(f64v(r));
