@@ -7,6 +7,7 @@
 #include "csr.h"
 #include "intr.h"
 #include "isa-def.h"
+#include "isa/riscv64/instr/decode_internal.h"
 #include "isa/riscv64/instr/state_seam.h"
 
 riscv64_CPU_state cpu;
@@ -83,3 +84,21 @@ void trigger_handler(int type, int action, word_t tval) {
     longjmp_exception(EX_BP);
   }
 }
+
+// The handlers themselves reach memory and the hart services, so the decode
+// tests link a fake of each: every handler but the two that fetch-decode
+// defines raises illegal instruction. A name is skipped when SKIP_<name> is
+// defined as a probe.
+#define HANDLER_PROBE() ~, 1
+#define HANDLER_SECOND(a, b, ...) b
+#define HANDLER_IS_PROBE(...) HANDLER_SECOND(__VA_ARGS__, 0, ~)
+#define HANDLER_CAT_(a, b) a##b
+#define HANDLER_CAT(a, b) HANDLER_CAT_(a, b)
+#define HANDLER_IF_0(...) __VA_ARGS__
+#define HANDLER_IF_1(...)
+#define SKIP_inv HANDLER_PROBE()
+#define SKIP_rt_inv HANDLER_PROBE()
+#define DEF_FAKE_HANDLER(name)                                    \
+  HANDLER_CAT(HANDLER_IF_, HANDLER_IS_PROBE(SKIP_##name))(        \
+      void exec_##name(Decode *s) { decode_raise_illegal(s); })
+INSTR_ALL(DEF_FAKE_HANDLER)

@@ -10,9 +10,8 @@
 // Extension groups that a build may leave out have their own sublist so that
 // every later index shifts consistently when the group is compiled out.
 //
-// Adding a handler that is already listed needs no change here: define
-// `void exec_<name>(Decode *s)` in any source file and it replaces the
-// default, which raises illegal instruction.
+// Every listed handler needs a definition `void exec_<name>(Decode *s)` in
+// some source file; there is no default, so a missing one fails the link.
 #pragma once
 
 #ifdef CONFIG_RV_ZAWRS

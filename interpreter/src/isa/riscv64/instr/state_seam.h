@@ -2,10 +2,8 @@
 //
 // Decode depends on the data-access translation decision, the floating-point
 // and vector unit states, vtype and the execute triggers.  The functions
-// below are owned by the translation, floating-point, vector and trigger
-// code; until that code defines them, the weak defaults in state_seam.cpp
-// stand in (they read the CSR image directly, or report "no translation" and
-// "no trigger").  A definition elsewhere must use exactly these signatures.
+// below are owned by the translation (mmu.cpp), floating-point and vector
+// (fp_unit.cpp) and trigger code; the decode tests replace them with fakes.
 #pragma once
 
 #include "cpu/cpu.h"
