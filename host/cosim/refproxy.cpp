@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/common.h"
@@ -153,25 +155,102 @@ void RefProxy::check_register_form() {
   }
 }
 
-void fill_reg_block(CosimRegBlock& b, const CoSimState& s) {
-  memcpy(b.gpr, &s.regs_int, sizeof b.gpr);
-  memcpy(b.fpr, &s.regs_fp, sizeof b.fpr);
-  static_assert(sizeof(CSRState) == 18 * 8 && sizeof(HCSRState) == 17 * 8);
-  memcpy(&b.mode, &s.csr, sizeof(CSRState));  // privilegeMode .. medeleg
-  memcpy(&b.pc, &s.commit[0].pc, 8);
-  memcpy(&b.v, &s.hcsr, sizeof(HCSRState));   // virtMode .. vsscratch
-  memcpy(&b.fcsr, &s.fcsr, 8);
-  memcpy(&b.tselect, &s.trigger, sizeof(TriggerCSRState));
-}
-
-void RefProxy::regcpy(const CoSimState* state) {
-  fill_reg_block(regs, *state);
-  ref_regcpy(&regs, COSIM_TO_REF, false);
-}
-
-void RefProxy::do_csr_waive(CosimRegBlock& dut) const { dut.mip = regs.mip; }
+// ---- the register block -------------------------------------------------------------
 
 namespace {
+
+// How a part of the state record is used besides filling the block.
+enum class PartUse {
+  kCompared,  // held against the REF's words
+  kWaived,    // not compared: the board does not report it (mip)
+  kPc,        // the pc of the first commit slot, which the checker holds itself
+};
+
+// One part of the register block: `words` 64-bit words of the record at byte
+// `state` fill the block from word `word` on; `names` names each word.
+struct RegPart {
+  size_t state;
+  int word;
+  int words;
+  PartUse use;
+  const char* const* names;
+};
+
+constexpr const char* kGprNames[] = {
+    "$0", "ra", "sp", "gp", "tp",  "t0",  "t1", "t2", "s0", "s1", "a0",
+    "a1", "a2", "a3", "a4", "a5",  "a6",  "a7", "s2", "s3", "s4", "s5",
+    "s6", "s7", "s8", "s9", "s10", "s11", "t3", "t4", "t5", "t6"};
+constexpr const char* kFprNames[] = {
+    "ft0", "ft1", "ft2",  "ft3",  "ft4", "ft5", "ft6",  "ft7",  "fs0", "fs1", "fa0",
+    "fa1", "fa2", "fa3",  "fa4",  "fa5", "fa6", "fa7",  "fs2",  "fs3", "fs4", "fs5",
+    "fs6", "fs7", "fs8",  "fs9",  "fs10", "fs11", "ft8", "ft9", "ft10", "ft11"};
+constexpr const char* kCsrNames[] = {"mode",  "mstatus", "sstatus", "mepc",
+                                     "sepc",  "mtval",   "stval",   "mtvec",
+                                     "stvec", "mcause",  "scause",  "satp"};
+constexpr const char* kMipNames[] = {"mip"};
+constexpr const char* kCsrTailNames[] = {"mie", "mscratch", "sscratch", "mideleg", "medeleg"};
+constexpr const char* kPcNames[] = {"pc"};
+constexpr const char* kHcsrNames[] = {
+    "v",      "mtval2", "mtinst",   "hstatus", "hideleg", "hedeleg",
+    "hcounteren", "htval", "htinst", "hgatp",  "vsstatus", "vstvec",
+    "vsepc",  "vscause", "vstval",  "vsatp",   "vsscratch"};
+constexpr const char* kFcsrNames[] = {"fcsr"};
+constexpr const char* kTriggerNames[] = {"tselect", "tdata1", "tinfo"};
+
+#define REG_PART(state_field, block_field, names, use)                                  \
+  RegPart {                                                                              \
+    offsetof(CoSimState, state_field), static_cast<int>(offsetof(CosimRegBlock, block_field) / 8), \
+        static_cast<int>(sizeof names / sizeof names[0]), PartUse::use, names             \
+  }
+// The one map between the state record and the REF register block, in block
+// order: filling, comparing and display all go through it.
+constexpr RegPart kRegParts[] = {
+    REG_PART(regs_int, gpr, kGprNames, kCompared),
+    REG_PART(regs_fp, fpr, kFprNames, kCompared),
+    REG_PART(csr.privilegeMode, mode, kCsrNames, kCompared),  // mode .. satp
+    REG_PART(csr.mip, mip, kMipNames, kWaived),
+    REG_PART(csr.mie, mie, kCsrTailNames, kCompared),  // mie .. medeleg
+    REG_PART(commit[0].pc, pc, kPcNames, kPc),
+    REG_PART(hcsr, v, kHcsrNames, kCompared),  // v .. vsscratch
+    REG_PART(fcsr, fcsr, kFcsrNames, kCompared),
+    REG_PART(trigger, tselect, kTriggerNames, kCompared),
+};
+#undef REG_PART
+constexpr int kRegPartCount = sizeof kRegParts / sizeof kRegParts[0];
+
+// The parts tile the block in order, and each record struct is taken whole.
+constexpr bool parts_tile_the_block() {
+  int next = 0;
+  for (const RegPart& p : kRegParts) {
+    if (p.word != next) return false;
+    next += p.words;
+  }
+  return next == COSIM_HOST_REG_SIZE / 8;
+}
+static_assert(parts_tile_the_block(), "every block word is filled once, in order");
+static_assert(sizeof(ArchIntRegState) == 32 * 8 && sizeof(ArchFpRegState) == 32 * 8);
+static_assert(sizeof(CSRState) == 18 * 8 &&
+              offsetof(CSRState, mip) == 12 * 8 && offsetof(CSRState, mie) == 13 * 8);
+static_assert(sizeof(HCSRState) == 17 * 8 && sizeof(FpCSRState) == 8 &&
+              sizeof(TriggerCSRState) == 3 * 8);
+
+// The display order: every word but the pc, in block order.
+constexpr int count_shown() {
+  int n = 0;
+  for (const RegPart& p : kRegParts)
+    if (p.use != PartUse::kPc) n += p.words;
+  return n;
+}
+constexpr int kShownCount = count_shown();
+constexpr std::array<RegName, kShownCount> shown_words() {
+  std::array<RegName, kShownCount> out{};
+  int n = 0;
+  for (const RegPart& p : kRegParts)
+    if (p.use != PartUse::kPc)
+      for (int i = 0; i < p.words; i++) out[n++] = RegName{p.names[i], p.word + i};
+  return out;
+}
+constexpr std::array<RegName, kShownCount> kShown = shown_words();
 
 // Bitwise OR of the differences between `n` 64-bit words at `a` and at `b`;
 // 0 when they are equal.  The words may sit unaligned (the record is
@@ -189,61 +268,53 @@ inline uint64_t word_diff(const void* a, const void* b, size_t n) {
   return acc;
 }
 
-// The waived word of the CSR part, the one do_csr_waive overwrites.
-constexpr size_t kMipWord = offsetof(CSRState, mip) / 8;
-constexpr size_t kCsrWords = sizeof(CSRState) / 8;
-static_assert(offsetof(CosimRegBlock, mip) - offsetof(CosimRegBlock, mode) == 8 * kMipWord);
+// The compared parts, unrolled at compile time so that each difference has
+// constant offsets and length.
+template <size_t... I>
+inline uint64_t compared_diff(const unsigned char* state, const unsigned char* block,
+                              std::index_sequence<I...>) {
+  return (
+      (kRegParts[I].use == PartUse::kCompared
+           ? word_diff(state + kRegParts[I].state, block + 8 * kRegParts[I].word, kRegParts[I].words)
+           : 0) |
+      ...);
+}
 
 }  // namespace
 
+const RegName* const kRegDisplayOrder = kShown.data();
+const int kRegDisplayCount = kShownCount;
+static_assert(kShownCount == 103, "every word but pc is shown");
+
+void fill_reg_block(CosimRegBlock& b, const CoSimState& s) {
+  auto* block = reinterpret_cast<unsigned char*>(&b);
+  const auto* state = reinterpret_cast<const unsigned char*>(&s);
+  for (const RegPart& p : kRegParts) memcpy(block + 8 * p.word, state + p.state, 8 * p.words);
+}
+
+void RefProxy::regcpy(const CoSimState* state) {
+  fill_reg_block(regs, *state);
+  ref_regcpy(&regs, COSIM_TO_REF, false);
+}
+
+void RefProxy::do_csr_waive(CosimRegBlock& dut) const {
+  auto* to = reinterpret_cast<uint64_t*>(&dut);
+  const auto* from = reinterpret_cast<const uint64_t*>(&regs);
+  for (const RegPart& p : kRegParts)
+    if (p.use == PartUse::kWaived)
+      for (int i = 0; i < p.words; i++) to[p.word + i] = from[p.word + i];
+}
+
 int RefProxy::compare(const CoSimState* state) {
-  // The design's view of the block is not built: each part of the record is
-  // held against its words of the block in place, skipping the pc and the
-  // word do_csr_waive exempts (mip).
-  const auto* block = reinterpret_cast<const unsigned char*>(&regs);
-  const auto* csr = reinterpret_cast<const unsigned char*>(&state->csr);
-  if (word_diff(&state->regs_int, block + offsetof(CosimRegBlock, gpr), 32) != 0) return 1;
-  uint64_t diff =
-      word_diff(csr, block + offsetof(CosimRegBlock, mode), kMipWord) |
-      word_diff(csr + 8 * (kMipWord + 1), block + offsetof(CosimRegBlock, mie),
-                kCsrWords - kMipWord - 1) |
-      word_diff(&state->trigger, block + offsetof(CosimRegBlock, tselect), 3) |
-      word_diff(&state->hcsr, block + offsetof(CosimRegBlock, v), sizeof(HCSRState) / 8) |
-      word_diff(&state->fcsr, block + offsetof(CosimRegBlock, fcsr), 1) |
-      word_diff(&state->regs_fp, block + offsetof(CosimRegBlock, fpr), 32);
+  // The design's view of the block is not built: each compared part of the
+  // record is held against its words of the block in place.
+  uint64_t diff = compared_diff(reinterpret_cast<const unsigned char*>(state),
+                                reinterpret_cast<const unsigned char*>(&regs),
+                                std::make_index_sequence<kRegPartCount>{});
   return diff != 0 ? 1 : 0;
 }
 
 // ---- display -----------------------------------------------------------------------
-
-const RegName kRegDisplayOrder[] = {
-    {"$0", 0},      {"ra", 1},        {"sp", 2},        {"gp", 3},        {"tp", 4},
-    {"t0", 5},      {"t1", 6},        {"t2", 7},        {"s0", 8},        {"s1", 9},
-    {"a0", 10},     {"a1", 11},       {"a2", 12},       {"a3", 13},       {"a4", 14},
-    {"a5", 15},     {"a6", 16},       {"a7", 17},       {"s2", 18},       {"s3", 19},
-    {"s4", 20},     {"s5", 21},       {"s6", 22},       {"s7", 23},       {"s8", 24},
-    {"s9", 25},     {"s10", 26},      {"s11", 27},      {"t3", 28},       {"t4", 29},
-    {"t5", 30},     {"t6", 31},
-    {"ft0", 32},    {"ft1", 33},      {"ft2", 34},      {"ft3", 35},      {"ft4", 36},
-    {"ft5", 37},    {"ft6", 38},      {"ft7", 39},      {"fs0", 40},      {"fs1", 41},
-    {"fa0", 42},    {"fa1", 43},      {"fa2", 44},      {"fa3", 45},      {"fa4", 46},
-    {"fa5", 47},    {"fa6", 48},      {"fa7", 49},      {"fs2", 50},      {"fs3", 51},
-    {"fs4", 52},    {"fs5", 53},      {"fs6", 54},      {"fs7", 55},      {"fs8", 56},
-    {"fs9", 57},    {"fs10", 58},     {"fs11", 59},     {"ft8", 60},      {"ft9", 61},
-    {"ft10", 62},   {"ft11", 63},
-    {"mode", 64},   {"mstatus", 65},  {"sstatus", 66},  {"mepc", 67},     {"sepc", 68},
-    {"mtval", 69},  {"stval", 70},    {"mtvec", 71},    {"stvec", 72},    {"mcause", 73},
-    {"scause", 74}, {"satp", 75},     {"mip", 76},      {"mie", 77},      {"mscratch", 78},
-    {"sscratch", 79}, {"mideleg", 80}, {"medeleg", 81},
-    {"v", 83},      {"mtval2", 84},   {"mtinst", 85},   {"hstatus", 86},  {"hideleg", 87},
-    {"hedeleg", 88}, {"hcounteren", 89}, {"htval", 90}, {"htinst", 91},   {"hgatp", 92},
-    {"vsstatus", 93}, {"vstvec", 94}, {"vsepc", 95},    {"vscause", 96},  {"vstval", 97},
-    {"vsatp", 98},  {"vsscratch", 99},
-    {"fcsr", 100},  {"tselect", 101}, {"tdata1", 102},  {"tinfo", 103},
-};
-const int kRegDisplayCount = sizeof kRegDisplayOrder / sizeof kRegDisplayOrder[0];
-static_assert(sizeof kRegDisplayOrder / sizeof kRegDisplayOrder[0] == 103,
-              "every word but pc is shown");
 
 void RefProxy::display(const CoSimState* state) {
   if (state == nullptr) {
@@ -257,7 +328,7 @@ void RefProxy::display(const CoSimState* state) {
   const auto* right = reinterpret_cast<const uint64_t*>(&regs);
   uint64_t pc;
   memcpy(&pc, &state->commit[0].pc, 8);
-  for (const RegName& r : kRegDisplayOrder) {
+  for (const RegName& r : kShown) {
     if (right[r.word] != wrong[r.word] && sim_verbose) {
       eprintf("%7s different at pc = 0x%010lx, right= 0x%016lx, wrong = 0x%016lx\n", r.name,
               static_cast<unsigned long>(pc), static_cast<unsigned long>(right[r.word]),

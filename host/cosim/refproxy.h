@@ -106,5 +106,5 @@ struct RegName {
   const char* name;
   int word;
 };
-extern const RegName kRegDisplayOrder[];
+extern const RegName* const kRegDisplayOrder;
 extern const int kRegDisplayCount;
