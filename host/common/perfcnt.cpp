@@ -2,8 +2,6 @@
 
 #include <ctime>
 
-#include "cosim/diffstate.h"
-
 long long perf_run_msec = 0;
 long long cosim_calls[perf_row_count];
 long long cosim_bytes[perf_row_count];
@@ -14,6 +12,12 @@ const char* const cosim_perf_row_name[perf_row_count] = {
     "vmem_sync",   "pte_helper",     "amo_helper"};
 
 const long long cosim_perf_row_bytes[perf_row_count] = {1, 8, 24, 12, 4, 4, 5, 0, 0, 25, 18};
+
+namespace {
+const PerfCounterTable* registered_table = nullptr;
+}  // namespace
+
+void cosim_perfcnt_register(const PerfCounterTable* table) { registered_table = table; }
 
 long long perf_monotonic_msec() {
   struct timespec ts;
@@ -27,7 +31,7 @@ void cosim_perfcnt_init() {
     cosim_calls[i] = 0;
     cosim_bytes[i] = 0;
   }
-  diffstate_perfcnt_init();
+  if (registered_table != nullptr) registered_table->reset();
 }
 
 void perf_print_row(FILE* out, const char* name, long long calls, long long bytes,
@@ -45,8 +49,10 @@ void cosim_perfcnt_report(FILE* out, long long elapsed, uint64_t cycles) {
   fprintf(out, "Simulation speed: %.2f KHz\n", speed);
   fprintf(out, "%30s %15s %17s %16s %18s\n", "DPIC_FUNC", "DPIC_CALLS", "DPIC_CALLS/s",
           "DPIC_BYTES", "DPIC_BYTES/s");
-  fprintf(out, ">>> DiffState Func\n");
-  diffstate_perfcnt_report(out, elapsed);
+  if (registered_table != nullptr) {
+    fprintf(out, ">>> %s\n", registered_table->heading);
+    registered_table->report(out, elapsed);
+  }
   fprintf(out, ">>> Other Cosim Func\n");
   for (int i = 0; i < perf_row_count; i++)
     perf_print_row(out, cosim_perf_row_name[i], cosim_calls[i], cosim_bytes[i], elapsed);

@@ -34,6 +34,17 @@ inline void cosim_perf_count(CosimPerfRow row) {
   cosim_bytes[row] += cosim_perf_row_bytes[row];
 }
 
+// A table of counters that another part of the host keeps: the report
+// prints it under ">>> <heading>" before this table's own rows, and
+// cosim_perfcnt_init resets it.  One table can be registered; registering
+// again replaces it.
+struct PerfCounterTable {
+  const char* heading;
+  void (*reset)();
+  void (*report)(FILE* out, long long elapsed_msec);
+};
+void cosim_perfcnt_register(const PerfCounterTable* table);
+
 void cosim_perfcnt_init();
 void cosim_perfcnt_finish(uint64_t cycles);
 

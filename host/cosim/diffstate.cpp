@@ -7,7 +7,6 @@
 
 #include "common/common.h"
 #include "common/perfcnt.h"
-#include "fpga/fpga.h"
 
 
 static_assert(batch_kind_info[Batch_InstrCommit].item_size() == 30);
@@ -99,6 +98,13 @@ void diffstate_perfcnt_report(FILE* out, long long msec) {
 }
 
 void diffstate_perfcnt_finish(long long msec) { diffstate_perfcnt_report(stdout, msec); }
+
+// The unpacker's table joins the host's counter report from program start.
+namespace {
+constexpr PerfCounterTable kDiffStateTable = {"DiffState Func", diffstate_perfcnt_init,
+                                              diffstate_perfcnt_report};
+[[maybe_unused]] const bool kDiffStateTableRegistered = (cosim_perfcnt_register(&kDiffStateTable), true);
+}  // namespace
 
 // ---- unpacker --------------------------------------------------------------
 
@@ -204,11 +210,3 @@ void BatchUnpacker::unpack(const uint8_t* block, size_t size) {
     pos = unpack_items_of[kind](record, block, pos, size, count, calls_, bytes_);
   }
 }
-
-void diffstate_unpack(const uint8_t* block, size_t size) {
-  if (diffstate_buffer == nullptr) return;
-  BatchUnpacker(diffstate_buffer[0], &dut_index, dpic_calls, dpic_bytes, fpga_nstep)
-      .unpack(block, size);
-}
-
-extern "C" void v_cosim_Batch(const uint8_t* block) { diffstate_unpack(block, kBatchBlockSize); }

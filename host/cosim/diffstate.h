@@ -125,7 +125,8 @@ void diffstate_perfcnt_report(FILE* out, long long msec);
 
 // Unpacks batch blocks into one core's ring.  The counters, the write slot
 // and the check call are passed in so that the stage can be driven on its
-// own; v_cosim_Batch drives it with the program's globals and fpga_nstep.
+// own; v_cosim_Batch (fpga/fpga.h) drives it with the program's globals and
+// fpga_nstep.
 class BatchUnpacker {
  public:
   using CheckFn = void (*)(uint8_t count);
@@ -146,11 +147,3 @@ class BatchUnpacker {
   long long* bytes_;
   CheckFn check_;
 };
-
-// Unpacks one block of `size` readable bytes with the program's ring.
-void diffstate_unpack(const uint8_t* block, size_t size);
-
-extern "C" {
-// Unpacks one 2,048-byte batch block with the program's ring.
-void v_cosim_Batch(const uint8_t* block);
-}

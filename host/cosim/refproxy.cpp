@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "common/common.h"
-#include "fpga/fpga.h"
 
 namespace {
 
@@ -49,6 +48,8 @@ constexpr uint8_t kGuard[8] = {0xA5, 0x5A, 0xC3, 0x3C, 0x96, 0x69, 0xF0, 0x0F};
 }  // namespace
 
 // ---- loading and binding ---------------------------------------------------------
+
+char* cosim_ref_so = nullptr;
 
 AbstractRefProxy::AbstractRefProxy(int core, uint64_t ram_size, const char* env_name,
                                    const char* file_name) {

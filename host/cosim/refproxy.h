@@ -9,6 +9,10 @@
 #include "cosim/cosim_api.h"
 #include "cosim/cosim_state.h"
 
+// The REF library given on the command line (--diff); null: the proxy
+// variant finds the library itself.
+extern char* cosim_ref_so;
+
 // Where a proxy variant looks for its library when no path was given.
 struct RefLocation {
   const char* env_name;   // environment variable naming a directory

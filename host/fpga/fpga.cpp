@@ -14,7 +14,6 @@
 
 char work_load[256] = "/dev/zero";
 char* flash_bin_file = nullptr;
-char* cosim_ref_so = nullptr;
 uint64_t max_instrs = 0;
 uint64_t warmup_instr = 0;
 uint8_t fpga_result = FPGA_NO_VERDICT;

@@ -2,9 +2,15 @@
 // control that turns the checker's answers into one verdict.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "common/flash.h"
+#include "common/ram.h"
+#include "cosim/cosim.h"
 #include "cosim/cosim_state.h"
+#include "cosim/goldenmem.h"
+#include "cosim/refproxy.h"
 
 class FpgaXdma;
 
@@ -14,7 +20,6 @@ constexpr uint64_t kGuestRamSize = 0x7ff80000000ULL;
 
 extern char work_load[256];
 extern char* flash_bin_file;   // null: the built-in flash program
-extern char* cosim_ref_so;     // null: the REF proxy finds the library itself
 extern uint64_t max_instrs;    // 0: no limit
 extern uint64_t warmup_instr;  // 0: no warm-up; all ones once passed
 extern uint8_t fpga_result;    // verdict once given
@@ -46,28 +51,18 @@ void fpga_init();
 void fpga_finish();
 void fpga_display_result(uint8_t code);
 uint8_t fpga_get_result(uint8_t count);
+// Names the REF library (cosim_ref_so, cosim/refproxy.h).
 void set_diff_ref_so(const char* path);
 
 extern "C" void fpga_nstep(uint8_t count);
 
-// ---- other parts of the host, called by start-up, shut-down and run control -----
-// (the names the rest of the host provides; stand-ins keep boardcheck
-// working where a part is not in the program yet)
+// ---- the board's stream ---------------------------------------------------------
 
-void init_ram(const char* path, uint64_t size);  // guest RAM image
-void finish_ram();                               // deletes the guest RAM image
-void init_flash(const char* path);               // flash image
-// The loaded bytes of the guest RAM image and their count; null when none.
-const void* guest_ram_bytes(uint64_t* size);
-void init_goldenmem();
-void goldenmem_finish();
-void cosim_init();   // counter table, ring of records, checker of core 0
-void cosim_finish(); // counter table report, ring freed, checker destroyed
-void init_vorelproxy(uint64_t ram_size);  // REF library
+// Unpacks one block of `size` readable bytes into the program's ring; a check
+// request runs fpga_nstep.
+void diffstate_unpack(const uint8_t* block, size_t size);
 
-// The checker of core 0 as the run control sees it.
-int cosim_nstep(int n, bool check);
-const CoSimState* cosim_dut_state();  // the current record, or null
-void cosim_warmup_snapshot();         // remember instrCnt/cycleCnt of the current record
-void cosim_display_stats();
-void cosim_warmup_display_stats();
+extern "C" {
+// Unpacks one 2,048-byte batch block with the program's ring.
+void v_cosim_Batch(const uint8_t* block);
+}
