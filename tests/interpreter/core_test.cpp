@@ -539,3 +539,73 @@ TEST(LoopClock, TicksConvertToWallClockMicroseconds) {
     EXPECT_GE(got, pause_us - 5);
   }
 }
+
+namespace {
+
+std::string file_text(const char *path) {
+  std::string s;
+  if (FILE *fp = fopen(path, "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, fp)) > 0) s.append(buf, n);
+    fclose(fp);
+  }
+  return s;
+}
+
+// The buffered log modes with a ring of four rows: what the file holds
+// after each line and after closing.
+TEST(LogModes, RingOfFourRows) {
+  PrivateWorkDir dir;
+  struct Case {
+    const char *name;
+    bool fast, small;
+    int lines;
+    int file_after_lines;  // lines in the file before log_close
+    int first_kept;        // first line in the file after log_close
+  } cases[] = {
+      {"fast, six lines", true, false, 6, 4, 1},   // a full buffer goes out
+      {"fast, three lines", true, false, 3, 0, 1},
+      {"small, six lines", false, true, 6, 0, 3},  // only the last four stay
+      {"small, two lines", false, true, 2, 0, 1},
+      {"small, eight lines", false, true, 8, 0, 5},
+  };
+  auto lines = [](int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; i++) s += "line " + std::to_string(i) + "\n";
+    return s;
+  };
+  const uint64_t saved_rows = log_ring_rows;
+  log_ring_rows = 4;
+  for (const Case &c : cases) {
+    init_log("ring.log", c.fast, c.small);
+    for (int i = 1; i <= c.lines; i++) log_write("line %d\n", i);
+    EXPECT_EQ(file_text("ring.log"), lines(1, c.file_after_lines)) << c.name;
+    log_close();
+    EXPECT_EQ(file_text("ring.log"), lines(c.first_kept, c.lines)) << c.name;
+  }
+  log_ring_rows = saved_rows;
+}
+
+// A buffered line keeps its first 511 characters; the next line follows it
+// directly. Unbuffered, the line is written whole.
+TEST(LogModes, BufferedLineIsCutAfter511Characters) {
+  PrivateWorkDir dir;
+  const std::string longline = std::string(300, 'a') + std::string(300, 'b') + "\n";
+  const uint64_t saved_rows = log_ring_rows;
+  log_ring_rows = 4;
+  for (bool fast : {true, false}) {
+    init_log("cut.log", fast, !fast);
+    log_write("%s", longline.c_str());
+    log_write("next\n");
+    log_close();
+    EXPECT_EQ(file_text("cut.log"), longline.substr(0, 511) + "next\n") << fast;
+  }
+  init_log("whole.log", false, false);
+  log_write("%s", longline.c_str());
+  log_close();
+  EXPECT_EQ(file_text("whole.log"), longline);
+  log_ring_rows = saved_rows;
+}
+
+}  // namespace

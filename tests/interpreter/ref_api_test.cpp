@@ -327,12 +327,47 @@ TEST_F(RefApi, StoreCommitWithEmptyQueue) {
   EXPECT_EQ(mask, 3);
 }
 
-TEST_F(RefApi, SmallStateCalls) {
-  // Reservation: a failed store-conditional drops it; the copy out shows it.
-  SyncState s = {1, 0};
+TEST_F(RefApi, ReservationFollowsTheDesignsStoreConditional) {
+  // lr.d a0, (a1): funct5 00010, rs2 0, rs1 a1, funct3 011, rd a0, AMO.
+  const uint64_t addr = kRamBase + 0x100;
+  put_word(kRamBase, 0x1005b52f);
+  CosimVecRegBlock b = regs_out();
+  b.pc = kRamBase;
+  b.gpr[11] = addr;
+  regs_in(b);
+  api().cosim_exec(1);
+  SyncState s = {0, 0};
+  api().cosim_uarchstatus_cpy(&s, COSIM_TO_DUT);
+  ASSERT_EQ(s.lrscValid, 1u);
+  ASSERT_EQ(s.lrscAddr, addr);
+
+  // The design's store-conditional succeeded (flag 0): the reservation stays.
+  s = {0, 0};
   api().cosim_uarchstatus_sync(&s);
+  s = {0, 0};
+  api().cosim_uarchstatus_cpy(&s, COSIM_TO_DUT);
+  EXPECT_EQ(s.lrscValid, 1u);
+  EXPECT_EQ(s.lrscAddr, addr);
+
+  // It failed (flag 1): the reservation is dropped.
+  s = {1, 0};
+  api().cosim_uarchstatus_sync(&s);
+  s = {1, 0};
   api().cosim_uarchstatus_cpy(&s, COSIM_TO_DUT);
   EXPECT_EQ(s.lrscValid, 0u);
+}
+
+TEST_F(RefApi, RamSizeZeroKeepsTheSize) {
+  api().cosim_set_ramsize(0);
+  uint64_t w = 0x1122334455667788;
+  std::string err = capture_stderr(
+      [&] { api().cosim_memcpy(kRamBase + kRamSize - 8, &w, 8, COSIM_TO_REF); });
+  EXPECT_TRUE(err.empty()) << err;
+  err = capture_stderr([&] { api().cosim_memcpy(kRamBase + kRamSize, &w, 1, COSIM_TO_REF); });
+  EXPECT_NE(err.find("outside guest RAM"), std::string::npos);
+}
+
+TEST_F(RefApi, SmallStateCalls) {
 
   api().cosim_raise_mhpmevent_overflow(1);
   std::vector<uint64_t> c = csrs_out();

@@ -14,9 +14,11 @@ void monitor_statistic();
 DynamicConfig dynamic_config = {false, false, false};
 FILE *log_fp = nullptr;
 
-// Row buffer of the buffered log modes.
-#define SMALL_LOG_ROW_NUM (50 * 1024 * 1024)
+// Row buffer of the buffered log modes: log_ring_rows rows of
+// SMALL_LOG_ROW_BYTES bytes, so a line is cut after 511 characters.
 #define SMALL_LOG_ROW_BYTES 512
+uint64_t log_ring_rows = 50 * 1024 * 1024;
+static uint64_t ring_rows = 0;  // log_ring_rows when the buffer was made
 static char *log_filebuf = nullptr;
 static uint64_t record_row_number = 0;
 static bool enable_fast_log = false;
@@ -29,7 +31,7 @@ void log_file_flush(bool closing) {
       fputs(log_filebuf + i * SMALL_LOG_ROW_BYTES, log_fp);
     fflush(log_fp);
   } else if (enable_small_log && closing) {
-    for (uint64_t i = record_row_number; i < SMALL_LOG_ROW_NUM; i++)
+    for (uint64_t i = record_row_number; i < ring_rows; i++)
       if (log_filebuf[i * SMALL_LOG_ROW_BYTES])
         fputs(log_filebuf + i * SMALL_LOG_ROW_BYTES, log_fp);
     for (uint64_t i = 0; i < record_row_number; i++)
@@ -40,7 +42,7 @@ void log_file_flush(bool closing) {
 
 static void log_buffer_flush() {
   record_row_number++;
-  if (record_row_number == SMALL_LOG_ROW_NUM) {
+  if (record_row_number == ring_rows) {
     log_file_flush(false);
     record_row_number = 0;
   }
@@ -48,12 +50,14 @@ static void log_buffer_flush() {
 
 void init_log(const char *log_file, bool fast_log, bool small_log) {
   if (log_file == nullptr) return;
-  if (log_fp) fclose(log_fp);
+  log_close();  // a log file already open is written out and closed first
   log_fp = fopen(log_file, "w");
   Assert(log_fp, "Can not open '%s'", log_file);
   if (fast_log || small_log) {
-    log_filebuf = (char *)calloc(SMALL_LOG_ROW_NUM, SMALL_LOG_ROW_BYTES);
+    ring_rows = log_ring_rows;
+    log_filebuf = (char *)calloc(ring_rows, SMALL_LOG_ROW_BYTES);
     Assert(log_filebuf, "Can not alloc memory for log_filebuf");
+    record_row_number = 0;
   }
   enable_fast_log = fast_log;
   enable_small_log = small_log;

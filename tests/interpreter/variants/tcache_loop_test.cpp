@@ -22,6 +22,10 @@ class TCacheLoop : public Variant {
  protected:
   void SetUp() override {
     Variant::SetUp();
+    // cosim_init keeps the loop's cache and a flush request made by an
+    // earlier case: each case starts with an empty cache and no request.
+    g_sys_state_flag &= ~SYS_STATE_FLUSH_TCACHE;
+    tcache.flush();
     put(kP, kAddiA0_1);
     put(kQ, kAddiA1_1);
     put(kHandler, kAddiA1_1);
