@@ -234,6 +234,33 @@ TEST_F(Sv39, DecisionsFollowModeAndMprv) {
   EXPECT_EQ(get_ifetch_mmu_state(), MMU_TRANSLATE);
 }
 
+TEST_F(Sv39, HypervisorAccessesIgnoreMprvInTheUpperAddressCheck) {
+  // M mode with MPRV and MPP = S: ordinary data accesses are checked as S
+  // mode under Sv39, so an address that is not sign-extended from bit 38
+  // faults. MPRV does not apply to HLV/HSV: they keep M mode, and with
+  // vsatp and hgatp bare nothing is checked or translated.
+  set_mode(MODE_M, 0);
+  csr_array[CSR_MSTATUS] |= (1ULL << MSTATUS_MPRV_BIT) | (1ULL << 11);
+  update_mmu_state();
+  const uint64_t va = 1ULL << 45;  // above the 41-bit guest range as well
+  EXPECT_EQ(access(va, MEM_TYPE_READ).cause, EX_LPF);
+  EXPECT_EQ(access(va, MEM_TYPE_WRITE).cause, EX_SPF);
+  hld_st = true;
+  Outcome load = access(va, MEM_TYPE_READ), store = access(va, MEM_TYPE_WRITE);
+  hld_st = false;
+  EXPECT_EQ(load.cause, 0);
+  EXPECT_EQ(load.pa, va);
+  EXPECT_EQ(store.cause, 0);
+  EXPECT_EQ(store.pa, va);
+  // The whole HLV: the untranslated address has no memory behind it.
+  rtlreg_t dest = 0;
+  cpu.trapInfo = trap_info_t{0, 0, 0};
+  int cause = raised_by([&] { riscv64_priv_hload(nullptr, &dest, va, 4, false, false); });
+  EXPECT_EQ(cause, EX_LAF);
+  EXPECT_EQ(cpu.trapInfo.tval, va);
+  hld_st = false;  // trap entry, not run here, clears it
+}
+
 TEST_F(Mmu, Sv48FourLevelsAndWiderCanonicalRange) {
   const uint64_t l3 = 0x80010000, l2 = 0x80011000, l1 = 0x80012000,
                  l0 = 0x80013000;

@@ -271,6 +271,8 @@ int isa_mmu_check(vaddr_t vaddr, int, int type) {
   int sm = atp_mode(CSR_SATP), vm = atp_mode(CSR_VSATP);
   int width = checked_va_width(guest);
 
+  // MPRV changes the effective mode of ordinary data accesses only: the
+  // hypervisor loads and stores keep the hart's mode.
   word_t eff = (!fetch && !hld_st && mstatus_bit(MSTATUS_MPRV_BIT))
                    ? mstatus_mpp() : cpu.mode;
   if (eff == MODE_M || width == 0) {
