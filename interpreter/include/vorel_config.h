@@ -17,133 +17,139 @@
 #endif
 
 /* ---- options shared by every build ---------------------------------- */
-#define CONFIG_ISA64 1
-#define CONFIG_MODE_SYSTEM 1
-#define CONFIG_ENGINE_INTERPRETER 1
-#define CONFIG_SHARE 1
 
 #define CONFIG_MBASE 0x80000000ULL
-#define CONFIG_PADDRBITS 48
-#define CONFIG_USE_MMAP 1
 
-#define CONFIG_ENABLE_CONFIG_MMIO_SPACE 1
-#define CONFIG_MMIO_SPACE_RANGE "0x0, 0x7FFFFFFF"
 #define CONFIG_MMIO_SPACE_LOW 0x0ULL
 #define CONFIG_MMIO_SPACE_HIGH 0x7FFFFFFFULL
 
-#define CONFIG_RESET_FROM_MMIO 1
 #define CONFIG_MMIO_RESET_VECTOR 0x10000000ULL
 #define CONFIG_PC_RESET_OFFSET 0
 
-#define CONFIG_HAS_FLASH 1
 #define CONFIG_FLASH_START_ADDR 0x10000000ULL
 #define CONFIG_FLASH_SIZE 0x100000ULL
 #define CONFIG_FLASH_PRESET_CONTENT "0x0010029b,0x01f29293,0x00028067"
-#define CONFIG_FLASH_IMG_PATH ""
 
-#define CONFIG_HAS_CLINT 1
 #define CONFIG_CLINT_MMIO 0x38000000ULL
-#define CONFIG_CYCLES_PER_MTIME_TICK 128
-#define CONFIG_WFI_TIMEOUT_TICKS 8192
 
-#define CONFIG_DEVICE 1
 #define CONFIG_DISABLE_HOST_ALARM 1
-#define CONFIG_TIMER_GETTIMEOFDAY 1
 
-#define CONFIG_AC_NONE 1
-#define CONFIG_MMIO_AC_SOFT 1
-#define CONFIG_AMO_AC_SOFT 1
 #define CONFIG_RESERVATION_SET_WIDTH 6
 
-#define CONFIG_COSIM_STORE_COMMIT 1
-#define CONFIG_COSIM_STORE_QUEUE_SIZE 64
-#define CONFIG_GUIDED_EXEC 1
-#define CONFIG_GUIDED_TVAL 1
-#define CONFIG_QUERY_REF 1
-#define CONFIG_LARGE_COPY 1
-#define CONFIG_COSIM_REF_NAME "none"
-#define CONFIG_COSIM_REF_PATH "none"
-
-#define CONFIG_ENABLE_INSTR_CNT 1
-#define CONFIG_INSTR_CNT_BY_INSTR 1
-#define CONFIG_INSTR_CNT_BY_INSTR_NORMAL 1
 #define CONFIG_BR_LOG_SIZE 50000000
-#define CONFIG_FPU_SOFT 1
-#define CONFIG_ILEN_MIN 2
 
-#define CONFIG_RVB 1
-#define CONFIG_RVH 1
-#define CONFIG_RVK 1
-#define CONFIG_RVV 1
-#define CONFIG_RVV_AGNOSTIC 1
-#define CONFIG_RV_ZACAS 1
-#define CONFIG_RV_ZCB 1
-#define CONFIG_RV_ZCMOP 1
-#define CONFIG_RV_ZFA 1
-#define CONFIG_RV_ZFH 1
-#define CONFIG_RV_ZFH_MIN 1
-#define CONFIG_RV_ZICNTR 1
-#define CONFIG_RV_ZICOND 1
-#define CONFIG_RV_ZIHINTPAUSE 1
-#define CONFIG_RV_ZIHPM 1
-#define CONFIG_RV_ZIMOP 1
-#define CONFIG_RV_ZVFH 1
-#define CONFIG_RV_ZVFH_MIN 1
-#define CONFIG_RV_CBO 1
-#define CONFIG_RV_SVINVAL 1
-#define CONFIG_RV_SVNAPOT 1
-#define CONFIG_RV_SVPBMT 1
-#define CONFIG_RV_SV48 1
-
-#define CONFIG_RV_AIA 1
-#define CONFIG_RV_IMSIC 1
 #define CONFIG_GEILEN 5
 
-#define CONFIG_RV_SDTRIG 1
-#define CONFIG_TDATA1_MCONTROL6 1
 #define CONFIG_TRIGGER_NUM 4
-#define CONFIG_RV_DEBUG 1
 
-#define CONFIG_RV_SMRNMI 1
-#define CONFIG_NMIE_INIT 1
-#define CONFIG_RV_SMDBLTRP 1
-#define CONFIG_RV_SSDBLTRP 1
-
-#define CONFIG_RV_SMSTATEEN 1
-#define CONFIG_RV_SSCOFPMF 1
-#define CONFIG_RV_SHLCOFIDELEG 1
-#define CONFIG_RV_SMCSRIND 1
-#define CONFIG_RV_SMCSRIND_SUB 1
-#define CONFIG_RV_SMMPM 1
-#define CONFIG_RV_SMNPM 1
-#define CONFIG_RV_SSNPM 1
-#define CONFIG_RV_SSTC 1
-#define CONFIG_RV_CSR_TIME 1
-#define CONFIG_RV_CSR_MCOUNTINHIBIT 1
-#define CONFIG_RV_CSR_MCOUNTINHIBIT_CNTR 1
-#define CONFIG_RV_CSR_MCOUNTINHIBIT_HPM 1
-#define CONFIG_USE_KLY_ARCH_CSRS 1
-#define CONFIG_MISA_UNCHANGEABLE 1
-#define CONFIG_FS_CLEAN_STATE 1
-#define CONFIG_XTVEC_VECTORED_MODE 1
-#define CONFIG_TVAL_EX_II 1
-
-#define CONFIG_RV_PMP_CSR 1
 #define CONFIG_RV_PMP_NUM 16
 #define CONFIG_RV_PMP_ACTIVE_NUM 16
-#define CONFIG_RV_PMP_ENTRY_16 1
 #define CONFIG_PMP_GRANULARITY 12
-#define CONFIG_RV_PMA_CSR 1
 #define CONFIG_RV_PMA_NUM 16
 #define CONFIG_RV_PMA_ACTIVE_NUM 16
-#define CONFIG_RV_PMA_ENTRY_16 1
 #define CONFIG_PMA_GRANULARITY 12
 
-#define CONFIG_DETERMINISTIC 1
-#define CONFIG_RT_CHECK 1
-#define CONFIG_PROFILING_SIMPLIFIED_MODEL 1
-#define CONFIG_LIBCHECKPOINT_ALPHA_RESTORER 1
-#define CONFIG_BBL_OFFSET_WITH_CPT 0x100000
+/* ---- documented facts ------------------------------------------------
+ * Options of the build description that no code tests. What they name is
+ * built into every build (the extensions, the devices, guided execution,
+ * the store records, ...) or is written where it is used, so they are
+ * facts about the interpreter rather than switches: they are listed here
+ * and not defined, and leaving one out would change nothing.  The default
+ * build's trace text (CONFIG_DEBUG) is the disassembly-style text that
+ * CONFIG_TRACE_INST_DASM names.
+ *
+ *   CONFIG_ISA64                        1
+ *   CONFIG_MODE_SYSTEM                  1
+ *   CONFIG_ENGINE_INTERPRETER           1
+ *   CONFIG_SHARE                        1
+ *   CONFIG_PADDRBITS                    48
+ *   CONFIG_USE_MMAP                     1
+ *   CONFIG_ENABLE_CONFIG_MMIO_SPACE     1
+ *   CONFIG_MMIO_SPACE_RANGE             "0x0, 0x7FFFFFFF"
+ *   CONFIG_RESET_FROM_MMIO              1
+ *   CONFIG_HAS_FLASH                    1
+ *   CONFIG_FLASH_IMG_PATH               ""
+ *   CONFIG_HAS_CLINT                    1
+ *   CONFIG_CYCLES_PER_MTIME_TICK        128
+ *   CONFIG_WFI_TIMEOUT_TICKS            8192
+ *   CONFIG_DEVICE                       1
+ *   CONFIG_TIMER_GETTIMEOFDAY           1
+ *   CONFIG_AC_NONE                      1
+ *   CONFIG_MMIO_AC_SOFT                 1
+ *   CONFIG_AMO_AC_SOFT                  1
+ *   CONFIG_COSIM_STORE_COMMIT           1
+ *   CONFIG_COSIM_STORE_QUEUE_SIZE       64
+ *   CONFIG_GUIDED_EXEC                  1
+ *   CONFIG_GUIDED_TVAL                  1
+ *   CONFIG_QUERY_REF                    1
+ *   CONFIG_LARGE_COPY                   1
+ *   CONFIG_COSIM_REF_NAME               "none"
+ *   CONFIG_COSIM_REF_PATH               "none"
+ *   CONFIG_ENABLE_INSTR_CNT             1
+ *   CONFIG_INSTR_CNT_BY_INSTR           1
+ *   CONFIG_INSTR_CNT_BY_INSTR_NORMAL    1
+ *   CONFIG_FPU_SOFT                     1
+ *   CONFIG_ILEN_MIN                     2
+ *   CONFIG_RVB                          1
+ *   CONFIG_RVH                          1
+ *   CONFIG_RVK                          1
+ *   CONFIG_RVV                          1
+ *   CONFIG_RVV_AGNOSTIC                 1
+ *   CONFIG_RV_ZACAS                     1
+ *   CONFIG_RV_ZCB                       1
+ *   CONFIG_RV_ZCMOP                     1
+ *   CONFIG_RV_ZFA                       1
+ *   CONFIG_RV_ZFH                       1
+ *   CONFIG_RV_ZFH_MIN                   1
+ *   CONFIG_RV_ZICNTR                    1
+ *   CONFIG_RV_ZICOND                    1
+ *   CONFIG_RV_ZIHINTPAUSE               1
+ *   CONFIG_RV_ZIHPM                     1
+ *   CONFIG_RV_ZIMOP                     1
+ *   CONFIG_RV_ZVFH                      1
+ *   CONFIG_RV_ZVFH_MIN                  1
+ *   CONFIG_RV_CBO                       1
+ *   CONFIG_RV_SVINVAL                   1
+ *   CONFIG_RV_SVNAPOT                   1
+ *   CONFIG_RV_SVPBMT                    1
+ *   CONFIG_RV_SV48                      1
+ *   CONFIG_RV_AIA                       1
+ *   CONFIG_RV_IMSIC                     1
+ *   CONFIG_RV_SDTRIG                    1
+ *   CONFIG_TDATA1_MCONTROL6             1
+ *   CONFIG_RV_DEBUG                     1
+ *   CONFIG_RV_SMRNMI                    1
+ *   CONFIG_NMIE_INIT                    1
+ *   CONFIG_RV_SMDBLTRP                  1
+ *   CONFIG_RV_SSDBLTRP                  1
+ *   CONFIG_RV_SMSTATEEN                 1
+ *   CONFIG_RV_SSCOFPMF                  1
+ *   CONFIG_RV_SHLCOFIDELEG              1
+ *   CONFIG_RV_SMCSRIND                  1
+ *   CONFIG_RV_SMCSRIND_SUB              1
+ *   CONFIG_RV_SMMPM                     1
+ *   CONFIG_RV_SMNPM                     1
+ *   CONFIG_RV_SSNPM                     1
+ *   CONFIG_RV_SSTC                      1
+ *   CONFIG_RV_CSR_TIME                  1
+ *   CONFIG_RV_CSR_MCOUNTINHIBIT         1
+ *   CONFIG_RV_CSR_MCOUNTINHIBIT_CNTR    1
+ *   CONFIG_RV_CSR_MCOUNTINHIBIT_HPM     1
+ *   CONFIG_USE_KLY_ARCH_CSRS            1
+ *   CONFIG_MISA_UNCHANGEABLE            1
+ *   CONFIG_FS_CLEAN_STATE               1
+ *   CONFIG_XTVEC_VECTORED_MODE          1
+ *   CONFIG_TVAL_EX_II                   1
+ *   CONFIG_RV_PMP_CSR                   1
+ *   CONFIG_RV_PMP_ENTRY_16              1
+ *   CONFIG_RV_PMA_CSR                   1
+ *   CONFIG_RV_PMA_ENTRY_16              1
+ *   CONFIG_DETERMINISTIC                1
+ *   CONFIG_RT_CHECK                     1
+ *   CONFIG_PROFILING_SIMPLIFIED_MODEL   1
+ *   CONFIG_LIBCHECKPOINT_ALPHA_RESTORER 1
+ *   CONFIG_BBL_OFFSET_WITH_CPT          0x100000
+ */
 
 /* ---- options that differ between the builds --------------------------- */
 #if defined(VOREL_BUILD_DEFAULT)
@@ -153,7 +159,6 @@
 #define CONFIG_SHARE_OUTPUT_LOG_TO_FILE 1
 #define CONFIG_SIMPLE_LOG 1
 #define CONFIG_DEBUG 1
-#define CONFIG_TRACE_INST_DASM 1
 #define CONFIG_RV_ZAWRS 1
 #define CONFIG_RV_PMP_CHECK 1
 #define CONFIG_RV_PMA_CHECK 1

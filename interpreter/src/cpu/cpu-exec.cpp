@@ -90,7 +90,9 @@ void monitor_statistic() {
 static void fetch_decode(Decode *s, vaddr_t pc) {
   s->pc = pc;
   s->snpc = pc;
+#ifdef CONFIG_DEBUG
   log_bytebuf[0] = '\0';
+#endif
   int idx = isa_fetch_decode(s);
 #ifdef CONFIG_DEBUG
   int ilen = (int)(s->snpc - s->pc);

@@ -49,7 +49,9 @@ void write32(uint64_t addr, uint32_t word) {
 int decode_at(Decode *s, uint64_t pc, uint32_t word, int len) {
   if (len == 4) write32(pc, word); else write16(pc, word);
   s->pc = s->snpc = pc;
+#ifdef CONFIG_DEBUG
   log_bytebuf[0] = '\0';
+#endif
   return isa_fetch_decode(s);
 }
 

@@ -185,8 +185,11 @@ extern const char *const g_exec_name[EXEC_ID_COUNT];
 int isa_fetch_decode(Decode *s);
 
 // Decode-owned globals.
+#ifdef CONFIG_DEBUG
+// The trace text of the last decoded instruction.
 extern char log_asmbuf[200];
 extern char log_bytebuf[80];
+#endif
 extern rtlreg_t zero_null;
 extern const char *const regsl[32];
 extern const char *const fpregsl[32];

@@ -5,8 +5,10 @@
 
 #include "decode_internal.h"
 
+#ifdef CONFIG_DEBUG
 char log_asmbuf[200];
 char log_bytebuf[80];
+#endif
 rtlreg_t zero_null;
 
 const char *const regsl[32] = {

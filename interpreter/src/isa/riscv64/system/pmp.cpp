@@ -13,7 +13,9 @@ enum : uint8_t {
   CFG_T = 1 << 5, CFG_C = 1 << 6, CFG_L = 1 << 7,
 };
 constexpr int kEntries = 16;
-constexpr word_t kGrain = 4096;
+constexpr word_t kGrain = 1ULL << CONFIG_PMP_GRANULARITY;
+static_assert(CONFIG_PMA_GRANULARITY == CONFIG_PMP_GRANULARITY,
+              "PMP and PMA share the granule");
 
 // Byte range [lo, hi) of one entry, with hi = 2^64 written as 0 and
 // `all` set.

@@ -8,9 +8,10 @@
 // is executed again.  A load reads every field of an element before it
 // writes any of them, so the trapping element of a load changes nothing.
 //
-// Loads of the default build keep the golden-memory record of the last load
-// (the destination as golden memory would have filled it, and the list of
-// physical accesses) that the REF API hands to the host.
+// Loads of the builds with golden memory (CONFIG_MULTICORE_DIFF) keep the
+// golden-memory record of the last load (the destination as golden memory
+// would have filled it, and the list of physical accesses) that the REF API
+// hands to the host.
 #include "vector.h"
 #include "cpu/cpu.h"
 #include "memory/paddr.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-#if defined(VOREL_BUILD_DEFAULT)
+#ifdef CONFIG_MULTICORE_DIFF
 constexpr bool kGoldenRecord = true;
 #else
 constexpr bool kGoldenRecord = false;
