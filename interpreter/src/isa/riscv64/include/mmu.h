@@ -11,42 +11,7 @@
 
 struct Decode;
 
-/* ---- CSR fields used by translation and trap code ---------------------- */
-
-// mstatus / sstatus / vsstatus
-#define MSTATUS_SIE_BIT 1
-#define MSTATUS_MIE_BIT 3
-#define MSTATUS_SPIE_BIT 5
-#define MSTATUS_MPIE_BIT 7
-#define MSTATUS_SPP_BIT 8
-#define MSTATUS_MPP_SHIFT_ 11
-#define MSTATUS_MPRV_BIT 17
-#define MSTATUS_SUM_BIT 18
-#define MSTATUS_MXR_BIT 19
-#define MSTATUS_TVM_BIT 20
-#define MSTATUS_TW_BIT 21
-#define MSTATUS_TSR_BIT 22
-#define MSTATUS_SDT_BIT 24
-#define MSTATUS_GVA_BIT 38
-#define MSTATUS_MPV_BIT 39
-#define MSTATUS_MDT_BIT 42
-// hstatus
-#define HSTATUS_GVA_BIT 6
-#define HSTATUS_SPV_BIT 7
-#define HSTATUS_SPVP_BIT 8
-#define HSTATUS_HU_BIT 9
-#define HSTATUS_VTVM_BIT 20
-#define HSTATUS_VTW_BIT 21
-#define HSTATUS_VTSR_BIT 22
-#define HSTATUS_HUPMM_SHIFT 48
-// mnstatus
-#define MNSTATUS_NMIE_BIT 3
-#define MNSTATUS_MNPV_BIT 7
-#define MNSTATUS_MNPP_SHIFT 11
-// menvcfg / henvcfg / senvcfg
-#define ENVCFG_PMM_SHIFT 32
-#define ENVCFG_DTE_BIT 59
-#define ENVCFG_PBMTE_BIT 62
+/* ---- CSR fields (csr_list.h) ------------------------------------------- */
 
 static inline word_t csr_bit(int csr, int bit) {
   return (csr_array[csr] >> bit) & 1;

@@ -1,63 +1,21 @@
-// The CSR set of the hart: which numbers exist, their reset helpers, the
-// access-permission check and the composed read values.
+// The CSR set of the hart (csr_list.h): existence, reset helpers, the
+// access-permission check and the read values.
 #include <cstdio>
 
 #include "aia.h"
 #include "cpu/cpu.h"
 #include "csr_ops.h"
+#include "csr_table.h"
 #include "device/map.h"
 #include "intr.h"
 #include "trigger.h"
 #include "utils.h"
 
-static bool csr_exist[CSR_IMAGE_WORDS];
+bool csr_exists(uint32_t addr) { return addr < CSR_IMAGE_WORDS && csr_info(addr).exists; }
 
-bool csr_exists(uint32_t addr) { return addr < CSR_IMAGE_WORDS && csr_exist[addr]; }
+/* ---- reset ------------------------------------------------------------- */
 
-/* ---- existence and reset ---------------------------------------------- */
-
-static void mark(uint32_t lo, uint32_t hi) {
-  for (uint32_t a = lo; a <= hi; a++) csr_exist[a] = true;
-}
-
-void init_csr() {
-  for (auto &e : csr_exist) e = false;
-  static const uint16_t singles[] = {
-      // unprivileged floating-point and vector
-      0x001, 0x002, 0x003, 0x008, 0x009, 0x00a, 0x00f, 0xc20, 0xc21, 0xc22,
-      // supervisor
-      0x100, 0x104, 0x105, 0x106, 0x10a, 0x140, 0x141, 0x142, 0x143, 0x144,
-      0x14d, 0x150, 0x151, 0x152, 0x153, 0x155, 0x156, 0x157, 0x15c, 0x180,
-      0xda0, 0xdb0, 0x5a8,
-      // virtual supervisor
-      0x200, 0x204, 0x205, 0x240, 0x241, 0x242, 0x243, 0x244, 0x280, 0x24d,
-      0x250, 0x251, 0x252, 0x253, 0x255, 0x256, 0x257, 0x25c, 0xeb0,
-      // hypervisor
-      0x600, 0x602, 0x603, 0x604, 0x605, 0x606, 0x607, 0x60a, 0x608, 0x609,
-      0x643, 0x644, 0x645, 0x64a, 0x646, 0x647, 0x680, 0x6a8, 0xe12,
-      // machine
-      0x300, 0x301, 0x302, 0x303, 0x304, 0x305, 0x306, 0x308, 0x309, 0x30a,
-      0x320, 0x340, 0x341, 0x342, 0x343, 0x344, 0x34a, 0x34b, 0x350, 0x351,
-      0x352, 0x353, 0x355, 0x356, 0x357, 0x35c, 0xfb0, 0x3a0, 0x3a2, 0x7c0,
-      0x7c2, 0x740, 0x741, 0x742, 0x744, 0x747, 0x7a0, 0x7a1, 0x7a2, 0x7a4,
-      0x7a8, 0xb00, 0xb02, 0xbc0, 0xbc1, 0xc00, 0xc01, 0xc02, 0xf11, 0xf12,
-      0xf13, 0xf14, 0xf15,
-  };
-  for (uint16_t a : singles) csr_exist[a] = true;
-  mark(0x10c, 0x10f);                      // sstateen0-3
-  mark(CSR_SBPCTL, CSR_SRNCTL);            // custom supervisor controls
-  mark(0x60c, 0x60f);                      // hstateen0-3
-  mark(0x30c, 0x30f);                      // mstateen0-3
-  mark(CSR_MHPMEVENT3, CSR_MHPMEVENT31);
-  mark(CSR_PMPADDR0, CSR_PMPADDR15);
-  mark(CSR_PMAADDR0, CSR_PMAADDR15);
-  mark(CSR_MHPMCOUNTER3, CSR_MHPMCOUNTER31);
-  mark(CSR_HPMCOUNTER3, CSR_HPMCOUNTER31);
-#ifdef CONFIG_RV_MBMC
-  csr_exist[CSR_MBMC] = true;
-#endif
-  cpu.v = 0;
-}
+void init_csr() { cpu.v = 0; }
 
 static void set_field(uint32_t csr, word_t mask, word_t value) {
   csr_array[csr] = (csr_array[csr] & ~mask) | (value & mask);
@@ -66,11 +24,11 @@ static void set_field(uint32_t csr, word_t mask, word_t value) {
 void init_custom_csr() {
   csr_array[CSR_SBPCTL] |= 0x7f;
   csr_array[CSR_SRNCTL] |= 0x5;
-  set_field(CSR_MCOREPWR, 0x1, 0);
+  set_field(CSR_MCOREPWR, csr_mask(CSR_MCOREPWR), 0);
   set_field(CSR_MFLUSHPWR, 0x3, 0);
-  set_field(CSR_SPFCTL, 0x3fffff, 0x3d7b37);
-  set_field(CSR_SLVPREDCTL, 0x1ff, 0x30);
-  set_field(CSR_SMBLOCKCTL, 0x3ff, 0x377);
+  set_field(CSR_SPFCTL, csr_mask(CSR_SPFCTL), 0x3d7b37);
+  set_field(CSR_SLVPREDCTL, csr_mask(CSR_SLVPREDCTL), 0x30);
+  set_field(CSR_SMBLOCKCTL, csr_mask(CSR_SMBLOCKCTL), 0x377);
 }
 
 void init_smstateen() {
@@ -132,7 +90,7 @@ word_t get_mip() { return compose_mip(true); }
 
 word_t get_hideleg() {
   word_t h = img(CSR_HIDELEG);
-  return (h & img(CSR_MIDELEG) & 0x2444) | (h & img(CSR_MVIEN) & ~0x1fffULL);
+  return (h & img(CSR_MIDELEG) & csr_mask(CSR_HIDELEG)) | (h & img(CSR_MVIEN) & ~0x1fffULL);
 }
 
 bool iselect_is_major_ip(word_t iselect) {
@@ -167,8 +125,10 @@ void csr_permit_check(uint32_t addr, bool is_write) {
   const bool hs_mode = !v && mode == MODE_S;
   bool vi = false;
 
+  const CsrAccessRule access = csr_info(addr).access;
+
   // 1. existence and privilege level
-  if (!csr_exist[addr] || in(addr, 0x7b0, 0x7bf)) illegal();
+  if (!csr_exists(addr) || in(addr, 0x7b0, 0x7bf)) illegal();
   int level = (addr >> 8) & 3;
   if (!access_table[v][mode][level]) {
     if (v && level != 3) vi = true;
@@ -178,8 +138,8 @@ void csr_permit_check(uint32_t addr, bool is_write) {
   if (is_write && (addr >> 10) == 3) illegal();
 
   // 3. counters and timer compare
-  bool counter = in(addr, CSR_CYCLE, CSR_HPMCOUNTER31);
-  bool tcmp = addr == CSR_STIMECMP || addr == CSR_VSTIMECMP;
+  bool counter = access.kind == CsrAccess::kCounter;
+  bool tcmp = access.kind == CsrAccess::kTcmp;
   if (counter || tcmp) {
     word_t mask = counter ? bit(addr - CSR_CYCLE) : bit(1);
     if (below_m) {
@@ -208,33 +168,12 @@ void csr_permit_check(uint32_t addr, bool is_write) {
   auto m_only = [&](int n, int b) {
     if (below_m && !mstateen(n, b)) illegal();
   };
-  if (in(addr, 0x10c, 0x10f)) gate(addr - 0x10c, STATEEN_SE0);
-  else if (in(addr, 0x60c, 0x60f)) m_only(addr - 0x60c, STATEEN_SE0);
-  else if (addr == CSR_SENVCFG) gate(0, STATEEN_ENVCFG);
-  else if (addr == CSR_HENVCFG) m_only(0, STATEEN_ENVCFG);
-  else if (in(addr, 0x150, 0x157)) gate(0, STATEEN_CSRIND);
-  else if (in(addr, 0x250, 0x257)) m_only(0, STATEEN_CSRIND);
-  else if (addr == CSR_STOPI) gate(0, STATEEN_AIA);
-  else if (addr == CSR_VSTOPI || addr == CSR_HVIEN || addr == CSR_HVICTL ||
-           addr == CSR_HVIPRIO1 || addr == CSR_HVIPRIO2)
-    m_only(0, STATEEN_AIA);
-  else if (addr == CSR_STOPEI) gate(0, STATEEN_IMSIC);
-  else if (addr == CSR_VSTOPEI) m_only(0, STATEEN_IMSIC);
-  else if (addr == CSR_SCONTEXT) gate(0, STATEEN_CONTEXT);
-  else if (addr == CSR_HCONTEXT) m_only(0, STATEEN_CONTEXT);
-  else if (in(addr, 0x5c0, 0x5ff) || in(addr, 0x9c0, 0x9ff) || in(addr, 0xdc0, 0xdff))
-    gate(0, STATEEN_C);
-  else if (in(addr, 0x6c0, 0x6ff) || in(addr, 0xac0, 0xaff) || in(addr, 0xec0, 0xeff))
-    m_only(0, STATEEN_C);
-  else if (in(addr, 0x800, 0x8ff) || in(addr, 0xcc0, 0xcff)) {
-    m_only(0, STATEEN_C);
-    bool s_c = has(img(CSR_SSTATEEN0), STATEEN_C);
-    if (v) {
-      if (!hstateen(0, STATEEN_C)) vi = true;
-      else if (mode == MODE_U && !s_c) vi = true;
-    } else if (mode == MODE_U && !s_c) {
-      illegal();
-    }
+  switch (access.kind) {
+    case CsrAccess::kSstateen: gate(addr - CSR_SSTATEEN0, STATEEN_SE0_BIT); break;
+    case CsrAccess::kHstateen: m_only(addr - CSR_HSTATEEN0, STATEEN_SE0_BIT); break;
+    case CsrAccess::kGate: gate(0, access.bit); break;
+    case CsrAccess::kMOnly: m_only(0, access.bit); break;
+    default: break;
   }
 
   // 5. interrupt architecture
@@ -251,10 +190,10 @@ void csr_permit_check(uint32_t addr, bool is_write) {
   if (addr == CSR_STIMECMP && is_write && vs_mode && vti) vi = true;
 
   // 6. address translation
-  bool tvm = has(img(CSR_MSTATUS), 20);
+  bool tvm = has(img(CSR_MSTATUS), MSTATUS_TVM_BIT);
   if (addr == CSR_SATP) {
     if (hs_mode && tvm) illegal();
-    if (vs_mode && has(img(CSR_HSTATUS), 20)) vi = true;
+    if (vs_mode && has(img(CSR_HSTATUS), HSTATUS_VTVM_BIT)) vi = true;
   }
   if (addr == CSR_HGATP && hs_mode && tvm) illegal();
 
@@ -263,16 +202,14 @@ void csr_permit_check(uint32_t addr, bool is_write) {
     if (((img(CSR_MSTATUS) >> shift) & 3) == 0) return true;
     return v && ((img(CSR_VSSTATUS) >> shift) & 3) == 0;
   };
-  if (in(addr, CSR_FFLAGS, CSR_FCSR) && unit_off(13)) illegal();
-  bool vec = addr == CSR_VSTART || addr == CSR_VXSAT || addr == CSR_VXRM ||
-             addr == CSR_VCSR || in(addr, CSR_VL, CSR_VLENB);
-  if (vec && unit_off(9)) illegal();
+  if (access.kind == CsrAccess::kFp && unit_off(13)) illegal();
+  if (access.kind == CsrAccess::kVec && unit_off(9)) illegal();
 
   // 9.
   if (vi) virtual_instr();
 
   // 10. indirect registers
-  bool aia_on = mstateen(0, STATEEN_AIA), imsic_on = mstateen(0, STATEEN_IMSIC);
+  bool aia_on = mstateen(0, STATEEN_AIA_BIT), imsic_on = mstateen(0, STATEEN_IMSIC_BIT);
   if (addr == CSR_MIREG) {
     word_t s = img(CSR_MISELECT);
     bool ok = (in(s, 0x30, 0x3f) && !(s & 1)) || in(s, 0x70, 0x7f) ||
@@ -298,7 +235,7 @@ void csr_permit_check(uint32_t addr, bool is_write) {
     } else if (in(s, 0x70, 0xff)) {
       if (!imsic_on) illegal();
       if (vgein_bad) vi = true;
-      else if ((s >= 0x80 && (s & 1)) || !hstateen(0, STATEEN_IMSIC)) vi = true;
+      else if ((s >= 0x80 && (s & 1)) || !hstateen(0, STATEEN_IMSIC_BIT)) vi = true;
     } else {
       illegal();
     }
@@ -355,30 +292,28 @@ word_t csr_read(uint32_t csrid) {
   const bool v = cpu.v != 0;
   const word_t mideleg = img(CSR_MIDELEG), mie = img(CSR_MIE),
                mvien = img(CSR_MVIEN), mvip = img(CSR_MVIP);
+  const CsrInfo &info = csr_info(csrid);
+  switch (info.read.kind) {
+    case CsrRead::kImage: return img(csrid);
+    case CsrRead::kMask: return img(csrid) & info.mask;
+    case CsrRead::kVsTwin: return img(v ? info.read.twin : csrid);
+    case CsrRead::kRule: break;
+  }
   switch (csrid) {
-    case CSR_FFLAGS: return img(CSR_FCSR) & 0x1f;
-    case CSR_FRM: return (img(CSR_FCSR) >> 5) & 7;
-    case CSR_FCSR: return img(CSR_FCSR) & 0xff;
+    case CSR_FFLAGS: return img(CSR_FCSR) & csr_mask(CSR_FFLAGS);
+    case CSR_FRM: return (img(CSR_FCSR) >> 5) & csr_mask(CSR_FRM);
     case CSR_VCSR: return ((img(CSR_VXRM) & 3) << 1) | (img(CSR_VXSAT) & 1);
     case CSR_VLENB: return VLENB;
     case CSR_SSTATUS: return sstatus_read(false, false);
     case CSR_VSSTATUS: return sstatus_read(true, false);
     case CSR_MSTATUS: return mstatus_read();
-    case CSR_STVEC: return img(v ? CSR_VSTVEC : CSR_STVEC);
-    case CSR_SSCRATCH: return img(v ? CSR_VSSCRATCH : CSR_SSCRATCH);
-    case CSR_SEPC: return img(v ? CSR_VSEPC : CSR_SEPC);
-    case CSR_SCAUSE: return img(v ? CSR_VSCAUSE : CSR_SCAUSE);
-    case CSR_STVAL: return img(v ? CSR_VSTVAL : CSR_STVAL);
-    case CSR_STIMECMP: return img(v ? CSR_VSTIMECMP : CSR_STIMECMP);
-    case CSR_SISELECT: return img(v ? CSR_VSISELECT : CSR_SISELECT);
-    case CSR_SATP: return img(v ? CSR_VSATP : CSR_SATP);
-    case 0x10c: case 0x10d: case 0x10e: case 0x10f: {
-      int n = csrid - 0x10c;
+    case CSR_SSTATEEN0: case CSR_SSTATEEN1: case CSR_SSTATEEN1 + 1: case CSR_SSTATEEN3: {
+      int n = csrid - CSR_SSTATEEN0;
       word_t r = img(csrid) & img(CSR_MSTATEEN0 + n);
       return v ? r & img(CSR_HSTATEEN0 + n) : r;
     }
-    case 0x60c: case 0x60d: case 0x60e: case 0x60f:
-      return img(csrid) & img(CSR_MSTATEEN0 + (csrid - 0x60c));
+    case CSR_HSTATEEN0: case CSR_HSTATEEN1: case CSR_HSTATEEN1 + 1: case CSR_HSTATEEN3:
+      return img(csrid) & img(CSR_MSTATEEN0 + (csrid - CSR_HSTATEEN0));
     case CSR_SIE: {
       word_t slot = img(CSR_SIE);
       word_t sv = slot & mvien & ~mideleg;
@@ -412,7 +347,6 @@ word_t csr_read(uint32_t csrid) {
       return ((w >> 1) & 0x222) | (w & kHi);
     }
     case CSR_MIP: return get_mip();
-    case CSR_MVIEN: return mvien & ~0x3dfdULL;
     case CSR_MVIP: {
       word_t r = mvip & (~0x3fffULL | bit(9));
       word_t ssip_src = (mvien & MVIEN_SSIE) ? mvip : img(CSR_MIP);
@@ -421,25 +355,18 @@ word_t csr_read(uint32_t csrid) {
       return r;
     }
     case CSR_HIP: return ((get_mip() & 0x1440) | (img(CSR_HVIP) & 4)) & mideleg;
-    case CSR_HIE: return mie & mideleg & 0x1444;
-    case CSR_HVIP: return img(CSR_HVIP) & ~0x3bbbULL;
-    case CSR_HVIEN: return img(CSR_HVIEN) & ~0x3fffULL;
+    case CSR_HIE: return mie & mideleg & csr_mask(CSR_HIE);
     case CSR_HIDELEG: return get_hideleg();
-    case CSR_HEDELEG: return img(CSR_HEDELEG) & 0xcb1ff;
-    case CSR_HGEIE: case CSR_HGEIP: return img(csrid) & 0x3e;
     case CSR_HENVCFG:
       return img(CSR_HENVCFG) & (img(CSR_MENVCFG) | 0x37ffffffffffffffULL) &
-             0xc8000003000000f0ULL;
+             csr_mask(CSR_HENVCFG);
     case CSR_SCOUNTOVF: {
       word_t r = img(CSR_SCOUNTOVF);
       if (cpu.mode == MODE_M) return r;
       r &= img(CSR_MCOUNTEREN);
       return v ? r & img(CSR_HCOUNTEREN) : r;
     }
-    case CSR_SCONTEXT: return img(CSR_SCONTEXT) & 0xffffffffULL;
-    case CSR_HCONTEXT: case CSR_MCONTEXT: return img(CSR_MCONTEXT) & 0x3fff;
-    case CSR_MNEPC: return img(CSR_MNEPC) & ~1ULL;
-    case CSR_MNSTATUS: return img(CSR_MNSTATUS) & 0x1888;
+    case CSR_HCONTEXT: case CSR_MCONTEXT: return img(CSR_MCONTEXT) & csr_mask(CSR_MCONTEXT);
     case CSR_TDATA1: return trigger_word(1);
     case CSR_TDATA2: return trigger_word(2);
     case CSR_MIREG: return iprio_word(cpu.MIprios_rdata, img(CSR_MISELECT));
@@ -461,7 +388,7 @@ word_t csr_read(uint32_t csrid) {
     return prot_addr_read(CSR_PMPCFG0, CSR_PMPADDR0, csrid - CSR_PMPADDR0, "pmp");
   if (in(csrid, CSR_PMAADDR0, CSR_PMAADDR15))
     return prot_addr_read(CSR_PMACFG0, CSR_PMAADDR0, csrid - CSR_PMAADDR0, "pma");
-  return img(csrid);
+  panic("CSR 0x%03x is listed with a read rule that csr_read lacks", csrid);
 }
 
 /* ---- mirrors ----------------------------------------------------------- */

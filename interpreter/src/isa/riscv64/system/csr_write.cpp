@@ -7,6 +7,7 @@
 #include "aia.h"
 #include "cpu/cpu.h"
 #include "csr_ops.h"
+#include "csr_table.h"
 #include "isa.h"
 #include "memory/mbmc.h"
 #include "trigger.h"
@@ -85,7 +86,7 @@ static void mcountinhibit_write(word_t src) {
   };
   follow(0, CSR_MCYCLE);
   follow(2, CSR_MINSTRET);
-  put(slot(CSR_MCOUNTINHIBIT), 0xfffffffdULL, src);
+  put(slot(CSR_MCOUNTINHIBIT), csr_mask(CSR_MCOUNTINHIBIT), src);
 }
 
 /* ---- PMP / PMA --------------------------------------------------------- */
@@ -120,7 +121,7 @@ static void prot_addr_write(uint32_t cfg0, uint32_t addr0, int i, word_t src,
     uint8_t next = prot_cfg(cfg0, i + 1);
     if (((next >> 3) & 3) == 1 && (next & 0x80)) locked = true;
   }
-  word_t value = src & 0x3fffffffffffULL;
+  word_t value = src & csr_mask(addr0 + i);
   if (!locked) slot(addr0 + i) = value;
   if (dynamic_config.debug_cosim)
     fprintf(stderr, "[VOREL] write %s addr%d to %016lx\n", what, i,
@@ -149,18 +150,11 @@ static void tdata1_write(word_t src) {
 
 /* ---- the per-CSR rules ------------------------------------------------- */
 
-// CSRs that name their VS counterpart while V = 1.
+// CSRs that name their VS counterpart while V = 1 (their twin in the list);
+// satp keeps its own rule, which goes to vsatp.
 static uint32_t vs_alias(uint32_t csr) {
-  switch (csr) {
-    case CSR_STVEC: return CSR_VSTVEC;
-    case CSR_SSCRATCH: return CSR_VSSCRATCH;
-    case CSR_SEPC: return CSR_VSEPC;
-    case CSR_SCAUSE: return CSR_VSCAUSE;
-    case CSR_STVAL: return CSR_VSTVAL;
-    case CSR_STIMECMP: return CSR_VSTIMECMP;
-    case CSR_SISELECT: return CSR_VSISELECT;
-    default: return csr;
-  }
+  const CsrReadRule &r = csr_info(csr).read;
+  return r.kind == CsrRead::kVsTwin && csr != CSR_SATP ? r.twin : csr;
 }
 
 static void virtual_ie_write(word_t src, bool only_where_h) {
@@ -183,38 +177,46 @@ static void virtual_ip_write(word_t src, bool only_where_h) {
 
 static void apply_rule(uint32_t csr, word_t src) {
   const bool v = cpu.v != 0;
+  const CsrInfo &info = csr_info(csr);
+  switch (info.write) {
+    case CsrWrite::kPlain: slot(csr) = src; return;
+    case CsrWrite::kMask: slot(csr) = src & info.mask; return;
+    case CsrWrite::kPut: put(slot(csr), info.mask, src); return;
+    case CsrWrite::kIgnore: return;
+    case CsrWrite::kRule: break;
+  }
+  const word_t fflags = csr_mask(CSR_FFLAGS), frm = csr_mask(CSR_FRM);
   switch (csr) {
     case CSR_FFLAGS:
-      put(slot(CSR_FCSR), 0x1f, src);
-      slot(CSR_FFLAGS) = src & 0x1f;
+      put(slot(CSR_FCSR), fflags, src);
+      slot(CSR_FFLAGS) = src & fflags;
       return;
     case CSR_FRM:
-      put(slot(CSR_FCSR), 0xe0, src << 5);
-      slot(CSR_FRM) = src & 7;
+      put(slot(CSR_FCSR), frm << 5, src << 5);
+      slot(CSR_FRM) = src & frm;
       return;
     case CSR_FCSR:
-      slot(CSR_FCSR) = src & 0xff;
-      slot(CSR_FFLAGS) = src & 0x1f;
-      slot(CSR_FRM) = (src >> 5) & 7;
+      slot(CSR_FCSR) = src & info.mask;
+      slot(CSR_FFLAGS) = src & fflags;
+      slot(CSR_FRM) = (src >> 5) & frm;
       return;
-    case CSR_VSTART: slot(CSR_VSTART) = src & 0x7f; return;
     case CSR_VXSAT:
-      slot(CSR_VXSAT) = src & 1;
+      slot(CSR_VXSAT) = src & info.mask;
       slot(CSR_VCSR) = (slot(CSR_VXRM) << 1) | slot(CSR_VXSAT);
       return;
     case CSR_VXRM:
-      slot(CSR_VXRM) = src & 3;
+      slot(CSR_VXRM) = src & info.mask;
       slot(CSR_VCSR) = (slot(CSR_VXRM) << 1) | slot(CSR_VXSAT);
       return;
     case CSR_VCSR:
-      slot(CSR_VCSR) = src & 7;
-      slot(CSR_VXSAT) = src & 1;
-      slot(CSR_VXRM) = (src >> 1) & 3;
+      slot(CSR_VCSR) = src & info.mask;
+      slot(CSR_VXSAT) = src & csr_mask(CSR_VXSAT);
+      slot(CSR_VXRM) = (src >> 1) & csr_mask(CSR_VXRM);
       return;
     case CSR_MSTATUS: {
       word_t &ms = slot(CSR_MSTATUS);
       word_t old_mpp = ms & (3ULL << MSTATUS_MPP_SHIFT);
-      put(ms, 0x4c0017e7faaULL, src);
+      put(ms, info.mask, src);
       if (((src >> MSTATUS_MPP_SHIFT) & 3) == 2)
         ms = (ms & ~(3ULL << MSTATUS_MPP_SHIFT)) | old_mpp;
       update_mmu_state();
@@ -226,14 +228,14 @@ static void apply_rule(uint32_t csr, word_t src) {
       if (!v) {
         word_t &ms = slot(CSR_MSTATUS);
         bool dte = slot(CSR_MENVCFG) & ENVCFG_DTE;
-        put(ms, dte ? 0x10c6722ULL : 0xc6722ULL, src);
+        put(ms, dte ? info.mask : info.mask & ~MSTATUS_SDT, src);
         if (ms & MSTATUS_SDT) ms &= ~MSTATUS_SIE;
         return;
       }
       [[fallthrough]];
     case CSR_VSSTATUS: {
       word_t &vs = slot(CSR_VSSTATUS);
-      put(vs, 0x10c6722ULL, src);
+      put(vs, csr_mask(CSR_VSSTATUS), src);
       if ((src & MSTATUS_SDT) && (slot(CSR_MENVCFG) & ENVCFG_DTE) &&
           (slot(CSR_HENVCFG) & ENVCFG_DTE))
         vs &= ~MSTATUS_SIE;
@@ -242,24 +244,14 @@ static void apply_rule(uint32_t csr, word_t src) {
     case CSR_MTVEC: case CSR_STVEC: case CSR_VSTVEC:
       tvec_write(slot(csr), src);
       return;
-    case CSR_MEDELEG: put(slot(csr), 0xfcb7ffULL, src); return;
-    case CSR_MIDELEG: put(slot(csr), 0x2222ULL, src); return;
-    case CSR_MIE: put(slot(csr), 0x3eeeULL, src); return;
-    case CSR_HIE: put(slot(CSR_MIE), 0x1444ULL, src); return;
-    case CSR_MCOUNTEREN: case CSR_SCOUNTEREN: case CSR_HCOUNTEREN:
-      put(slot(csr), 0xffffffffULL, src);
-      return;
+    case CSR_HIE: put(slot(CSR_MIE), info.mask, src); return;
     case CSR_MCOUNTINHIBIT: mcountinhibit_write(src); return;
     case CSR_MCYCLE: counter_write(CSR_MCYCLE, 0, src); return;
     case CSR_MINSTRET: counter_write(CSR_MINSTRET, 2, src); return;
-    case CSR_MISA: case CSR_TINFO: return;
-    case CSR_MEPC: case CSR_SEPC: case CSR_VSEPC: case CSR_MNEPC:
-      slot(csr) = src & ~1ULL;
-      return;
     case CSR_SATP:
       if (!satp_mode_ok(src)) return;
       if (v) update_vsatp(src);
-      else slot(CSR_SATP) = src & 0x9ffff00fffffffffULL;
+      else slot(CSR_SATP) = src & info.mask;
       return;
     case CSR_VSATP: update_vsatp(src); return;
     case CSR_HGATP: {
@@ -280,16 +272,12 @@ static void apply_rule(uint32_t csr, word_t src) {
       if (((src >> 32) & 3) != 1) put(slot(csr), 3ULL << 32, src);
       return;
     case CSR_HSTATUS:
-      put(slot(csr), 0x73f3c0ULL, src);
+      put(slot(csr), info.mask, src);
       if (((src >> 48) & 3) != 1) put(slot(csr), 3ULL << 48, src);
       return;
-    case CSR_HEDELEG: put(slot(csr), 0xcb1ffULL, src); return;
     case CSR_HIDELEG:
-      slot(csr) = (src & 0x2444) | (slot(csr) & slot(CSR_MVIEN) & ~0x3fffULL);
+      slot(csr) = (src & info.mask) | (slot(csr) & slot(CSR_MVIEN) & ~0x3fffULL);
       return;
-    case CSR_MVIEN: put(slot(csr), ~0x3dfdULL, src); return;
-    case CSR_HVIEN: put(slot(csr), ~0x3fffULL, src); return;
-    case CSR_HVIP: put(slot(csr), ~0x3bbbULL, src); return;
     case CSR_HIP: put(slot(CSR_HVIP), bit(2), src); return;
     case CSR_MIP: {
       put(slot(CSR_MIP), bit(1) | bit(13), src);
@@ -328,12 +316,9 @@ static void apply_rule(uint32_t csr, word_t src) {
       return;
     }
     case CSR_VSIP: virtual_ip_write(src, true); return;
-    case CSR_MSTATEEN0: case CSR_HSTATEEN0:
-      slot(csr) = src & 0xde00000000000001ULL;
+    case CSR_MISELECT: case CSR_SISELECT: case CSR_VSISELECT:
+      if (src <= info.mask) slot(csr) = src;
       return;
-    case CSR_SSTATEEN0: slot(csr) = src & 1; return;
-    case CSR_MISELECT: if (src <= 0xff) slot(csr) = src; return;
-    case CSR_SISELECT: case CSR_VSISELECT: if (src <= 0xfff) slot(csr) = src; return;
     case CSR_MIREG: {
       word_t sel = slot(CSR_MISELECT);
       if (!iselect_is_major_ip(sel)) return;
@@ -351,13 +336,10 @@ static void apply_rule(uint32_t csr, word_t src) {
       update_siprios();
       return;
     }
-    case CSR_VSIREG: case CSR_MTOPEI: case CSR_STOPEI: case CSR_VSTOPEI:
-    case CSR_MTOPI: case CSR_STOPI: case CSR_VSTOPI:
-      return;
     case CSR_MNSTATUS: {
       word_t &ns = slot(csr);
       word_t old_mnpp = ns & (3ULL << 11);
-      put(ns, 0x1888ULL, src);
+      put(ns, info.mask, src);
       if (((src >> 11) & 3) == 2) ns = (ns & ~(3ULL << 11)) | old_mnpp;
       return;
     }
@@ -375,35 +357,20 @@ static void apply_rule(uint32_t csr, word_t src) {
         cpu.TM->triggers[sel].tdata2 = src;
       return;
     }
-    case CSR_MCONTEXT: case CSR_HCONTEXT: slot(CSR_MCONTEXT) = src & 0x3fff; return;
-    case CSR_SCONTEXT: slot(csr) = src & 0xffffffffULL; return;
-    case CSR_SBPCTL: slot(csr) = src & 0x7f; return;
-    case CSR_SPFCTL: slot(csr) = src & 0x3fffff; return;
-    case CSR_SLVPREDCTL: slot(csr) = src & 0x1ff; return;
-    case CSR_SMBLOCKCTL: slot(csr) = src & 0x3ff; return;
-    case CSR_SRNCTL: slot(csr) = src & 0x5; return;
-    case CSR_MCOREPWR: case CSR_MFLUSHPWR: put(slot(csr), 1, src); return;
+    case CSR_MCONTEXT: case CSR_HCONTEXT: slot(CSR_MCONTEXT) = src & info.mask; return;
 #ifdef CONFIG_RV_MBMC
     case CSR_MBMC: slot(csr) = mbmc_write_value(slot(csr), src); return;
 #endif
     default: break;
   }
-  if (in(csr, CSR_MSTATEEN0 + 1, CSR_MSTATEEN0 + 3) ||
-      in(csr, CSR_HSTATEEN0 + 1, CSR_HSTATEEN0 + 3)) {
-    slot(csr) = src & (1ULL << 63);
-  } else if (in(csr, CSR_SSTATEEN0 + 1, CSR_SSTATEEN0 + 3)) {
-    slot(csr) = 0;
-  } else if (in(csr, CSR_MHPMEVENT3, CSR_MHPMEVENT31)) {
+  if (in(csr, CSR_MHPMEVENT3, CSR_MHPMEVENT31)) {
     mhpmevent_write(csr, src);
-  } else if (in(csr, CSR_MHPMCOUNTER3, CSR_MHPMCOUNTER31) ||
-             in(csr, CSR_PMPADDR0 + 16, CSR_PMPADDR0 + 63)) {
-    // not writable
   } else if (in(csr, CSR_PMPADDR0, CSR_PMPADDR15)) {
     prot_addr_write(CSR_PMPCFG0, CSR_PMPADDR0, csr - CSR_PMPADDR0, src, "pmp");
   } else if (in(csr, CSR_PMAADDR0, CSR_PMAADDR15)) {
     prot_addr_write(CSR_PMACFG0, CSR_PMAADDR0, csr - CSR_PMAADDR0, src, "pma");
   } else {
-    slot(csr) = src;
+    panic("CSR 0x%03x is listed with a write rule that csr_write lacks", csr);
   }
 }
 

@@ -166,12 +166,12 @@ word_t raise_intr(word_t NO, vaddr_t epc) {
     word_t ms = csr_array[CSR_MSTATUS];
     bool mem_virt = ((ms >> MSTATUS_MPRV_BIT) & 1) &&
                     ((ms >> MSTATUS_MPV_BIT) & 1) &&
-                    ((ms >> MSTATUS_MPP_SHIFT_) & 3) != MODE_M;
+                    ((ms >> MSTATUS_MPP_SHIFT) & 3) != MODE_M;
     int gva = gen_gva(NO, is_hls, mem_virt);
     TrapValues t = trap_values(NO, epc);
     csr_array[CSR_MCAUSE] = NO;
     csr_array[CSR_MEPC] = epc;
-    csr_set_field(CSR_MSTATUS, MSTATUS_MPP_SHIFT_, 3, mode);
+    csr_set_field(CSR_MSTATUS, MSTATUS_MPP_SHIFT, 3, mode);
     csr_set_bit(CSR_MSTATUS, MSTATUS_MPIE_BIT,
                 csr_bit(CSR_MSTATUS, MSTATUS_MIE_BIT));
     csr_set_bit(CSR_MSTATUS, MSTATUS_MIE_BIT, 0);

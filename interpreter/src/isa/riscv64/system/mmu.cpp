@@ -28,7 +28,7 @@ bool atp_on(int csr) {
 }
 
 word_t mstatus_bit(int bit) { return csr_bit(CSR_MSTATUS, bit); }
-word_t mstatus_mpp() { return (csr_array[CSR_MSTATUS] >> MSTATUS_MPP_SHIFT_) & 3; }
+word_t mstatus_mpp() { return (csr_array[CSR_MSTATUS] >> MSTATUS_MPP_SHIFT) & 3; }
 
 bool is_fetch(int type) { return type == MEM_TYPE_IFETCH; }
 bool is_write(int type) {

@@ -113,7 +113,7 @@ bool isa_pmp_check_permission(paddr_t addr, int len, int type, int out_mode) {
   if (out_mode == MODE_M) {
     bool mprv = csr_bit(CSR_MSTATUS, MSTATUS_MPRV_BIT);
     out_mode = (mprv && type != MEM_TYPE_IFETCH)
-                   ? (int)((csr_array[CSR_MSTATUS] >> MSTATUS_MPP_SHIFT_) & 3)
+                   ? (int)((csr_array[CSR_MSTATUS] >> MSTATUS_MPP_SHIFT) & 3)
                    : (int)cpu.mode;
   }
   bool full;

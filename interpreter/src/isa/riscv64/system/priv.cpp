@@ -93,7 +93,7 @@ word_t riscv64_priv_sret() {
 
 word_t riscv64_priv_mret() {
   if (cpu.mode < MODE_M) illegal();
-  word_t mpp = (csr_array[CSR_MSTATUS] >> MSTATUS_MPP_SHIFT_) & 3;
+  word_t mpp = (csr_array[CSR_MSTATUS] >> MSTATUS_MPP_SHIFT) & 3;
   bool mpv = ms_bit(MSTATUS_MPV_BIT);
   Target t = target_of(mpp, mpv);
   csr_set_bit(CSR_MSTATUS, MSTATUS_MIE_BIT, ms_bit(MSTATUS_MPIE_BIT));
@@ -111,7 +111,7 @@ word_t riscv64_priv_mret() {
     csr_set_bit(CSR_MSTATUS, MSTATUS_MPRV_BIT, 0);
   }
   cpu.mode = mpp;
-  csr_set_field(CSR_MSTATUS, MSTATUS_MPP_SHIFT_, 3, MODE_U);
+  csr_set_field(CSR_MSTATUS, MSTATUS_MPP_SHIFT, 3, MODE_U);
   after_return();
   return csr_array[CSR_MEPC];
 }
