@@ -542,17 +542,6 @@ TEST(LoopClock, TicksConvertToWallClockMicroseconds) {
 
 namespace {
 
-std::string file_text(const char *path) {
-  std::string s;
-  if (FILE *fp = fopen(path, "rb")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, fp)) > 0) s.append(buf, n);
-    fclose(fp);
-  }
-  return s;
-}
-
 // The buffered log modes with a ring of four rows: what the file holds
 // after each line and after closing.
 TEST(LogModes, RingOfFourRows) {
@@ -580,9 +569,9 @@ TEST(LogModes, RingOfFourRows) {
   for (const Case &c : cases) {
     init_log("ring.log", c.fast, c.small);
     for (int i = 1; i <= c.lines; i++) log_write("line %d\n", i);
-    EXPECT_EQ(file_text("ring.log"), lines(1, c.file_after_lines)) << c.name;
+    EXPECT_EQ(read_file("ring.log"), lines(1, c.file_after_lines)) << c.name;
     log_close();
-    EXPECT_EQ(file_text("ring.log"), lines(c.first_kept, c.lines)) << c.name;
+    EXPECT_EQ(read_file("ring.log"), lines(c.first_kept, c.lines)) << c.name;
   }
   log_ring_rows = saved_rows;
 }
@@ -599,12 +588,12 @@ TEST(LogModes, BufferedLineIsCutAfter511Characters) {
     log_write("%s", longline.c_str());
     log_write("next\n");
     log_close();
-    EXPECT_EQ(file_text("cut.log"), longline.substr(0, 511) + "next\n") << fast;
+    EXPECT_EQ(read_file("cut.log"), longline.substr(0, 511) + "next\n") << fast;
   }
   init_log("whole.log", false, false);
   log_write("%s", longline.c_str());
   log_close();
-  EXPECT_EQ(file_text("whole.log"), longline);
+  EXPECT_EQ(read_file("whole.log"), longline);
   log_ring_rows = saved_rows;
 }
 

@@ -174,17 +174,6 @@ std::string facts() {
   return out;
 }
 
-std::string read_file(const char *path) {
-  std::string s;
-  if (FILE *fp = fopen(path, "rb")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, fp)) > 0) s.append(buf, n);
-    fclose(fp);
-  }
-  return s;
-}
-
 }  // namespace
 
 // csr_facts            prints the facts

@@ -336,25 +336,24 @@ TEST_F(RefApi, ReservationFollowsTheDesignsStoreConditional) {
   b.gpr[11] = addr;
   regs_in(b);
   api().cosim_exec(1);
-  SyncState s = {0, 0};
-  api().cosim_uarchstatus_cpy(&s, COSIM_TO_DUT);
-  ASSERT_EQ(s.lrscValid, 1u);
-  ASSERT_EQ(s.lrscAddr, addr);
+  // The reservation as the REF shows it (the copy overwrites both words).
+  auto reservation = [] {
+    SyncState s = {7, 7};
+    api().cosim_uarchstatus_cpy(&s, COSIM_TO_DUT);
+    return s;
+  };
+  ASSERT_EQ(reservation().lrscValid, 1u);
+  ASSERT_EQ(reservation().lrscAddr, addr);
 
   // The design's store-conditional succeeded (flag 0): the reservation stays.
-  s = {0, 0};
-  api().cosim_uarchstatus_sync(&s);
-  s = {0, 0};
-  api().cosim_uarchstatus_cpy(&s, COSIM_TO_DUT);
-  EXPECT_EQ(s.lrscValid, 1u);
-  EXPECT_EQ(s.lrscAddr, addr);
-
+  SyncState sc = {0, 0};
+  api().cosim_uarchstatus_sync(&sc);
+  EXPECT_EQ(reservation().lrscValid, 1u);
+  EXPECT_EQ(reservation().lrscAddr, addr);
   // It failed (flag 1): the reservation is dropped.
-  s = {1, 0};
-  api().cosim_uarchstatus_sync(&s);
-  s = {1, 0};
-  api().cosim_uarchstatus_cpy(&s, COSIM_TO_DUT);
-  EXPECT_EQ(s.lrscValid, 0u);
+  sc = {1, 0};
+  api().cosim_uarchstatus_sync(&sc);
+  EXPECT_EQ(reservation().lrscValid, 0u);
 }
 
 TEST_F(RefApi, RamSizeZeroKeepsTheSize) {

@@ -38,6 +38,17 @@ std::string capture_stderr(const std::function<void()> &fn) {
   return capture_fd(2, fn);
 }
 
+std::string read_file(const char *path) {
+  std::string s;
+  if (FILE *fp = fopen(path, "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, fp)) > 0) s.append(buf, n);
+    fclose(fp);
+  }
+  return s;
+}
+
 PrivateWorkDir::PrivateWorkDir() {
   char tmpl[] = "work-XXXXXX";
   if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) {
