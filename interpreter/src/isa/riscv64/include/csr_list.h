@@ -25,6 +25,7 @@
 #ifndef VOREL_CSR_LIST_H
 #define VOREL_CSR_LIST_H
 
+// clang-format off (one entry a line)
 #define CSR_LIST(C, R)                                                             \
   /* unprivileged floating point and vector */                                     \
   C(FFLAGS, 0x001, ALL, 0x1f, W_RULE, R_RULE, A_FP)                                 \
@@ -197,5 +198,6 @@
   BIT(STATEEN, C, 0) BIT(STATEEN, CONTEXT, 57) BIT(STATEEN, IMSIC, 58)             \
   BIT(STATEEN, AIA, 59) BIT(STATEEN, CSRIND, 60) BIT(STATEEN, ENVCFG, 62)          \
   BIT(STATEEN, SE0, 63)
+// clang-format on
 
 #endif
