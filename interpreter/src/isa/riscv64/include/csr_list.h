@@ -25,7 +25,8 @@
 #ifndef VOREL_CSR_LIST_H
 #define VOREL_CSR_LIST_H
 
-// clang-format off (one entry a line)
+// One entry a line.
+// clang-format off
 #define CSR_LIST(C, R)                                                             \
   /* unprivileged floating point and vector */                                     \
   C(FFLAGS, 0x001, ALL, 0x1f, W_RULE, R_RULE, A_FP)                                 \
