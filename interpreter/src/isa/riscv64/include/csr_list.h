@@ -181,7 +181,8 @@
 //   BIT(csr, name, position)      <csr>_<name>_BIT, mask <csr>_<name>
 //   FIELD(csr, name, lsb, width)  <csr>_<name>_SHIFT, mask <csr>_<name>_MASK
 // The status fields also apply to sstatus and vsstatus, the ENVCFG fields
-// to menvcfg, henvcfg and senvcfg, the STATEEN fields to every xstateen0.
+// to menvcfg, henvcfg and senvcfg, the IP fields (interrupt numbers) to the
+// pending and enable CSRs, the STATEEN fields to every xstateen0.
 #define CSR_FIELDS(BIT, FIELD)                                                    \
   BIT(MSTATUS, SIE, 1) BIT(MSTATUS, MIE, 3) BIT(MSTATUS, SPIE, 5)                  \
   BIT(MSTATUS, MPIE, 7) BIT(MSTATUS, SPP, 8) FIELD(MSTATUS, MPP, 11, 2)            \
@@ -195,6 +196,10 @@
   BIT(MNSTATUS, NMIE, 3) BIT(MNSTATUS, MNPV, 7) FIELD(MNSTATUS, MNPP, 11, 2)       \
   FIELD(ENVCFG, PMM, 32, 2) BIT(ENVCFG, DTE, 59) BIT(ENVCFG, PBMTE, 62)            \
   BIT(ENVCFG, STCE, 63)                                                            \
+  FIELD(ENVCFG, CBIE, 4, 2) BIT(ENVCFG, CBCFE, 6) BIT(ENVCFG, CBZE, 7)              \
+  BIT(IP, SSIP, 1) BIT(IP, VSSIP, 2) BIT(IP, MSIP, 3) BIT(IP, STIP, 5)              \
+  BIT(IP, VSTIP, 6) BIT(IP, MTIP, 7) BIT(IP, SEIP, 9) BIT(IP, VSEIP, 10)            \
+  BIT(IP, MEIP, 11) BIT(IP, SGEIP, 12) BIT(IP, LCOFIP, 13)                          \
   BIT(MVIEN, SSIE, 1) BIT(MVIEN, SEIE, 9) BIT(HVICTL, VTI, 30)                     \
   BIT(STATEEN, C, 0) BIT(STATEEN, CONTEXT, 57) BIT(STATEEN, IMSIC, 58)             \
   BIT(STATEEN, AIA, 59) BIT(STATEEN, CSRIND, 60) BIT(STATEEN, ENVCFG, 62)          \

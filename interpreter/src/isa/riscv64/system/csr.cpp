@@ -66,23 +66,23 @@ word_t sstatus_read(bool vsreg_read, bool bare_read) {
 static word_t compose_mip(bool with_mvip_seip) {
   const NonRegInterruptPending &p = cpu.non_reg_interrupt_pending;
   word_t slot = img(CSR_MIP), hvip = img(CSR_HVIP);
-  word_t mip = slot & (bit(1) | bit(13));
-  mip |= hvip & bit(2);
-  if (p.platform_irp_msip) mip |= bit(3);
+  word_t mip = slot & (IP_SSIP | IP_LCOFIP);
+  mip |= hvip & IP_VSSIP;
+  if (p.platform_irp_msip) mip |= IP_MSIP;
   if (img(CSR_MENVCFG) & ENVCFG_STCE) {
-    if (p.platform_irp_stip) mip |= bit(5);
+    if (p.platform_irp_stip) mip |= IP_STIP;
   } else {
-    mip |= slot & bit(5);
+    mip |= slot & IP_STIP;
   }
-  if ((hvip & bit(6)) || p.platform_irp_vstip) mip |= bit(6);
-  if (p.platform_irp_mtip) mip |= bit(7);
+  if ((hvip & IP_VSTIP) || p.platform_irp_vstip) mip |= IP_VSTIP;
+  if (p.platform_irp_mtip) mip |= IP_MTIP;
   bool seip = p.platform_irp_seip || p.from_aia_seip;
-  if (with_mvip_seip && !(img(CSR_MVIEN) & MVIEN_SEIE) && has(img(CSR_MVIP), 9))
+  if (with_mvip_seip && !(img(CSR_MVIEN) & MVIEN_SEIE) && (img(CSR_MVIP) & IP_SEIP))
     seip = true;
-  if (seip) mip |= bit(9);
-  if ((hvip & bit(10)) || p.platform_irp_vseip) mip |= bit(10);
-  if (p.platform_irp_meip || p.from_aia_meip) mip |= bit(11);
-  if (img(CSR_HGEIP) & img(CSR_HGEIE) & 0x3e) mip |= bit(12);
+  if (seip) mip |= IP_SEIP;
+  if ((hvip & IP_VSEIP) || p.platform_irp_vseip) mip |= IP_VSEIP;
+  if (p.platform_irp_meip || p.from_aia_meip) mip |= IP_MEIP;
+  if (img(CSR_HGEIP) & img(CSR_HGEIE) & csr_mask(CSR_HGEIP)) mip |= IP_SGEIP;
   return mip;
 }
 
@@ -348,10 +348,10 @@ word_t csr_read(uint32_t csrid) {
     }
     case CSR_MIP: return get_mip();
     case CSR_MVIP: {
-      word_t r = mvip & (~0x3fffULL | bit(9));
+      word_t r = mvip & (~0x3fffULL | IP_SEIP);
       word_t ssip_src = (mvien & MVIEN_SSIE) ? mvip : img(CSR_MIP);
-      r |= ssip_src & bit(1);
-      if (!(img(CSR_MENVCFG) & ENVCFG_STCE)) r |= img(CSR_MIP) & bit(5);
+      r |= ssip_src & IP_SSIP;
+      if (!(img(CSR_MENVCFG) & ENVCFG_STCE)) r |= img(CSR_MIP) & IP_STIP;
       return r;
     }
     case CSR_HIP: return ((get_mip() & 0x1440) | (img(CSR_HVIP) & 4)) & mideleg;

@@ -52,11 +52,11 @@ static void tvec_write(word_t &dst, word_t src) {
   dst = (src & ~3ULL) | mode;
 }
 
-// envcfg fields cbie (5:4, 2 reserved) and pmm (33:32, 1 reserved).
+// envcfg fields cbie (2 reserved) and pmm (1 reserved).
 static void envcfg_common(word_t &dst, word_t src) {
-  put(dst, bit(6) | bit(7), src);
-  if (((src >> 4) & 3) != 2) put(dst, 3ULL << 4, src);
-  if (((src >> 32) & 3) != 1) put(dst, 3ULL << 32, src);
+  put(dst, ENVCFG_CBCFE | ENVCFG_CBZE, src);
+  if (((src >> ENVCFG_CBIE_SHIFT) & 3) != 2) put(dst, ENVCFG_CBIE_MASK, src);
+  if (((src >> ENVCFG_PMM_SHIFT) & 3) != 1) put(dst, ENVCFG_PMM_MASK, src);
 }
 
 static void mhpmevent_write(uint32_t csr, word_t src) {
@@ -161,16 +161,16 @@ static void virtual_ie_write(word_t src, bool only_where_h) {
   word_t h = get_hideleg(), mideleg = slot(CSR_MIDELEG), mvien = slot(CSR_MVIEN);
   word_t low = ((src & 0x222) << 1);  // bits 1, 5, 9 -> 2, 6, 10
   put(slot(CSR_MIE), only_where_h ? (0x444 & h) : 0x444, low);
-  put(slot(CSR_MIE), bit(13) & mideleg & h, src);
+  put(slot(CSR_MIE), IP_LCOFIP & mideleg & h, src);
   put(slot(CSR_SIE), kHi & mvien & ~mideleg & h, src);
   put(slot(CSR_VSIE), kHi & slot(CSR_HVIEN) & ~h, src);
 }
 
 static void virtual_ip_write(word_t src, bool only_where_h) {
   word_t h = get_hideleg(), mideleg = slot(CSR_MIDELEG), mvien = slot(CSR_MVIEN);
-  if (!only_where_h || has(h, 2)) put(slot(CSR_HVIP), bit(2), src << 1);
+  if (!only_where_h || has(h, IP_VSSIP_BIT)) put(slot(CSR_HVIP), IP_VSSIP, src << 1);
   slot(CSR_MIP) = get_mip();
-  put(slot(CSR_MIP), bit(13) & mideleg & h, src);
+  put(slot(CSR_MIP), IP_LCOFIP & mideleg & h, src);
   put(slot(CSR_MVIP), kHi & ~mideleg & mvien & h, src);
   put(slot(CSR_HVIP), kHi & slot(CSR_HVIEN) & ~h, src);
 }
@@ -215,10 +215,10 @@ static void apply_rule(uint32_t csr, word_t src) {
       return;
     case CSR_MSTATUS: {
       word_t &ms = slot(CSR_MSTATUS);
-      word_t old_mpp = ms & (3ULL << MSTATUS_MPP_SHIFT);
+      word_t old_mpp = ms & MSTATUS_MPP_MASK;
       put(ms, info.mask, src);
       if (((src >> MSTATUS_MPP_SHIFT) & 3) == 2)
-        ms = (ms & ~(3ULL << MSTATUS_MPP_SHIFT)) | old_mpp;
+        ms = (ms & ~MSTATUS_MPP_MASK) | old_mpp;
       update_mmu_state();
       if (src & MSTATUS_MDT) ms &= ~MSTATUS_MIE;
       if (src & MSTATUS_SDT) ms &= ~MSTATUS_SIE;
@@ -262,40 +262,40 @@ static void apply_rule(uint32_t csr, word_t src) {
       return;
     }
     case CSR_MENVCFG: case CSR_HENVCFG:
-      put(slot(csr), ENVCFG_STCE | bit(62) | ENVCFG_DTE, src);
+      put(slot(csr), ENVCFG_STCE | ENVCFG_PBMTE | ENVCFG_DTE, src);
       envcfg_common(slot(csr), src);
       if (csr == CSR_HENVCFG && !(slot(CSR_HENVCFG) & ENVCFG_DTE))
         slot(CSR_VSSTATUS) &= ~MSTATUS_SDT;
       return;
     case CSR_SENVCFG: envcfg_common(slot(csr), src); return;
     case CSR_MSECCFG:
-      if (((src >> 32) & 3) != 1) put(slot(csr), 3ULL << 32, src);
+      if (((src >> ENVCFG_PMM_SHIFT) & 3) != 1) put(slot(csr), ENVCFG_PMM_MASK, src);
       return;
     case CSR_HSTATUS:
       put(slot(csr), info.mask, src);
-      if (((src >> 48) & 3) != 1) put(slot(csr), 3ULL << 48, src);
+      if (((src >> HSTATUS_HUPMM_SHIFT) & 3) != 1) put(slot(csr), HSTATUS_HUPMM_MASK, src);
       return;
     case CSR_HIDELEG:
       slot(csr) = (src & info.mask) | (slot(csr) & slot(CSR_MVIEN) & ~0x3fffULL);
       return;
-    case CSR_HIP: put(slot(CSR_HVIP), bit(2), src); return;
+    case CSR_HIP: put(slot(CSR_HVIP), IP_VSSIP, src); return;
     case CSR_MIP: {
-      put(slot(CSR_MIP), bit(1) | bit(13), src);
-      put(slot(CSR_HVIP), bit(2), src);
-      if (!(slot(CSR_MENVCFG) & ENVCFG_STCE)) put(slot(CSR_MIP), bit(5), src);
-      if (!(slot(CSR_MVIEN) & MVIEN_SEIE)) put(slot(CSR_MVIP), bit(9), src);
+      put(slot(CSR_MIP), IP_SSIP | IP_LCOFIP, src);
+      put(slot(CSR_HVIP), IP_VSSIP, src);
+      if (!(slot(CSR_MENVCFG) & ENVCFG_STCE)) put(slot(CSR_MIP), IP_STIP, src);
+      if (!(slot(CSR_MVIEN) & MVIEN_SEIE)) put(slot(CSR_MVIP), IP_SEIP, src);
       return;
     }
     case CSR_MVIP: {
       word_t keep = slot(CSR_MIP);
-      put(slot(CSR_MVIP), kHi & ~bit(13), src);
-      put(slot(CSR_MVIP), bit(9), src);
+      put(slot(CSR_MVIP), kHi & ~IP_LCOFIP, src);
+      put(slot(CSR_MVIP), IP_SEIP, src);
       word_t mip = get_mip();
-      word_t mine = bit(1) | bit(5) | bit(13);
+      word_t mine = IP_SSIP | IP_STIP | IP_LCOFIP;
       mip = (mip & ~mine) | (keep & mine);
-      if (slot(CSR_MVIEN) & MVIEN_SSIE) put(slot(CSR_MVIP), bit(1), src);
-      else put(mip, bit(1), src);
-      if (!(slot(CSR_MENVCFG) & ENVCFG_STCE)) put(mip, bit(5), src);
+      if (slot(CSR_MVIEN) & MVIEN_SSIE) put(slot(CSR_MVIP), IP_SSIP, src);
+      else put(mip, IP_SSIP, src);
+      if (!(slot(CSR_MENVCFG) & ENVCFG_STCE)) put(mip, IP_STIP, src);
       slot(CSR_MIP) = mip;
       return;
     }
@@ -311,8 +311,8 @@ static void apply_rule(uint32_t csr, word_t src) {
       if (v) { virtual_ip_write(src, false); return; }
       word_t mideleg = slot(CSR_MIDELEG);
       slot(CSR_MIP) = get_mip();
-      put(slot(CSR_MIP), (bit(1) | bit(13)) & mideleg, src);
-      put(slot(CSR_MVIP), (bit(1) | kHi) & slot(CSR_MVIEN) & ~mideleg, src);
+      put(slot(CSR_MIP), (IP_SSIP | IP_LCOFIP) & mideleg, src);
+      put(slot(CSR_MVIP), (IP_SSIP | kHi) & slot(CSR_MVIEN) & ~mideleg, src);
       return;
     }
     case CSR_VSIP: virtual_ip_write(src, true); return;
@@ -338,9 +338,9 @@ static void apply_rule(uint32_t csr, word_t src) {
     }
     case CSR_MNSTATUS: {
       word_t &ns = slot(csr);
-      word_t old_mnpp = ns & (3ULL << 11);
+      word_t old_mnpp = ns & MNSTATUS_MNPP_MASK;
       put(ns, info.mask, src);
-      if (((src >> 11) & 3) == 2) ns = (ns & ~(3ULL << 11)) | old_mnpp;
+      if (((src >> MNSTATUS_MNPP_SHIFT) & 3) == 2) ns = (ns & ~MNSTATUS_MNPP_MASK) | old_mnpp;
       return;
     }
     case CSR_PMPCFG0: case CSR_PMPCFG2:
