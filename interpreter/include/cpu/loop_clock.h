@@ -8,7 +8,7 @@
 //
 // Even the counter costs 10 to 30 ns a read on the machines this runs on,
 // as much as a whole instruction at one instruction per call, so the loop
-// does not time every call: LoopTimer times one call in about sixteen and
+// does not time every call: LoopTimer times one call in about 32 and
 // scales (see there).
 #ifndef VOREL_LOOP_CLOCK_H
 #define VOREL_LOOP_CLOCK_H
@@ -44,14 +44,19 @@ uint64_t to_us(uint64_t ticks);
 // The gap from one timed call to the next is drawn uniformly from 1 to
 // 2 * kMeanGap - 1 calls, so the timed calls fall on every phase of a loop
 // in the guest program, whatever its length, and their mean duration times
-// the number of calls estimates the total without bias. A timed call's two
-// clock reads add the clock's own cost to what it measures; that cost is
-// the difference of two back-to-back reads, measured now and then while
-// timing and subtracted from every timed call. A call's clock cost is thus
-// one counter decrement, plus two clock reads on one call in kMeanGap.
+// the number of calls estimates the total. A call's clock cost is thus one
+// counter decrement, plus two clock reads on one call in kMeanGap.
+//
+// The two reads of a timed call are not ordered with the call's own
+// instructions: the second is taken while the last of them may still be in
+// flight, which shortens the interval by about as much as the read's own
+// cost lengthens it, so the interval is used as it is. (Fencing the reads
+// instead makes each timed call drain the processor and subtracting a
+// measured read cost then undercounts; bench/e2e checks the result against
+// the wall clock of a free run.)
 class LoopTimer {
  public:
-  static constexpr uint32_t kMeanGap = 16;
+  static constexpr uint32_t kMeanGap = 32;
 
   // At the start of a call: whether the call is to be timed, with its
   // starting tick in `start` when it is.
@@ -70,17 +75,12 @@ class LoopTimer {
  private:
   uint32_t next_gap();
 
-  uint32_t countdown_ = 1;  // the first call is timed
-  uint32_t gap_ = 1;        // length of the current gap
+  uint32_t countdown_ = 1;     // the first call is timed
+  uint32_t gap_ = 1;           // length of the current gap
   uint64_t calls_before_ = 0;  // calls up to the last timed one
-  // Ticks of the timed calls less the clock's cost, in 1/16 ticks.
-  int64_t timed_sum16_ = 0;
-  uint64_t timed_ = 0;     // number of timed calls
+  uint64_t timed_sum_ = 0;     // ticks of the timed calls counted
+  uint64_t timed_ = 0;         // number of timed calls counted
   uint32_t rng_ = 0x9e3779b9u;
-  uint32_t calibrate_in_ = 1;  // timed calls until the next cost reading
-  // The cost of one clock read pair in 1/16 ticks, a running mean.
-  uint64_t cost16_ = 0;
-  bool cost_known_ = false;
 };
 
 }  // namespace loop_clock

@@ -155,16 +155,10 @@ static void execute(uint64_t &remain) {
   }
 }
 
-void cpu_exec(uint64_t n) {
-  vorel_assert(n <= 1);
-  if (vorel_state.state == VOREL_END || vorel_state.state == VOREL_ABORT) {
-    printf("Program execution has ended. To restart the program, exit VOREL "
-           "and run again.\n");
-    return;
-  }
+// A call on a running hart. Not inlined into cpu_exec, so that its entry
+// and exit fall inside the timed part of the call.
+[[gnu::noinline]] static void run(uint64_t n) {
   vorel_state.state = VOREL_RUNNING;
-  uint64_t start = 0;
-  const bool timed = loop_timer.begin(start);
   uint64_t remain = n;
 
   if (context_idx > CONTEXT_STACK_SIZE - 2) context_stack_error();
@@ -194,7 +188,20 @@ void cpu_exec(uint64_t n) {
   }
   if (vorel_state.state == VOREL_RUNNING && (remain == 0 || trapped))
     vorel_state.state = VOREL_QUIT;
+  pop_context();
+}
 
+void cpu_exec(uint64_t n) {
+  vorel_assert(n <= 1);
+  if (vorel_state.state == VOREL_END || vorel_state.state == VOREL_ABORT) {
+    printf("Program execution has ended. To restart the program, exit VOREL "
+           "and run again.\n");
+    return;
+  }
+  // The call counts as loop time up to the end-of-run report.
+  uint64_t start = 0;
+  const bool timed = loop_timer.begin(start);
+  run(n);
   if (timed) loop_timer.end(start);
   if (vorel_state.state == VOREL_END || vorel_state.state == VOREL_ABORT) {
     const char *what = vorel_state.state == VOREL_ABORT
@@ -206,5 +213,4 @@ void cpu_exec(uint64_t n) {
     Log("trap code:%d\n", (int)vorel_state.halt_ret);
     monitor_statistic();
   }
-  pop_context();
 }

@@ -72,37 +72,29 @@ uint64_t to_us(uint64_t ticks) {
   return (uint64_t)((unsigned __int128)ticks * us / elapsed);
 }
 
-// Every kCalibrateEvery-th timed call reads the clock a third time, right
-// after the second read, to follow the clock's cost as the machine's load
-// changes it. A reading far above the mean is a preemption between the two
-// reads, not the clock's cost, and is left out.
-static constexpr uint32_t kCalibrateEvery = 8;
+// A timed call that took a thousand times the mean of the calls timed so
+// far (and more than kLongCall ticks) was preempted or waited for the host
+// system. Scaled up like the others it would stand for as many waits as
+// the calls it represents, so it is left out, and the calls of its gap
+// count at the mean of the rest. Until kSettled calls are timed, all count.
+static constexpr uint64_t kLongCall = 1000;
+static constexpr uint64_t kSettled = 64;
 
 void LoopTimer::end(uint64_t start) {
-  uint64_t t1 = now();
-  if (--calibrate_in_ == 0) {
-    calibrate_in_ = kCalibrateEvery;
-    uint64_t pair16 = (now() - t1) * 16;
-    if (!cost_known_) {
-      cost16_ = pair16;
-      cost_known_ = true;
-    } else if (pair16 <= 8 * cost16_ + 16) {
-      cost16_ = cost16_ - cost16_ / 16 + pair16 / 16;
-    }
+  uint64_t span = now() - start;
+  if (timed_ < kSettled || span <= kLongCall ||
+      span / 1000 <= timed_sum_ / timed_) {
+    timed_sum_ += span;
+    timed_++;
   }
-  // Signed: a call shorter than the mean clock cost gives a negative time,
-  // and leaving it so keeps the sum unbiased.
-  timed_sum16_ += (int64_t)((t1 - start) * 16) - (int64_t)cost16_;
-  timed_++;
   calls_before_ += gap_;
   gap_ = next_gap();
   countdown_ = gap_;
 }
 
 uint64_t LoopTimer::ticks() const {
-  if (timed_ == 0 || timed_sum16_ <= 0) return 0;
-  return (uint64_t)((unsigned __int128)(uint64_t)timed_sum16_ * calls() /
-                    (16 * (unsigned __int128)timed_));
+  if (timed_ == 0) return 0;
+  return (uint64_t)((unsigned __int128)timed_sum_ * calls() / timed_);
 }
 
 // xorshift32; the gaps need no more than an even spread.
