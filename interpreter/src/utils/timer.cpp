@@ -78,7 +78,7 @@ uint64_t to_us(uint64_t ticks) {
 // the calls it represents, so it is left out, and the calls of its gap
 // count at the mean of the rest. Until kSettled calls are timed, all count.
 static constexpr uint64_t kLongCall = 1000;
-static constexpr uint64_t kSettled = 64;
+static constexpr uint64_t kSettled = 8;
 
 void LoopTimer::end(uint64_t start) {
   uint64_t span = now() - start;
