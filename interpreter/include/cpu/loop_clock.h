@@ -38,6 +38,11 @@ inline uint64_t now() {
 // Microseconds that `ticks` ticks stand for.
 uint64_t to_us(uint64_t ticks);
 
+// `us` microseconds of the calling thread's time on a processor, plus the
+// time the thread was preempted, in proportion: what they took on the wall
+// clock. `us` itself where the scheduler does not say.
+uint64_t with_waits(uint64_t us);
+
 // Time spent in the calls of the execution loop, estimated by timing a
 // random sample of them.
 //
@@ -45,7 +50,10 @@ uint64_t to_us(uint64_t ticks);
 // 2 * kMeanGap - 1 calls, so the timed calls fall on every phase of a loop
 // in the guest program, whatever its length, and their mean duration times
 // the number of calls estimates the total. A call's clock cost is thus one
-// counter decrement, plus two clock reads on one call in kMeanGap.
+// counter decrement, plus two clock reads on one call in kMeanGap. A timed
+// call during which the thread was preempted is left out (scaled up, one
+// preemption would count many times over); the report adds the loop's
+// share of the thread's preempted time back (with_waits()).
 //
 // The two reads of a timed call are not ordered with the call's own
 // instructions: the second is taken while the last of them may still be in

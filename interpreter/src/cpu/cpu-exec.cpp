@@ -71,7 +71,7 @@ void monitor_statistic() {
   char saved[128] = "C";
   if (prev) snprintf(saved, sizeof saved, "%s", prev);
   setlocale(LC_NUMERIC, "");
-  g_timer = loop_clock::to_us(loop_timer.ticks());
+  g_timer = loop_clock::with_waits(loop_clock::to_us(loop_timer.ticks()));
   Log("host time spent = %'ld us\n", (long)g_timer);
   Log("total guest instructions = %'ld\n", (long)g_nr_guest_instr);
   Log("vst count = %'ld, vst unit count = %'ld, vst unit optimized count = "
