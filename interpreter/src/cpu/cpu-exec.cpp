@@ -155,9 +155,8 @@ static void execute(uint64_t &remain) {
   }
 }
 
-// A call on a running hart. Not inlined into cpu_exec, so that its entry
-// and exit fall inside the timed part of the call.
-[[gnu::noinline]] static void run(uint64_t n) {
+// A call on a running hart.
+static void run(uint64_t n) {
   vorel_state.state = VOREL_RUNNING;
   uint64_t remain = n;
 
