@@ -58,10 +58,13 @@ class DecodedInstrCache {
   }
 
  private:
+  // The tag and the valid word sit next to the start of the record, so that
+  // a hit reads one cache line for the lookup and the record's pc, next pc
+  // and handler.
   struct Entry {
     uint64_t tag;
-    Decode decode;
     uint32_t valid;  // mark of the epoch of the fill; 0 never matches
+    Decode decode;
   };
   // The mark of the current epoch, never 0. All state starts zero, so the
   // cache lives in zero-initialised storage.
