@@ -41,7 +41,7 @@ TEST(LoopTimer, TimesTheFirstCallAndCountsEveryCall) {
 // gap pattern that always skips a multiple of the loop's length would time
 // the same instruction over and over).
 TEST(LoopTimer, TimedCallsCoverEveryPhaseOfAGuestLoopEvenly) {
-  constexpr int kCalls = 2000000;
+  constexpr int kCalls = 4000000;
   for (int period : {2, 3, 5, 16, 20, 32, 63, 64, 100}) {
     LoopTimer t;
     std::vector<int> phases = timed_phases(t, kCalls, period);

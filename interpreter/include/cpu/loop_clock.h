@@ -8,7 +8,7 @@
 //
 // Even the counter costs 10 to 30 ns a read on the machines this runs on,
 // as much as a whole instruction at one instruction per call, so the loop
-// does not time every call: LoopTimer times one call in about 32 and
+// does not time every call: LoopTimer times one call in about 64 and
 // scales (see there).
 #ifndef VOREL_LOOP_CLOCK_H
 #define VOREL_LOOP_CLOCK_H
@@ -64,7 +64,7 @@ uint64_t with_waits(uint64_t us);
 // the wall clock of a free run.)
 class LoopTimer {
  public:
-  static constexpr uint32_t kMeanGap = 32;
+  static constexpr uint32_t kMeanGap = 64;
 
   // At the start of a call: whether the call is to be timed, with its
   // starting tick in `start` when it is.
