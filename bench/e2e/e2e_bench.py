@@ -106,17 +106,21 @@ def build_baseline(source, rev, build):
         raise RuntimeError("git is not installed")
     src = os.path.join(out, "src")
     shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(src)
-    archive = subprocess.run(["git", "-C", source, "archive", rev], capture_output=True)
-    if archive.returncode != 0:
-        raise RuntimeError("git archive %s: %s" % (rev, archive.stderr.decode().strip()[:80]))
-    subprocess.run(["tar", "-x", "-C", src], input=archive.stdout, check=True)
-    for cmd in (["cmake", "-S", src, "-B", os.path.join(out, "build"), "-G", "Ninja",
-                 "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DPARTS=softfloat;interpreter"],
-                ["ninja", "-C", os.path.join(out, "build"), "-j4", "vorel_fast"]):
-        p = subprocess.run(cmd, capture_output=True)
-        if p.returncode != 0:
-            raise RuntimeError("building %s failed: %s" % (rev, cmd[0]))
+    try:
+        os.makedirs(src)
+        archive = subprocess.run(["git", "-C", source, "archive", rev], capture_output=True)
+        if archive.returncode != 0:
+            raise RuntimeError("git archive %s: %s" % (rev, archive.stderr.decode().strip()[:80]))
+        subprocess.run(["tar", "-x", "-C", src], input=archive.stdout, check=True)
+        for cmd in (["cmake", "-S", src, "-B", os.path.join(out, "build"), "-G", "Ninja",
+                     "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DPARTS=softfloat;interpreter"],
+                    ["ninja", "-C", os.path.join(out, "build"), "-j4", "vorel_fast"]):
+            p = subprocess.run(cmd, capture_output=True)
+            if p.returncode != 0:
+                raise RuntimeError("building %s failed: %s" % (rev, cmd[0]))
+    except BaseException:
+        shutil.rmtree(out, ignore_errors=True)
+        raise
     return lib
 
 
@@ -149,7 +153,8 @@ def main():
     ap.add_argument("--workload", choices=("2m", "10m"), default="10m",
                     help="workload of the end-to-end and host rows")
     ap.add_argument("--repeat", type=int, default=5,
-                    help="runs of each stream-file row; the median is reported")
+                    help="runs of the fast build's rows and of each stream-file row; the "
+                         "median is reported")
     ap.add_argument("--host-instrs", type=int, default=10000000,
                     help="instructions of the host-throughput row")
     ap.add_argument("--source", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -179,8 +184,9 @@ def main():
                 baseline = build_baseline(os.path.abspath(a.source), a.baseline_rev, b)
             except (RuntimeError, OSError, subprocess.CalledProcessError) as e:
                 baseline_error = str(e)
-        before = "riscv64-vorel-fast-so as of %s (clock read around every call, decode " \
-                 "record copied)" % a.baseline_rev
+        before = "riscv64-vorel-fast-so as of %s" % a.baseline_rev
+        if a.baseline_rev == BASELINE_REV:
+            before += " (clock read around every call, decode record copied)"
 
         # 1. REF builds
         for name, block in (("riscv64-vorel-interpreter-so", 1400), ("riscv64-vorel-bmc-so", 1400)):
