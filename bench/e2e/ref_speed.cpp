@@ -5,8 +5,13 @@
 //
 // Usage: ref_speed --lib PATH --block BYTES --elf PROGRAM --instrs N
 //                  --mode free|lockstep [--ram BYTES]
-// Prints "<mode> <instructions> <seconds> <instr/s> pc=<pc>".  The library
-// holds one model, so each mode runs in a process of its own.
+//        ref_speed --lib PATH --block BYTES --elf PROGRAM --mode count
+//                  --stop SYMBOL [--instrs LIMIT]
+// Prints "<mode> <instructions> <seconds> <instr/s> pc=<pc>".  The count
+// mode steps in lockstep until the pc reaches SYMBOL, runs the instruction
+// there, and prints "count <instructions>" (the length of a program that
+// ends with the trap instruction at SYMBOL).  The library holds one model,
+// so each mode runs in a process of its own.
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -24,6 +29,7 @@ int main(int argc, char** argv) {
   size_t block = COSIM_HOST_REG_SIZE;
   uint64_t instrs = 10000000;
   std::string mode = "free";
+  std::string stop;
   uint64_t ram = 0x7ff80000000ULL;  // what the host asks for
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
@@ -32,6 +38,7 @@ int main(int argc, char** argv) {
     else if (a == "--block") block = strtoull(argv[i + 1], nullptr, 0);
     else if (a == "--instrs") instrs = strtoull(argv[i + 1], nullptr, 0);
     else if (a == "--mode") mode = argv[i + 1];
+    else if (a == "--stop") stop = argv[i + 1];
     else if (a == "--ram") ram = strtoull(argv[i + 1], nullptr, 0);
     else {
       fprintf(stderr, "ref_speed: unknown option %s\n", a.c_str());
@@ -45,6 +52,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool lockstep = mode == "lockstep";
+  uint64_t stop_pc = 0;
+  if (mode == "count") {
+    auto it = elf.symbols.find(stop);
+    if (it == elf.symbols.end()) {
+      fprintf(stderr, "ref_speed: --mode count needs --stop with a symbol of the program\n");
+      return 2;
+    }
+    stop_pc = it->second;
+  }
   {
     RefModel model(lib, block);
     model.start(ram, std::vector<uint8_t>(16, 0));
@@ -52,6 +68,22 @@ int main(int argc, char** argv) {
     HostBlock b = model.read_block();
     b[boardsim::word::kPc] = elf.entry;
     model.write_block(b);
+    if (mode == "count") {
+      uint64_t n = 0;
+      while (n < instrs && b[boardsim::word::kPc] != stop_pc) {
+        model.exec_one();
+        b = model.read_block();
+        n++;
+      }
+      if (b[boardsim::word::kPc] != stop_pc) {
+        fprintf(stderr, "ref_speed: %s not reached in %" PRIu64 " instructions\n", stop.c_str(), n);
+        return 1;
+      }
+      model.exec_one();
+      printf("count %" PRIu64 "\n", n + 1);
+      model.close();
+      return 0;
+    }
     auto t0 = std::chrono::steady_clock::now();
     if (lockstep) {
       for (uint64_t i = 0; i < instrs; i++) {

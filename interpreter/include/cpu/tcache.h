@@ -37,6 +37,20 @@ class DecodedInstrCache {
     e.valid = mark();
     return &e.decode;
   }
+  // Fills the entry of pc in place, in two steps: open() invalidates the
+  // entry and returns its record to be written; commit() tags the entry
+  // with pc and makes it valid. Between the two the entry is a miss for
+  // every pc.
+  Decode *open(vaddr_t pc) {
+    Entry &e = entries_[index_of(pc)];
+    e.valid = 0;
+    return &e.decode;
+  }
+  void commit(vaddr_t pc) {
+    Entry &e = entries_[index_of(pc)];
+    e.tag = pc;
+    e.valid = mark();
+  }
   // Invalidates every entry; tags and records stay. Costs O(1): an entry is
   // valid only while its valid word equals the mark of the current epoch.
   void flush() {
@@ -44,10 +58,13 @@ class DecodedInstrCache {
   }
 
  private:
+  // The tag and the valid word sit next to the start of the record, so that
+  // a hit reads one cache line for the lookup and the record's pc, next pc
+  // and handler.
   struct Entry {
     uint64_t tag;
-    Decode decode;
     uint32_t valid;  // mark of the epoch of the fill; 0 never matches
+    Decode decode;
   };
   // The mark of the current epoch, never 0. All state starts zero, so the
   // cache lives in zero-initialised storage.

@@ -42,7 +42,9 @@ word_t map_read(paddr_t addr, int len, IOMap *map);
 void map_write(paddr_t addr, int len, word_t data, IOMap *map);
 
 void init_device();
-void device_update();
+// Per-instruction hook of the execution loop. No device of these builds
+// advances by itself, so it does nothing, inline so that it costs nothing.
+inline void device_update() {}
 void set_device_update_flag();
 void sdl_clear_event_queue();
 void dev_raise_intr();
@@ -62,7 +64,10 @@ void init_mtimer_regs(void *mtime, void *mtimecmp);
 uint64_t get_mtime();
 uint64_t get_htime();
 void set_mtime(uint64_t value);
-void update_riscv_timer();
+// Brings the timer up to date, around every instruction and on timer
+// accesses. Time advances only through guest stores to mtime, so there is
+// nothing to do; inline, the calls cost nothing.
+inline void update_riscv_timer() {}
 void timer_wait_for_interrupt();
 int get_riscv_timer_interrupt();
 

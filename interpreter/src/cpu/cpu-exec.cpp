@@ -20,9 +20,9 @@ int g_ex_cause = 0;
 
 uint64_t g_nr_guest_instr = 0;
 uint64_t g_timer = 0;
-// Loop time in clock ticks, summed over all calls; g_timer is its value in
-// microseconds, brought up to date when the statistics are printed.
-static uint64_t g_timer_ticks = 0;
+// Time spent in the loop's calls; g_timer is its value in microseconds,
+// brought up to date when the statistics are printed.
+static loop_clock::LoopTimer loop_timer;
 uint64_t g_nr_vst = 0, g_nr_vst_unit = 0, g_nr_vst_unit_optimized = 0;
 uint32_t g_sys_state_flag = 0;
 
@@ -71,7 +71,7 @@ void monitor_statistic() {
   char saved[128] = "C";
   if (prev) snprintf(saved, sizeof saved, "%s", prev);
   setlocale(LC_NUMERIC, "");
-  g_timer = loop_clock::to_us(g_timer_ticks);
+  g_timer = loop_clock::with_waits(loop_clock::to_us(loop_timer.ticks()));
   Log("host time spent = %'ld us\n", (long)g_timer);
   Log("total guest instructions = %'ld\n", (long)g_nr_guest_instr);
   Log("vst count = %'ld, vst unit count = %'ld, vst unit optimized count = "
@@ -107,23 +107,31 @@ static void fetch_decode(Decode *s, vaddr_t pc) {
   s->EHelper = g_exec_table[idx];
 }
 
-// Fills the loop's record for the instruction at pc. With the decoded-
-// instruction cache a hit replaces fetch, execute-trigger check and decode by
-// a copy of the cached record. The entry is looked up before a pending flush
-// request empties the cache, and the record found is used all the same. An
-// exception in fetch_decode leaves the cache as it was.
-static void fetch_or_reuse(Decode *s, vaddr_t pc) {
+// The record of the instruction at pc, which becomes prev_s. With the
+// decoded-instruction cache a hit replaces fetch, execute-trigger check and
+// decode, and the instruction runs from the cached record itself: handlers
+// change no record field that a later run of the same record reads before
+// writing it. The entry is looked up before a pending flush request empties
+// the cache, and the record found is used all the same. A miss decodes
+// straight into the entry of pc, which stays invalid until decode has
+// finished: an exception in fetch_decode leaves that entry empty, and the
+// trap it raises empties the whole cache anyway.
+static Decode *fetch_or_reuse(vaddr_t pc) {
 #ifdef CONFIG_TCACHE
-  Decode *cached = tcache_lookup_instr(pc);
+  Decode *s = tcache_lookup_instr(pc);
   if (g_sys_state_flag & SYS_STATE_FLUSH_TCACHE) tcache_handle_flush();
-  if (cached) {
-    *s = *cached;
-  } else {
-    fetch_decode(s, pc);
-    tcache_insert_instr(pc, s);
+  if (s) {
+    prev_s = s;
+    return s;
   }
-#else
+  s = tcache.open(pc);
+  prev_s = s;
   fetch_decode(s, pc);
+  tcache.commit(pc);
+  return s;
+#else
+  fetch_decode(&s_decode, pc);
+  return &s_decode;
 #endif
 }
 
@@ -132,11 +140,10 @@ static void execute(uint64_t &remain) {
   while (vorel_state.state == VOREL_RUNNING && remain > 0) {
     device_update();
     update_riscv_timer();
-    Decode *s = &s_decode;
     vaddr_t pc = cpu.pc;
     cpu.amo = false;
     cpu.pbmt = 0;
-    fetch_or_reuse(s, pc);
+    Decode *s = fetch_or_reuse(pc);
     cpu.pc = s->snpc;
     cpu.debug.current_pc = s->pc;
     if (dynamic_config.debug_cosim)
@@ -150,15 +157,9 @@ static void execute(uint64_t &remain) {
   }
 }
 
-void cpu_exec(uint64_t n) {
-  vorel_assert(n <= 1);
-  if (vorel_state.state == VOREL_END || vorel_state.state == VOREL_ABORT) {
-    printf("Program execution has ended. To restart the program, exit VOREL "
-           "and run again.\n");
-    return;
-  }
+// A call on a running hart.
+static void run(uint64_t n) {
   vorel_state.state = VOREL_RUNNING;
-  uint64_t start = loop_clock::now();
   uint64_t remain = n;
 
   if (context_idx > CONTEXT_STACK_SIZE - 2) context_stack_error();
@@ -168,13 +169,13 @@ void cpu_exec(uint64_t n) {
     execute(remain);
   } catch (const ContextJump &j) {
     context_idx = 0;
-    cpu.instr = s_decode.isa.instr.val;
+    cpu.instr = prev_s->isa.instr.val;
     if (vorel_state.state == VOREL_RUNNING) {
       device_update();
       update_riscv_timer();
     }
     if (j.cause == VOREL_EXEC_EXCEPTION) {
-      cpu.pc = raise_intr(g_ex_cause, s_decode.pc);
+      cpu.pc = raise_intr(g_ex_cause, prev_s->pc);
       cpu.amo = false;
       cpu.pbmt = 0;
 #ifdef CONFIG_STRICT_REF
@@ -188,8 +189,21 @@ void cpu_exec(uint64_t n) {
   }
   if (vorel_state.state == VOREL_RUNNING && (remain == 0 || trapped))
     vorel_state.state = VOREL_QUIT;
+  pop_context();
+}
 
-  g_timer_ticks += loop_clock::now() - start;
+void cpu_exec(uint64_t n) {
+  vorel_assert(n <= 1);
+  if (vorel_state.state == VOREL_END || vorel_state.state == VOREL_ABORT) {
+    printf("Program execution has ended. To restart the program, exit VOREL "
+           "and run again.\n");
+    return;
+  }
+  // The call counts as loop time up to the end-of-run report.
+  uint64_t start = 0;
+  const bool timed = loop_timer.begin(start);
+  run(n);
+  if (timed) loop_timer.end(start);
   if (vorel_state.state == VOREL_END || vorel_state.state == VOREL_ABORT) {
     const char *what = vorel_state.state == VOREL_ABORT
                            ? "\33[1;31mABORT"
@@ -200,5 +214,4 @@ void cpu_exec(uint64_t n) {
     Log("trap code:%d\n", (int)vorel_state.halt_ret);
     monitor_statistic();
   }
-  pop_context();
 }

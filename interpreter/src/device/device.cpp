@@ -33,7 +33,6 @@ void init_alarm() {
   Assert(ret == 0, "Can not set timer");
 }
 
-void device_update() {}
 void set_device_update_flag() {}
 void sdl_clear_event_queue() {}
 void dev_raise_intr() { cpu.INTR = true; }

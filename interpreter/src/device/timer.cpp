@@ -9,7 +9,6 @@ static uint8_t *clint_base = nullptr;
 static uint64_t *mtime = nullptr;
 static uint64_t *mtimecmp = nullptr;
 
-void update_riscv_timer() {}
 void timer_wait_for_interrupt() {}
 int get_riscv_timer_interrupt() { return 0; }
 

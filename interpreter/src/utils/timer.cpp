@@ -1,5 +1,6 @@
 // Host time: wall-clock microseconds since the first query, and the
 // execution loop's tick clock (cpu/loop_clock.h).
+#include <cstdio>
 #include <sys/time.h>
 
 #include "cpu/cpu.h"
@@ -70,6 +71,52 @@ uint64_t to_us(uint64_t ticks) {
   uint64_t elapsed = now() - origin.ticks;
   if (elapsed == 0 || us == 0) return 0;
   return (uint64_t)((unsigned __int128)ticks * us / elapsed);
+}
+
+// A timed call that took a thousand times the mean of the calls timed so
+// far (and more than kLongCall ticks) was preempted. Scaled up like the
+// others it would stand for a preemption in each of the calls it
+// represents, so it is left out, and the calls of its gap count at the mean
+// of the rest; with_waits() adds the loop's share of the preemptions back.
+// Until kSettled calls are timed, all count.
+static constexpr uint64_t kLongCall = 1000;
+static constexpr uint64_t kSettled = 8;
+
+void LoopTimer::end(uint64_t start) {
+  uint64_t span = now() - start;
+  if (timed_ < kSettled || span <= kLongCall ||
+      span / 1000 <= timed_sum_ / timed_) {
+    timed_sum_ += span;
+    timed_++;
+  }
+  calls_before_ += gap_;
+  gap_ = next_gap();
+  countdown_ = gap_;
+}
+
+uint64_t LoopTimer::ticks() const {
+  if (timed_ == 0) return 0;
+  return (uint64_t)((unsigned __int128)timed_sum_ * calls() / timed_);
+}
+
+uint64_t with_waits(uint64_t us) {
+  // The scheduler's statistics of the calling thread: nanoseconds on a
+  // processor, then nanoseconds runnable but waiting for one.
+  FILE *f = fopen("/proc/thread-self/schedstat", "r");
+  if (f == nullptr) return us;
+  unsigned long long run = 0, wait = 0;
+  bool ok = fscanf(f, "%llu %llu", &run, &wait) == 2;
+  fclose(f);
+  if (!ok || run == 0) return us;
+  return (uint64_t)((unsigned __int128)us * (run + wait) / run);
+}
+
+// xorshift32; the gaps need no more than an even spread.
+uint32_t LoopTimer::next_gap() {
+  rng_ ^= rng_ << 13;
+  rng_ ^= rng_ >> 17;
+  rng_ ^= rng_ << 5;
+  return 1 + rng_ % (2 * kMeanGap - 1);
 }
 
 }  // namespace loop_clock
