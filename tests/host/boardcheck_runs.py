@@ -88,18 +88,34 @@ check 40
          truncate=16384 * 600 + 100, status=1,
          expect=[r"end of stream inside a packet after 600 packets \(100 of 16384 bytes\)",
                  counter_row("v_cosim_Batch", 4800)]),
-    dict(name="a packet received twice",
-         script=empty_packets(6) + empty_packets(260, first=5), channel="file", status=1,
-         expect=[r"An attempt was made to read the block of free 255\n" + READER_LINE +
-                 r"Failed to read data from the XDMA memory pool"],
-         stderr=[r"Assertion .* failed"]),
+    # Link faults: the reader wants the packets numbered 0, 1, ..., 255, 0, ...
+    dict(name="an identical repeat of the packet just filed is dropped with a notice",
+         script=empty_packets(6) + empty_packets(1, first=5) + "seq 6\n"
+         + GOOD_TRAP.replace("check 1", "check 7"),
+         channel="file", status=0,
+         expect=[r"XDMA channel 0: a packet repeats the one filed before it \(sequence number 5\); "
+                 r"the repeat is dropped\n", r"HIT GOOD TRAP at pc = 0x80000040"],
+         reject=[r"link fault"]),
+    dict(name="a packet repeated after others is a link fault",
+         script=empty_packets(6) + empty_packets(300, first=3), channel="file", status=1,
+         expect=[r"XDMA channel 0: link fault after 6 packets: expected sequence number 6, "
+                 r"received 3\n", r"cosim releases the fpga device and exits"],
+         reject=[r"read the block of free", r"Assertion"]),
     dict(name="a packet lost",
          script=empty_packets(5) + empty_packets(300, first=6), channel="fifo", status=1,
-         expect=[r"An attempt was made to read the block of free 5\n" + READER_LINE +
-                 r"Failed to read data from the XDMA memory pool"]),
-    dict(name="a lost packet in the last, incomplete group",
-         script=empty_packets(3) + empty_packets(2, first=4), channel="file", status=1,
-         expect=[r"An attempt was made to read the block of free 3\n"]),
+         expect=[r"XDMA channel 0: link fault after 5 packets: expected sequence number 5, "
+                 r"received 6\n"],
+         reject=[r"read the block of free", r"Assertion"]),
+    dict(name="a renumbered packet: none of its records is checked",
+         script=empty_packets(5) + "seq 9\n" + GOOD_TRAP + empty_packets(300, first=6),
+         channel="fifo", status=1,
+         expect=[r"XDMA channel 0: link fault after 5 packets: expected sequence number 5, "
+                 r"received 9\n"],
+         reject=[r"HIT GOOD TRAP", r"read mempool idx failed"]),
+    dict(name="a lost packet in the second group, after the numbers wrapped",
+         script=empty_packets(300) + empty_packets(10, first=50), channel="file", status=1,
+         expect=[r"XDMA channel 0: link fault after 300 packets: expected sequence number 44, "
+                 r"received 50\n"]),
     dict(name="an item of core 1",
          script="lrsc core=1 valid=1\ncycle\n", channel="file", status=1,
          stderr=[r"Malformed batch block: item of kind 13 \(Batch_LrScEvent\) .*names core 1"]),
