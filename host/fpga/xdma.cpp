@@ -174,6 +174,7 @@ void FpgaXdma::stop_running() {
     running.store(false);
   }
   state_cv.notify_all();
+  chunk_pool.wake();
 }
 
 void FpgaXdma::read_xdma_thread(int channel) {

@@ -207,6 +207,67 @@ def run_case(case, boardcheck, mkstream, ref, workdir):
     return problems
 
 
+def cpu_seconds(pid):
+    """User and system time of every thread of the process so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+# Packets the board sends before it stalls with the channel open: less than
+# a group, and more than one group.
+IDLE_CASES = [("before the first full group", 10), ("after the first full group", 300)]
+IDLE_SECONDS = 2.0      # the stall measured
+IDLE_CPU_LIMIT = 0.25   # CPU seconds the host may use in it
+
+
+def run_idle_case(packets, boardcheck, mkstream, ref, workdir):
+    """A board that stalls with the channel open: the host blocks (no CPU
+    while it waits) and still ends on SIGINT with status 1."""
+    stream = os.path.join(workdir, "stream.bin")
+    script = os.path.join(workdir, "script.txt")
+    with open(script, "w") as f:
+        f.write(empty_packets(packets))
+    subprocess.run([mkstream, script, stream], check=True, timeout=RUN_TIMEOUT)
+    with open(stream, "rb") as f:
+        data = f.read()
+    prefix = os.path.join(workdir, "xdma_")
+    os.mkfifo(prefix + "c2h_0")
+    env = dict(os.environ, BOARDCHECK_XDMA_PREFIX=prefix)
+    args = [boardcheck] + (["--diff", ref] if ref else [])
+    proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            stdin=subprocess.DEVNULL)
+    problems = []
+    fd = None
+    try:
+        fd = os.open(prefix + "c2h_0", os.O_WRONLY)  # waits for boardcheck's end
+        os.write(fd, data)  # returns once boardcheck has read all but the pipe's last bytes
+        time.sleep(0.5)     # let the workers reach their waits
+        before = cpu_seconds(proc.pid)
+        time.sleep(IDLE_SECONDS)
+        used = cpu_seconds(proc.pid) - before
+        if used > IDLE_CPU_LIMIT:
+            problems.append("%.2f CPU seconds used in %.1f s of waiting" % (used, IDLE_SECONDS))
+        proc.send_signal(signal.SIGINT)
+        stdout, stderr = proc.communicate(timeout=RUN_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        return problems + ["did not end within %d s of SIGINT" % RUN_TIMEOUT]
+    finally:
+        if fd is not None:
+            os.close(fd)
+        if proc.poll() is None:
+            proc.kill()
+            proc.communicate()
+    out = stdout.decode(errors="replace")
+    if proc.returncode != 1:
+        problems.append("status %d, expected 1" % proc.returncode)
+    if "handle sigint unlink pcie success, exit boardcheck!" not in out:
+        problems.append("no SIGINT line on stdout:\n" + out[-2000:])
+    return problems
+
+
 def run_plain(boardcheck, args, env, status, stderr_pattern):
     proc = subprocess.run([boardcheck] + args, env=env, capture_output=True, timeout=RUN_TIMEOUT,
                           stdin=subprocess.DEVNULL)
@@ -248,6 +309,15 @@ def main():
             problems = run_case(case, opts.boardcheck, opts.mkstream, opts.ref, workdir)
             print("%s: %s (%.1f s)" % ("FAIL" if problems else "ok", case["name"],
                                        time.monotonic() - start))
+            for p in problems:
+                print("    " + p)
+            failed += bool(problems)
+            passed += not problems
+        for i, (name, packets) in enumerate(IDLE_CASES):
+            workdir = os.path.join(tmp, "idle%d" % i)
+            os.mkdir(workdir)
+            problems = run_idle_case(packets, opts.boardcheck, opts.mkstream, opts.ref, workdir)
+            print("%s: a stalled board %s costs no CPU" % ("FAIL" if problems else "ok", name))
             for p in problems:
                 print("    " + p)
             failed += bool(problems)
