@@ -36,7 +36,7 @@ struct Api {
 Api &api() {
   static Api a = [] {
     Api r;
-    r.h = dlopen(VOREL_LIBRARY_PATH, RTLD_LAZY | RTLD_DEEPBIND);
+    r.h = dlopen(VOREL_LIBRARY_PATH, RTLD_LAZY | COSIM_REF_DEEPBIND);
     if (!r.h) {
       fprintf(stderr, "dlopen: %s\n", dlerror());
       abort();

@@ -168,7 +168,7 @@ int main(int argc, char **argv) {
   if (!elf_path.empty() && !read_elf_image(elf_path, elf, err)) die(err);
 
   Ref ref;
-  ref.handle = dlopen(lib.c_str(), RTLD_LAZY | RTLD_DEEPBIND);
+  ref.handle = dlopen(lib.c_str(), RTLD_LAZY | COSIM_REF_DEEPBIND);
   if (!ref.handle) die(std::string("cannot load library: ") + dlerror());
   auto init = ref.sym<cosim_init_fn>("cosim_init", true);
   auto regcpy = ref.sym<cosim_regcpy_fn>("cosim_regcpy", true);
