@@ -9,6 +9,7 @@ import argparse
 import os
 import re
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -268,6 +269,93 @@ def run_idle_case(packets, boardcheck, mkstream, ref, workdir):
     return problems
 
 
+def elf_file(segments):
+    """An ELF64 RISC-V file of (load address, file bytes, memory size)."""
+    ehsize, phsize = 64, 56
+    offset = ehsize + phsize * len(segments)
+    header = struct.pack("<4sBBBB8xHHIQQQIHHHHHH", b"\x7fELF", 2, 1, 1, 0, 2, 243, 1,
+                         segments[0][0], ehsize, 0, 0, ehsize, phsize, len(segments), 64, 0, 0)
+    phdrs, body = b"", b""
+    for addr, data, memsz in segments:
+        phdrs += struct.pack("<IIQQQQQQ", 1, 7, offset + len(body), addr, addr, len(data),
+                             memsz, 8)
+        body += data
+    return header + phdrs + body
+
+
+# The design's first commit (the REF receives the image there), then a good
+# trap.
+FIRST_COMMIT_AND_GOOD_TRAP = """
+commit slot=0 valid=1 pc=0x80000000 instr=0x13
+trap cycleCnt=20 instrCnt=1
+cycle
+trap hasTrap=1 code=0 pc=0x80000004 cycleCnt=30 instrCnt=2
+cycle
+check 2
+"""
+
+GiB = 1 << 30
+TEXT = bytes(range(1, 256)) * 16 + b"\x01" * 16  # 4,096 bytes, no zero word
+DATA = b"\x5a" * 8192
+# name, segments, the (address, bytes) the REF must receive
+SPAN_CASES = [
+    ("an ELF segment of 2 GiB memory size", [(0x80000000, TEXT, 2 * GiB)],
+     [(0x80000000, 4096)]),
+    ("ELF segments 16 GiB apart", [(0x80000000, TEXT, 4096), (0x80000000 + 16 * GiB, DATA, 8192)],
+     [(0x80000000, 4096), (0x80000000 + 16 * GiB, 8192)]),
+]
+SPAN_RSS_LIMIT_MIB = 512  # the start-up itself needs well under this
+
+
+def run_span_case(segments, stretches, boardcheck, mkstream, ref, workdir):
+    """boardcheck loads the ELF, hands the REF the loaded stretches alone and
+    keeps its peak memory far below the span of the segments."""
+    elf = os.path.join(workdir, "span.elf")
+    with open(elf, "wb") as f:
+        f.write(elf_file(segments))
+    script = os.path.join(workdir, "script.txt")
+    stream = os.path.join(workdir, "xdma_c2h_0")
+    with open(script, "w") as f:
+        f.write(FIRST_COMMIT_AND_GOOD_TRAP)
+    subprocess.run([mkstream, script, stream], check=True, timeout=RUN_TIMEOUT)
+    ref_log = os.path.join(workdir, "ref.log")
+    env = dict(os.environ, BOARDCHECK_XDMA_PREFIX=os.path.join(workdir, "xdma_"),
+               TESTREF_LOG=ref_log)
+    with open(os.path.join(workdir, "out.txt"), "w+b") as out:
+        proc = subprocess.Popen([boardcheck, "--diff", ref, "-i", elf], env=env, stdout=out,
+                                stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        deadline = time.monotonic() + RUN_TIMEOUT
+        while True:
+            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() > deadline:
+                proc.kill()
+                proc.wait()
+                return ["did not end within %d s" % RUN_TIMEOUT]
+            time.sleep(0.02)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        text = out.read().decode(errors="replace")
+    problems = []
+    if proc.returncode != 0 or "HIT GOOD TRAP" not in text:
+        problems.append("status %d:\n%s" % (proc.returncode, text[-2000:]))
+    rss_mib = usage.ru_maxrss / 1024
+    if rss_mib > SPAN_RSS_LIMIT_MIB:
+        problems.append("peak memory %.0f MiB" % rss_mib)
+    got = []
+    if os.path.exists(ref_log):
+        with open(ref_log) as f:
+            for line in f:
+                m = re.match(r"cosim_memcpy_init 0x([0-9a-f]+) (\d+) 1 ", line)
+                if m:
+                    got.append((int(m.group(1), 16), int(m.group(2))))
+    if got != stretches:
+        problems.append("the REF received %s, expected %s"
+                        % ([(hex(a), n) for a, n in got], [(hex(a), n) for a, n in stretches]))
+    return problems
+
+
 def run_plain(boardcheck, args, env, status, stderr_pattern):
     proc = subprocess.run([boardcheck] + args, env=env, capture_output=True, timeout=RUN_TIMEOUT,
                           stdin=subprocess.DEVNULL)
@@ -309,6 +397,17 @@ def main():
             problems = run_case(case, opts.boardcheck, opts.mkstream, opts.ref, workdir)
             print("%s: %s (%.1f s)" % ("FAIL" if problems else "ok", case["name"],
                                        time.monotonic() - start))
+            for p in problems:
+                print("    " + p)
+            failed += bool(problems)
+            passed += not problems
+        for i, (name, segments, stretches) in enumerate(SPAN_CASES):
+            workdir = os.path.join(tmp, "span%d" % i)
+            os.mkdir(workdir)
+            problems = (run_span_case(segments, stretches, opts.boardcheck, opts.mkstream,
+                                      opts.ref, workdir)
+                        if opts.ref else [])
+            print("%s: %s loads in bounded memory" % ("FAIL" if problems else "ok", name))
             for p in problems:
                 print("    " + p)
             failed += bool(problems)
