@@ -251,8 +251,16 @@ MmapMemory::MmapMemory(const char* path, uint64_t size) : SimMemory(size) {
     loaded = readFromElf(ram, path, static_cast<long>(memory_size), &ranges);
   } else {
     InputReader* reader = createInputReader(path);
+    auto* from_stdin = dynamic_cast<StdinReader*>(reader);
     if (reader == nullptr) {
       loaded = -1;
+    } else if (from_stdin != nullptr && from_stdin->announced() > limit) {
+      // Refused before reading: such input could run on for ever.
+      printf("The image '%s' announces %" PRIu64 " bytes, more than %" PRIu64
+             " bytes, the most that can be loaded\n",
+             path, from_stdin->announced(), limit);
+      loaded = -1;
+      delete reader;
     } else {
       loaded = static_cast<int64_t>(reader->read_all(ram, limit));
       if (static_cast<uint64_t>(loaded) == limit && reader->has_more()) {

@@ -43,6 +43,8 @@ class StdinReader : public InputReader {
   uint64_t next() override;
   uint64_t read_all(void* dst, uint64_t capacity) override;
   bool has_more() override;
+  // The bytes the length word announced that are still to come.
+  uint64_t announced() const { return remaining; }
 
  private:
   uint64_t remaining = 0;

@@ -384,7 +384,8 @@ TEST(ImageLimit, OversizedAndEndlessSourcesStopNamingTheLimit) {
       {"raw file", raw, "",
        "The image '" + raw + "' holds more than 1048576 bytes, the most that can be loaded\n"},
       {"endless standard input", "-", with_length(~0ULL, std::string(kMiB + 4096, 'x')),
-       "The image '-' holds more than 1048576 bytes, the most that can be loaded\n"},
+       "The image '-' announces 18446744073709551615 bytes, more than 1048576 bytes, the most "
+       "that can be loaded\n"},
       {"directory", testing::TempDir(), "",
        "The workload image '" + testing::TempDir() + "' is a directory, not a regular file\n"},
   };
