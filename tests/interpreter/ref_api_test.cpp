@@ -13,6 +13,7 @@
 
 #include "cosim/cosim_api.h"
 #include "test_util.h"
+#include "vorel_config.h"
 
 namespace {
 
@@ -394,7 +395,7 @@ TEST(RefApiStops, TakenRamRangeIsNotReplaced) {
   EXPECT_EXIT(
       {
         // Something else already lives where the RAM of hart 5 must go.
-        void *p = mmap((void *)(0x100000000ull + 5 * kRamSize), 0x1000, PROT_READ | PROT_WRITE,
+        void *p = mmap((void *)(PMEMBASE + 5 * kRamSize), 0x1000, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
         if (p == MAP_FAILED) _exit(3);
         *(volatile uint32_t *)p = 0x600d;
