@@ -48,7 +48,8 @@ void nonzero_large_memcpy(void* dst, const void* src, uint64_t n) {
     memcpy(&w, s + 8 * i, 8);
     if (w != 0) memcpy(d + 8 * i, &w, 8);
   }
-  memcpy(d + 8 * words, s + 8 * words, n % 8);
+  // An empty copy may come with null pointers.
+  if (n % 8 != 0) memcpy(d + 8 * words, s + 8 * words, n % 8);
 }
 
 int64_t readFromGz(void* dst, const char* path, long buf_size, uint8_t check_chunks) {

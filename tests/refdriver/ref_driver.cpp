@@ -217,7 +217,8 @@ int main(int argc, char **argv) {
     for (const ElfSegment &seg : elf.segments) {
       if (seg.paddr < ram_base || seg.paddr - ram_base + seg.bytes.size() > golden_size)
         die("program segment outside the golden memory");
-      memcpy(golden.data() + (seg.paddr - ram_base), seg.bytes.data(), seg.bytes.size());
+      if (!seg.bytes.empty())  // an empty segment may have no buffer at all
+        memcpy(golden.data() + (seg.paddr - ram_base), seg.bytes.data(), seg.bytes.size());
     }
     put_gmaddr(golden.data());
   }
