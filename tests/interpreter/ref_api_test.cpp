@@ -411,13 +411,13 @@ TEST(RefApiStops, TakenRamRangeIsNotReplaced) {
 TEST(RefApiStops, TakenFlashRangeIsNotReplaced) {
   // When earlier cases of this process already mapped the flash, the range
   // cannot be taken first here.
-  void *probe = mmap((void *)0xf0000000ull, 0x1000, PROT_READ,
+  void *probe = mmap((void *)FLASH_HOST_ADDR, 0x1000, PROT_READ,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
   if (probe == MAP_FAILED) GTEST_SKIP() << "flash range already mapped";
   munmap(probe, 0x1000);
   EXPECT_EXIT(
       {
-        void *p = mmap((void *)0xf0000000ull, 0x1000, PROT_READ | PROT_WRITE,
+        void *p = mmap((void *)FLASH_HOST_ADDR, 0x1000, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
         if (p == MAP_FAILED) _exit(3);
         api().cosim_set_ramsize(kRamSize);
