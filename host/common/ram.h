@@ -131,7 +131,7 @@ class MmapMemory : public SimMemory {
   void clone(CloneCallback cb, bool image_only) override;
   // The image alone is handed out as the stretches the loader wrote (an
   // ELF's segments, each at its own offset), so that gaps between them
-  // cost nothing; the whole memory as one piece.
+  // cost nothing; the whole memory in one call.
   void clone_on_demand(CloneOnDemandCallback cb, bool image_only) override;
   void* as_ptr() override { return ram; }
   uint64_t* at(uint64_t word_index) override { return ram + word_index; }
