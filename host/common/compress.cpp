@@ -48,7 +48,8 @@ void nonzero_large_memcpy(void* dst, const void* src, uint64_t n) {
     memcpy(&w, s + 8 * i, 8);
     if (w != 0) memcpy(d + 8 * i, &w, 8);
   }
-  memcpy(d + 8 * words, s + 8 * words, n % 8);
+  // An empty copy may come with null pointers.
+  if (n % 8 != 0) memcpy(d + 8 * words, s + 8 * words, n % 8);
 }
 
 int64_t readFromGz(void* dst, const char* path, long buf_size, uint8_t check_chunks) {
@@ -85,7 +86,17 @@ int64_t readFromGz(void* dst, const char* path, long buf_size, uint8_t check_chu
   // Anything left over means the image does not fit.
   int extra = gzread(gz, chunk.data(), kImageChunkSize);
   if (extra > 0) {
-    printf("File size is larger than buf_size!\n");
+    printf("The gzip image '%s' holds more than %lu bytes, the most that can be loaded\n",
+           path, static_cast<unsigned long>(cap));
+    gzclose(gz);
+    return -1;
+  }
+  // zlib hands out what it could decompress and notes a stream that ended
+  // early; say so instead of failing at the close.
+  int err = Z_OK;
+  gzerror(gz, &err);
+  if (extra < 0 || err == Z_BUF_ERROR) {
+    printf("The gzip image '%s' is cut short: its compressed data ends early\n", path);
     gzclose(gz);
     return -1;
   }
@@ -162,9 +173,13 @@ int64_t readFromZstd(void* dst, const char* path, long buf_size, uint8_t check_c
   ZSTD_outBuffer out = {chunk.data(), kWorkChunk, 0};
   size_t in_before = in.pos;
   size_t last = ZSTD_decompressStream(stream.get(), &out, &in);
-  if (ZSTD_isError(last) || out.pos > 0) {
+  if (ZSTD_isError(last)) {
     printf("Decompress failed: %s\n", ZSTD_getErrorName(last));
-    printf("Binary size larger than memory\n");
+    return -1;
+  }
+  if (out.pos > 0) {
+    printf("The zstd image '%s' holds more than %lu bytes, the most that can be loaded\n",
+           path, static_cast<unsigned long>(cap));
     return -1;
   }
   if (in.pos != in_before) hint = last;

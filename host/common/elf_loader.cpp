@@ -163,7 +163,8 @@ bool isElfFile(const char* path) {
   return match;
 }
 
-int64_t readFromElf(void* dst, const char* path, long buf_size) {
+int64_t readFromElf(void* dst, const char* path, long buf_size,
+                    std::vector<ImageRange>* ranges) {
   ElfBinaryFile file(path);
   if (!file.opened) return -1;
   static const uint8_t kEmpty[1] = {0};
@@ -198,8 +199,11 @@ int64_t readFromElf(void* dst, const char* path, long buf_size) {
     uint64_t offset = s.addr - base;
     printf("Loading %ld bytes at address 0x%lx at offset 0x%lx\n", static_cast<long>(bytes),
            static_cast<unsigned long>(s.addr), static_cast<unsigned long>(offset));
-    memset(out + offset, 0, bytes);
+    // The memory size past the file bytes is left alone: the image is zero
+    // there already, and writing zeros would cost host memory for every
+    // byte of it.
     memcpy(out + offset, s.data, s.filesz);
+    if (ranges != nullptr) ranges->push_back({offset, s.filesz});
     extent = std::max(extent, offset + bytes);
   }
   return static_cast<int64_t>(extent);

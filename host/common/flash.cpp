@@ -1,6 +1,7 @@
 #include "common/flash.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,12 @@ void init_flash(const char* path) {
   if (sim_verbose) eprintf("use %s as flash bin\n", path);
   FILE* f = fopen(path, "rb");
   if (f == nullptr) flash_file_error("not found");
+  // A directory opens and even seeks; it must not be read as an image.
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    fclose(f);
+    flash_file_error("is a directory, not a regular file");
+  }
   long end = -1;
   if (fseek(f, 0, SEEK_END) == 0) end = ftell(f);
   if (end < 0 || fseek(f, 0, SEEK_SET) != 0) {

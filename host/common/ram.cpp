@@ -1,6 +1,8 @@
 #include "common/ram.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cinttypes>
@@ -116,6 +118,11 @@ StdinReader::StdinReader() {
   if (fread(b, 1, 8, stdin) == 8) memcpy(&remaining, b, 8);
 }
 
+bool StdinReader::has_more() {
+  if (remaining == 0) return false;
+  return fgetc(stdin) != EOF;
+}
+
 uint64_t StdinReader::next() { return read_word(stdin); }
 
 uint64_t StdinReader::read_all(void* dst, uint64_t capacity) {
@@ -141,6 +148,8 @@ uint64_t FileReader::read_all(void* dst, uint64_t capacity) {
   uint64_t n = seekable ? std::min(length, capacity) : capacity;
   return read_fully(file, dst, n);
 }
+
+bool FileReader::has_more() { return fgetc(file) != EOF; }
 
 uint64_t WimReader::next() {
   if (position > size || size - position < 8) return 0;
@@ -219,7 +228,17 @@ MmapMemory::MmapMemory(const char* path, uint64_t size) : SimMemory(size) {
   }
 
   printf("The image is %s\n", path);
-  const long cap = static_cast<long>(memory_size);
+  // A directory opens as a stream that reads nothing: refuse it by name
+  // rather than start with an empty image.
+  struct stat st;
+  if (!is_stdin(path) && stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+    printf("The workload image '%s' is a directory, not a regular file\n", path);
+    stop_program(EXIT_FAILURE);
+  }
+  // Images that decompress or stream without end stop at the limit with a
+  // message, rather than growing until the host runs out of memory.
+  const uint64_t limit = load_limit(memory_size);
+  const long cap = static_cast<long>(limit);
   int64_t loaded;
   if (isGzFile(path)) {
     if (sim_verbose) eprintf("Gzip file detected and loading image from extracted gz file\n");
@@ -229,13 +248,26 @@ MmapMemory::MmapMemory(const char* path, uint64_t size) : SimMemory(size) {
     loaded = readFromZstd(ram, path, cap, 1);
   } else if (isElfFile(path)) {
     if (sim_verbose) eprintf("ELF file detected and loading image from extracted elf file\n");
-    loaded = readFromElf(ram, path, cap);
+    loaded = readFromElf(ram, path, static_cast<long>(memory_size), &ranges);
   } else {
     InputReader* reader = createInputReader(path);
+    auto* from_stdin = dynamic_cast<StdinReader*>(reader);
     if (reader == nullptr) {
       loaded = -1;
+    } else if (from_stdin != nullptr && from_stdin->announced() > limit) {
+      // Refused before reading: such input could run on for ever.
+      printf("The image '%s' announces %" PRIu64 " bytes, more than %" PRIu64
+             " bytes, the most that can be loaded\n",
+             path, from_stdin->announced(), limit);
+      loaded = -1;
+      delete reader;
     } else {
-      loaded = static_cast<int64_t>(reader->read_all(ram, memory_size));
+      loaded = static_cast<int64_t>(reader->read_all(ram, limit));
+      if (static_cast<uint64_t>(loaded) == limit && reader->has_more()) {
+        printf("The image '%s' holds more than %" PRIu64 " bytes, the most that can be loaded\n",
+               path, limit);
+        loaded = -1;
+      }
       delete reader;
     }
   }
@@ -247,12 +279,29 @@ MmapMemory::MmapMemory(const char* path, uint64_t size) : SimMemory(size) {
   img_size = static_cast<uint64_t>(loaded);
 }
 
+uint64_t MmapMemory::load_limit(uint64_t capacity) {
+  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return capacity;
+  uint64_t host = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page);
+  host -= host % kImageChunkSize;  // the decompressors take whole chunks
+  return std::min(capacity, host);
+}
+
 MmapMemory::~MmapMemory() {
   if (ram != nullptr) munmap(ram, memory_size);
 }
 
 void MmapMemory::clone(CloneCallback cb, bool image_only) {
   cb(ram, image_only ? img_size : memory_size);
+}
+
+void MmapMemory::clone_on_demand(CloneOnDemandCallback cb, bool image_only) {
+  if (!image_only || ranges.empty()) {
+    SimMemory::clone_on_demand(cb, image_only);
+    return;
+  }
+  auto* bytes = reinterpret_cast<uint8_t*>(ram);
+  for (const ImageRange& r : ranges) cb(r.offset, bytes + r.offset, r.bytes);
 }
 
 void init_ram(const char* path, uint64_t size) { simMemory = new MmapMemory(path, size); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "common/compress.h"
 #include "common/elf_loader.h"
@@ -30,6 +31,9 @@ class InputReader {
   virtual uint64_t next() = 0;
   // Copies up to `capacity` bytes into dst and answers how many arrived.
   virtual uint64_t read_all(void* dst, uint64_t capacity) = 0;
+  // After read_all: true when the source holds at least one more byte (it
+  // may consume that byte).
+  virtual bool has_more() = 0;
 };
 
 // Standard input: an 8-byte little-endian length, then that many bytes.
@@ -38,6 +42,9 @@ class StdinReader : public InputReader {
   StdinReader();
   uint64_t next() override;
   uint64_t read_all(void* dst, uint64_t capacity) override;
+  bool has_more() override;
+  // The bytes the length word announced that are still to come.
+  uint64_t announced() const { return remaining; }
 
  private:
   uint64_t remaining = 0;
@@ -52,6 +59,7 @@ class FileReader : public InputReader {
   uint64_t len() override { return length; }
   uint64_t next() override;
   uint64_t read_all(void* dst, uint64_t capacity) override;
+  bool has_more() override;
 
  private:
   FILE* file;
@@ -66,6 +74,7 @@ class WimReader : public InputReader {
   uint64_t len() override { return size; }
   uint64_t next() override;
   uint64_t read_all(void* dst, uint64_t capacity) override;
+  bool has_more() override { return position < size; }
 
  private:
   const uint8_t* base;
@@ -120,12 +129,21 @@ class MmapMemory : public SimMemory {
 
   uint64_t get_img_size() override { return img_size; }
   void clone(CloneCallback cb, bool image_only) override;
+  // The image alone is handed out as the stretches the loader wrote (an
+  // ELF's segments, each at its own offset), so that gaps between them
+  // cost nothing; the whole memory in one call.
+  void clone_on_demand(CloneOnDemandCallback cb, bool image_only) override;
   void* as_ptr() override { return ram; }
   uint64_t* at(uint64_t word_index) override { return ram + word_index; }
+
+  // The most bytes an image may hold: the capacity, and never more than
+  // the host's physical memory.
+  static uint64_t load_limit(uint64_t capacity);
 
  private:
   uint64_t* ram = nullptr;
   uint64_t img_size = 0;
+  std::vector<ImageRange> ranges;  // empty: one stretch [0, img_size)
 };
 
 // The one RAM image; null before init_ram and after shut-down.

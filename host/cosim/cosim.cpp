@@ -57,6 +57,11 @@ int record_end_code(Cosim *c) {
   return -1;
 }
 
+// A run that ends before its first cycle has no rate: 0, never 0/0.
+double instructions_per_cycle(uint64_t instr, uint64_t cycle) {
+  return cycle == 0 ? 0.0 : static_cast<double>(instr) / static_cast<double>(cycle);
+}
+
 }  // namespace
 
 // ---- construction -------------------------------------------------------------
@@ -443,8 +448,7 @@ void Cosim::display_stats() {
   uint64_t instr = dut_state->trap.instrCnt;
   uint64_t cycle = dut_state->trap.cycleCnt;
   eprintf("\33[35mCore-%d instrCnt = %'lu, cycleCnt = %'lu, IPC = %lf\n\33[0m",
-          core_id, instr, cycle,
-          static_cast<double>(instr) / static_cast<double>(cycle));
+          core_id, instr, cycle, instructions_per_cycle(instr, cycle));
 }
 
 void Cosim::warmup_display_stats() {
@@ -453,8 +457,7 @@ void Cosim::warmup_display_stats() {
   uint64_t cycle = dut_state->trap.cycleCnt - warmup_cycle_snapshot;
   eprintf("\33[35mCore-%d(Soft Warmup) instrCnt = %'lu, cycleCnt = %'lu, "
           "IPC = %lf\n\33[0m",
-          core_id, instr, cycle,
-          static_cast<double>(instr) / static_cast<double>(cycle));
+          core_id, instr, cycle, instructions_per_cycle(instr, cycle));
 }
 
 // ---- golden-memory helpers --------------------------------------------------------

@@ -31,6 +31,15 @@ extern "C" {
  * prototypes below, which carry default visibility. */
 #define COSIM_EXPORT __attribute__((visibility("default")))
 
+/* The dlopen flag that lets a REF library bind its own symbols first
+ * (<dlfcn.h> names it).  AddressSanitizer refuses RTLD_DEEPBIND: its build
+ * opens the library without it. */
+#ifdef BOARDCHECK_SANITIZE_ADDRESS
+#define COSIM_REF_DEEPBIND 0
+#else
+#define COSIM_REF_DEEPBIND RTLD_DEEPBIND
+#endif
+
 /* ---- direction of the copy functions ------------------------------------ */
 
 /* From the REF into the caller's buffer. */

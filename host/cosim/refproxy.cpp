@@ -81,7 +81,7 @@ void* AbstractRefProxy::load_handler(const char* env_name, const char* file_name
   }
   if (sim_verbose) eprintf("The reference model is %s\n", lib_path.c_str());
 
-  void* h = dlopen(lib_path.c_str(), RTLD_LAZY | RTLD_DEEPBIND);
+  void* h = dlopen(lib_path.c_str(), RTLD_LAZY | COSIM_REF_DEEPBIND);
   if (h == nullptr) {
     const char* err = dlerror();
     loading_failed("so_handler", err ? err : "unknown error", __func__);

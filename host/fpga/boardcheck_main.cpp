@@ -10,9 +10,11 @@ int main(int argc, char* argv[]) {
   fpga_init();
   printf("fpga init\n");
   xdma_device->start();
-  // A run that ended without a verdict (the stream ended first) fails.
-  const bool verdict_given = fpga_result != FPGA_NO_VERDICT;
+  // Status 0 only for a run that passed: a good trap or the instruction
+  // limit.  A failure, and a run that ended without a verdict (the stream
+  // ended first), give 1.
+  const bool passed = fpga_result == FPGA_GOOD_TRAP || fpga_result == FPGA_INSTR_LIMIT;
   fpga_finish();
   printf("cosim releases the fpga device and exits\n");
-  return verdict_given ? 0 : 1;
+  return passed ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -58,15 +59,41 @@ uint8_t* MemoryIdxPool::get_free_chunk(uint64_t* index) {
   return chunks[i];
 }
 
+template <typename Ready>
+bool MemoryIdxPool::block_until(Ready ready) {
+  if (ready()) return true;
+  // The count is raised before the condition is tested under the lock, so
+  // a change made after that test finds the waiter and notifies it.
+  waiters.fetch_add(1);
+  bool ok = true;
+  {
+    std::unique_lock<std::mutex> lock(wait_mutex);
+    while (!ready()) {
+      if (stopped()) {
+        ok = false;
+        break;
+      }
+      wait_cv.wait_for(lock, std::chrono::milliseconds(50));
+    }
+  }
+  waiters.fetch_sub(1);
+  return ok;
+}
+
+void MemoryIdxPool::wake() {
+  if (waiters.load() == 0) return;
+  { std::lock_guard<std::mutex> lock(wait_mutex); }
+  wait_cv.notify_all();
+}
+
 bool MemoryIdxPool::wait_next_free_group() {
   free_groups.fetch_sub(1);
-  while (free_groups.load() < 2) {
-    if (stopped()) return false;
-    pool_nap();
-  }
+  wake();  // a complete group waits for the checker
+  if (!block_until([this] { return free_groups.load() >= 2; })) return false;
   const uint64_t g = write_group.fetch_add(1);
   write_base = (g & group_mask) * group_size;
   write_count = 0;
+  wake();
   return true;
 }
 
@@ -127,15 +154,11 @@ bool MemoryIdxPool::write_free_chunks(uint64_t index, uint64_t taken, uint64_t f
 void MemoryIdxPool::end_stream() {
   final_count.store(write_count);
   stream_ended.store(true);
+  wake();
 }
 
 bool MemoryIdxPool::wait_mempool_start() {
-  while (!check_group()) {
-    if (stream_over()) return true;
-    if (stopped()) return false;
-    sched_yield();
-  }
-  return true;
+  return block_until([this] { return check_group() || stream_over(); });
 }
 
 bool MemoryIdxPool::drained() const {
@@ -165,11 +188,10 @@ const uint8_t* MemoryIdxPool::peek_next_chunk() const {
 
 bool MemoryIdxPool::wait_next_full_group() {
   free_groups.fetch_add(1);
-  while (free_groups.load() >= free_group_limit) {
-    if (stream_over()) break;  // the next group is the last, partly filled one
-    if (stopped()) return false;
-    pool_nap();
-  }
+  wake();  // the reader may wait for a free group
+  // At the end of the stream the next group is the last, partly filled one.
+  if (!block_until([this] { return free_groups.load() < free_group_limit || stream_over(); }))
+    return false;
   const uint64_t g = read_group.fetch_add(1);
   read_base = (g & group_mask) * group_size;
   read_count = 0;

@@ -3,9 +3,11 @@
 // MemoryIdxPool: one contiguous block of 4096 chunks; the reader files each
 // packet under its own sequence number in the current group of 256 records,
 // and the checker takes a group only once all 256 packets of it have arrived.
-// The two sides hand groups over with atomic counters and no lock.  Every
-// wait also tests the run flag and the end of the stream, so neither side
-// waits for ever once the run is over.
+// The two sides hand groups over with atomic counters and no lock per
+// packet.  A side that must wait for the other blocks on a condition
+// variable (no CPU while the board sends nothing); every wait also tests
+// the run flag and the end of the stream, so neither side waits for ever
+// once the run is over.
 #pragma once
 
 #include <atomic>
@@ -79,6 +81,9 @@ class MemoryIdxPool {
   bool wait_next_free_group();
   bool wait_next_full_group();
   bool check_group() const { return write_group.load() > read_group.load(); }
+  // Wakes every wait so that it tests the run flag again (waits also test
+  // it on their own every 50 ms).
+  void wake();
 
   // For observation by tests and diagnostics.
   uint64_t free_group_count() const { return free_groups.load(); }
@@ -96,6 +101,9 @@ class MemoryIdxPool {
   bool stream_over() const { return stream_ended.load(); }
   // Producer: files one chunk without releasing the producer lock.
   bool file_chunk(uint8_t sequence, uint64_t index);
+  // Blocks until ready() holds (true) or the run flag drops (false).
+  template <typename Ready>
+  bool block_until(Ready ready);
 
   const std::atomic<bool>* run_flag_;
   size_t chunk_size_;
@@ -124,6 +132,12 @@ class MemoryIdxPool {
   // it was filling, published by stream_ended.
   std::atomic<uint64_t> final_count{0};
   std::atomic<bool> stream_ended{false};
+
+  // The blocking waits: a side that changed what the other may wait for
+  // takes the lock and notifies only when someone waits.
+  std::mutex wait_mutex;
+  std::condition_variable wait_cv;
+  std::atomic<int> waiters{0};
 };
 
 // Sleeps about 10 ns; a sleep cut short by a signal resumes for the rest.

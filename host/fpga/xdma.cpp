@@ -57,6 +57,33 @@ PacketRead read_packet(int fd, uint8_t* buf, size_t size, size_t* got,
   return read_packets(fd, buf, size, 1, got, running, true);
 }
 
+LinkCheck check_sequence(uint8_t* packets, uint64_t count, uint8_t* expected,
+                         const uint8_t** last_filed) {
+  LinkCheck out;
+  for (uint64_t i = 0; i < count; i++) {
+    uint8_t* p = packets + i * kPacketSize;
+    if (p[0] != *expected) {
+      const uint8_t* prev = out.kept > 0 ? packets + (out.kept - 1) * kPacketSize : *last_filed;
+      if (prev != nullptr && p[0] == static_cast<uint8_t>(*expected - 1) &&
+          memcmp(p, prev, kPacketSize) == 0) {
+        out.dropped.push_back(p[0]);
+        continue;
+      }
+      out.fault = true;
+      out.expected = *expected;
+      out.received = p[0];
+      break;
+    }
+    // Close the gap a dropped repeat left, so the kept packets stay in
+    // consecutive chunks.
+    if (out.kept != i) memmove(packets + out.kept * kPacketSize, p, kPacketSize);
+    out.kept++;
+    (*expected)++;
+  }
+  if (out.kept > 0) *last_filed = packets + (out.kept - 1) * kPacketSize;
+  return out;
+}
+
 // ---- signal handlers ---------------------------------------------------------------
 
 void handle_sigint(int) {
@@ -147,6 +174,7 @@ void FpgaXdma::stop_running() {
     running.store(false);
   }
   state_cv.notify_all();
+  chunk_pool.wake();
 }
 
 void FpgaXdma::read_xdma_thread(int channel) {
@@ -159,6 +187,11 @@ void FpgaXdma::read_xdma_thread(int channel) {
   const bool may_block = !(byte_stream && S_ISREG(st.st_mode));
   const uint64_t per_read = byte_stream ? kPacketsPerRead : 1;
   unsigned long packets = 0;
+  // The board numbers its packets 0, 1, ..., 255, 0, ...: each must carry
+  // the number after the one filed before it.  The packet filed last stays
+  // in its chunk until the cursor comes round again.
+  uint8_t expected = 0;
+  const uint8_t* last_filed = nullptr;
   while (running.load()) {
     uint64_t index = 0;
     uint64_t taken = per_read;
@@ -176,8 +209,26 @@ void FpgaXdma::read_xdma_thread(int channel) {
     // a partial last packet is dropped.
     const uint64_t full = got / kPacketSize;
     const size_t partial = got % kPacketSize;
-    packets += full;
-    if (!chunk_pool.write_free_chunks(index, taken, full)) return;
+    const LinkCheck link = check_sequence(chunk, full, &expected, &last_filed);
+    for (uint8_t repeated : link.dropped)
+      printf("XDMA channel %d: a packet repeats the one filed before it (sequence number %u); "
+             "the repeat is dropped\n",
+             channel, static_cast<unsigned>(repeated));
+    if (link.fault) {
+      printf("XDMA channel %d: link fault after %lu packets: expected sequence number %u, "
+             "received %u\n",
+             channel, packets + link.kept, static_cast<unsigned>(link.expected),
+             static_cast<unsigned>(link.received));
+    }
+    packets += link.kept;
+    if (!chunk_pool.write_free_chunks(index, taken, link.kept)) return;
+    if (link.fault) {
+      // None of the faulty packet's records is checked: the checker ends
+      // with the packets filed before it.
+      fflush(stdout);
+      chunk_pool.end_stream();
+      return;
+    }
     if (r == PacketRead::Full) continue;
     if (r == PacketRead::Stopped) return;
     if (r == PacketRead::Error)

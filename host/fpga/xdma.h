@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "fpga/mempool.h"
 
@@ -41,6 +42,23 @@ PacketRead read_packet(int fd, uint8_t* buf, size_t size, size_t* got,
 // false for a regular file, whose reads never wait, so it is not polled.
 PacketRead read_packets(int fd, uint8_t* buf, size_t size, size_t count, size_t* got,
                         const std::atomic<bool>& running, bool may_block);
+
+// The sequence check of `count` packets just read into consecutive chunks
+// from `packets`.  `*expected` is the number the next packet must carry and
+// `*last_filed` the packet filed before them (null: none yet); both move on
+// past the packets kept.  An identical repeat of the packet before it is
+// dropped (the packets after it move down one chunk); any other packet
+// whose number is not the expected one ends the check: it and the packets
+// after it are not kept.
+struct LinkCheck {
+  uint64_t kept = 0;              // packets to file, from the first chunk on
+  std::vector<uint8_t> dropped;   // numbers of the dropped repeats
+  bool fault = false;             // a packet with another number came
+  uint8_t expected = 0;           // at a fault: the number wanted
+  uint8_t received = 0;           //   and the number carried
+};
+LinkCheck check_sequence(uint8_t* packets, uint64_t count, uint8_t* expected,
+                         const uint8_t** last_filed);
 
 // Packets asked for per read on a byte-stream channel.
 constexpr size_t kPacketsPerRead = 64;

@@ -181,7 +181,16 @@
 #define NR_MAP 16
 #define IO_SPACE_MAX (128 * 1024 * 1024)
 #define HOSTTLB_SIZE 4096
+/* Fixed host addresses of the guest RAM and of the flash backing bytes.
+ * AddressSanitizer keeps its shadow memory below 0x10007fff8000 and its heap
+ * from 0x600000000000: its build places both in between. */
+#ifdef BOARDCHECK_SANITIZE_ADDRESS
+#define PMEMBASE 0x200000000000ULL
+#define FLASH_HOST_ADDR 0x1ff000000000ULL
+#else
 #define PMEMBASE 0x100000000ULL
+#define FLASH_HOST_ADDR 0xf0000000ULL
+#endif
 
 /* Size of the register block that cosim_regcpy moves in this build. */
 #ifdef CONFIG_REGCPY_VECTOR

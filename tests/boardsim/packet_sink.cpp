@@ -60,50 +60,29 @@ void PacketSink::pad_to_group() {
   while (written_.size() % 256 != 0) emit_idle();
 }
 
-// The host files each packet under its own sequence number in the group
-// being filled and closes the group after 256 packets; its checker then
-// reads the group's records 0 to 255 in order, expecting each to be filled
-// and to carry its own number.
+// The host's reader wants the packets numbered 0, 1, ..., 255, 0, ... in
+// arrival order.  It drops an identical repeat of the packet filed before
+// it; at any other packet with an unexpected number it names the link fault
+// and files nothing more, so the checker ends with the packets before it.
+// A verdict in a packet filed before the fault comes first.
 std::string PacketSink::reader_outcome() const {
-  std::vector<std::array<std::optional<size_t>, 256>> groups;
-  std::array<std::optional<size_t>, 256> filling{};
-  int count = 0;
-  for (size_t w = 0; w < written_.size(); w++) {
-    filling[written_[w].sequence] = w;
-    if (++count == 256) {
-      groups.push_back(filling);
-      filling = {};
-      count = 0;
+  uint8_t expected = 0;
+  const Written* prev = nullptr;
+  size_t filed = 0;
+  for (const Written& x : written_) {
+    if (x.sequence != expected) {
+      if (prev != nullptr && x.index == prev->index) continue;  // the same packet again
+      char buf[128];
+      snprintf(buf, sizeof buf,
+               "XDMA channel 0: link fault after %zu packets: expected sequence number %d, "
+               "received %d",
+               filed, expected, x.sequence);
+      return buf;
     }
-  }
-  // The stream in order without faults: the packets that carry records.
-  std::vector<uint64_t> data;
-  for (const Written& x : written_)
-    if (!x.idle) data.push_back(x.index);
-  std::sort(data.begin(), data.end());
-  data.erase(std::unique(data.begin(), data.end()), data.end());
-  size_t next = 0;
-  for (size_t g = 0; g < groups.size(); g++) {
-    for (int k = 0; k < 256; k++) {
-      const size_t record = (g % 16) * 256 + k;
-      if (!groups[g][k]) {
-        char buf[96];
-        snprintf(buf, sizeof buf, "An attempt was made to read the block of free %zu", record);
-        return buf;
-      }
-      const Written& x = written_[*groups[g][k]];
-      if (x.sequence != k) {
-        char buf[96];
-        snprintf(buf, sizeof buf, "read mempool idx failed, packge_idx %d need_idx %d",
-                 x.sequence, k);
-        return buf;
-      }
-      if (x.idle) continue;
-      // Records out of order have no fixed answer.
-      if (next >= data.size() || x.index != data[next]) return "?";
-      if (x.verdict) return "";
-      next++;
-    }
+    if (x.verdict) return "";
+    prev = &x;
+    expected++;
+    filed++;
   }
   return "end of stream";
 }

@@ -64,7 +64,7 @@ RefModel::RefModel(const std::string& path, size_t block_bytes) : block_bytes_(b
   if (block_bytes != COSIM_HOST_REG_SIZE && block_bytes != COSIM_VEC_REG_SIZE)
     throw std::runtime_error("unsupported register block size " + std::to_string(block_bytes));
   raw_.assign(block_bytes / 8, 0);
-  handle_ = dlopen(path.c_str(), RTLD_LAZY | RTLD_DEEPBIND);
+  handle_ = dlopen(path.c_str(), RTLD_LAZY | COSIM_REF_DEEPBIND);
   if (handle_ == nullptr) throw std::runtime_error(std::string("cannot load ") + dlerror());
   init_ = bind<cosim_init_fn>(handle_, "cosim_init", true);
   regcpy_ = bind<cosim_regcpy_fn>(handle_, "cosim_regcpy", true);

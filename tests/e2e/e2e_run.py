@@ -102,8 +102,10 @@ def main():
         want = (exp["verdict"], "%x" % int(exp["pc"], 16))
         if verdicts != [want]:
             problems.append("host verdicts %s, expected %s" % (verdicts, [want]))
-        if host_status != 0:
-            problems.append("the host ended with status %d" % host_status)
+        want_status = 1 if exp["verdict"] == "FAILED" else 0
+        if host_status != want_status:
+            problems.append("the host ended with status %d, expected %d"
+                            % (host_status, want_status))
     line = exp.get("line", "")
     if line:
         if "different at pc" in line:

@@ -4,7 +4,7 @@ stream made by mkstream through a FIFO (BOARDCHECK_XDMA_PREFIX).
 
 Each case gives the verdict and the report lines the run must print, worked
 out by hand from the records of its script; every run is bounded in time and
-must end by itself with status 0.
+must end by itself, with status 0 for a good trap and 1 for a failure.
 """
 import argparse
 import os
@@ -54,7 +54,7 @@ CASES = [
          reject=[r"FAILED", r"different at pc"],
          ref_log=["cosim_load_flash_v2 16", "cosim_regcpy to_ref 0 pc=0x10000000",
                   "cosim_exec 1", "cosim_regcpy to_dut 0"]),
-    dict(name="wrong register, no disassembler installed",
+    dict(name="wrong register, no disassembler installed", status=1,
          script=FIRST_COMMIT + WRONG_A1 + GOOD_END + "check 3\n",
          expect=[r"==============  In the last commit group  ==============\n",
                  r"commit group \[01\]: pc 0080000004 cmtcnt 1 <--\n",
@@ -66,13 +66,13 @@ CASES = [
          reject=[r"HIT GOOD TRAP", r"     a0 different", r"DASM"],
          ref_log=["cosim_exec 1", "cosim_regcpy to_dut 0", "cosim_exec 1",
                   "cosim_regcpy to_dut 0", "cosim_display"]),
-    dict(name="wrong register, disassembler stand-in on PATH",
+    dict(name="wrong register, disassembler stand-in on PATH", status=1,
          script=FIRST_COMMIT + WRONG_A1 + "check 2\n",
          dasm=True,
          expect=[r"\[01\] commit pc 0000000010000004 inst 00700593 wen 1 dst 11 "
                  r"data 0000000000000007 idx 000 asm DASM\(0000000000700593\) tail <--\n",
                  A1_LINE, r"FAILED at pc = 0x80000004"]),
-    dict(name="first-commit time-out at the first cycle past 15,000",
+    dict(name="first-commit time-out at the first cycle past 15,000", status=1,
          script="trap cycleCnt=15000\ncycle\ncheck 1\n"
                 "trap cycleCnt=15001 pc=0x10000000\ncycle\ncheck 1\n",
          expect=[r"The first instruction of core 0 at 0x10000000 does not commit "
@@ -81,7 +81,7 @@ CASES = [
                  r"FAILED at pc = 0x10000000"],
          reject=[r"Cosim enabled"],
          ref_log_absent=["cosim_exec"]),
-    dict(name="no-commit time-out at the first cycle past 3,840,000",
+    dict(name="no-commit time-out at the first cycle past 3,840,000", status=1,
          script=FIRST_COMMIT + "check 1\n"
          + "trap cycleCnt=3840020\ncycle\ncheck 1\n"
          + "trap cycleCnt=3840021 pc=0x80000004\ncycle\ncheck 1\n",
@@ -140,8 +140,9 @@ def run_case(case, args, workdir):
     writer.join(5)
     out = proc.stdout.decode(errors="replace")
     problems = []
-    if proc.returncode != 0:
-        problems.append("exit status %d, wanted 0" % proc.returncode)
+    want_status = case.get("status", 0)
+    if proc.returncode != want_status:
+        problems.append("exit status %d, wanted %d" % (proc.returncode, want_status))
     for pattern in case.get("expect", []):
         if not re.search(pattern, out):
             problems.append("missing: %r" % pattern)

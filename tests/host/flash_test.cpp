@@ -86,7 +86,7 @@ TEST_F(FlashTest, ReadBeforeInitLeavesTheWordAlone) {
   EXPECT_EQ(w, 0x1234u);
 }
 
-TEST(FlashFile, MissingOrEmptyFileEndsWithStatusOne) {
+TEST(FlashFile, MissingEmptyOrDirectoryEndsWithStatusOne) {
   const std::string empty = temp_path("empty.bin");
   write_file(empty, {});
   struct Case {
@@ -95,6 +95,7 @@ TEST(FlashFile, MissingOrEmptyFileEndsWithStatusOne) {
   } cases[] = {
       {"/nonexistent/flash.bin", "\33[35m[error] flash img not found\n"},
       {empty, "\33[35m[error] flash img is empty\n"},
+      {testing::TempDir(), "\33[35m[error] flash img is a directory, not a regular file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -3,6 +3,7 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 #include <zstd.h>
@@ -43,6 +44,13 @@ Bytes pattern(size_t n) {
   Bytes b(n);
   for (size_t i = 0; i < n; i++) b[i] = (i / 4096) % 3 == 1 ? 0 : static_cast<uint8_t>(i * 7 % 251 + 1);
   return b;
+}
+
+// Standard input of an image: an 8-byte length, then the bytes.
+std::string with_length(uint64_t n, const std::string& body) {
+  std::string s(8, '\0');
+  memcpy(s.data(), &n, 8);
+  return s + body;
 }
 
 void write_gz(const std::string& path, const Bytes& data) {
@@ -157,7 +165,8 @@ TEST_F(RamImageTest, GzipOfExactlyTheCapacityLoadsAndOneMoreByteFails) {
   int64_t r = 0;
   std::string out = capture_stdout_of([&] { r = readFromGz(b.data(), over.c_str(), cap, 1); });
   EXPECT_EQ(r, -1);
-  EXPECT_NE(out.find("File size is larger than buf_size!\n"), std::string::npos);
+  EXPECT_NE(out.find("The gzip image '" + over + "' holds more than 49152 bytes, the most that can be loaded\n"),
+            std::string::npos) << out;
   EXPECT_TRUE(b.guard_intact());
 }
 
@@ -169,8 +178,8 @@ TEST_F(RamImageTest, ZstdLargerThanTheCapacityFailsWithoutWritingPastIt) {
   int64_t r = 0;
   std::string out = capture_stdout_of([&] { r = readFromZstd(b.data(), over.c_str(), cap, 1); });
   EXPECT_EQ(r, -1);
-  EXPECT_NE(out.find("Decompress failed: "), std::string::npos);
-  EXPECT_NE(out.find("Binary size larger than memory\n"), std::string::npos);
+  EXPECT_NE(out.find("The zstd image '" + over + "' holds more than 49152 bytes, the most that can be loaded\n"),
+            std::string::npos) << out;
   EXPECT_TRUE(b.guard_intact());
 }
 
@@ -189,6 +198,22 @@ TEST_F(RamImageTest, BrokenCompressedFilesAreErrors) {
   out = capture_stdout_of([&] { r = readFromGz(b.data(), "/nonexistent/x.gz", static_cast<long>(b.cap), 1); });
   EXPECT_EQ(r, -1);
   EXPECT_NE(out.find("Can't open compressed binary file '/nonexistent/x.gz'"), std::string::npos);
+  // A gzip file cut short names that, not a failing close.
+  Bytes g;
+  {
+    const std::string whole = temp_path("whole.gz");
+    write_gz(whole, pattern(100000));
+    g = read_file(whole);
+  }
+  for (size_t keep : {g.size() / 2, g.size() - 4}) {
+    SCOPED_TRACE(keep);
+    const std::string cut_gz = temp_path("cut.gz");
+    write_file(cut_gz, Bytes(g.begin(), g.begin() + static_cast<long>(keep)));
+    out = capture_stdout_of([&] { r = readFromGz(b.data(), cut_gz.c_str(), static_cast<long>(b.cap), 1); });
+    EXPECT_EQ(r, -1);
+    EXPECT_NE(out.find("The gzip image '" + cut_gz + "' is cut short"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Error closing"), std::string::npos) << out;
+  }
   // A capacity that is not a whole number of chunks.
   out = capture_stdout_of([&] { r = readFromZstd(b.data(), cut.c_str(), 1000, 1); });
   EXPECT_EQ(r, -1);
@@ -234,8 +259,9 @@ TEST_F(RamImageTest, ElfSegmentsLoadRelativeToTheLowestAddress) {
   EXPECT_EQ(m[16], 0xFF);
   const uint32_t data[] = {0xdeadbeef, 0xcafef00d};
   EXPECT_EQ(memcmp(m + 0x1000, data, sizeof data), 0);
-  for (int i = 0x1008; i < 0x1040; i++) ASSERT_EQ(m[i], 0) << i;
-  EXPECT_EQ(m[0x1040], 0xFF);
+  // The rest of the data segment's memory size is not written: a fresh
+  // image is zero there already.
+  for (int i = 0x1008; i < 0x1041; i++) ASSERT_EQ(m[i], 0xFF) << i;
   for (int i = 0x2000; i < 0x2040; i++) ASSERT_EQ(m[i], 0xFF) << i;
   EXPECT_NE(out.find("Loading 16 bytes at address 0x80000000 at offset 0x0\n"), std::string::npos);
   EXPECT_NE(out.find("Loading 64 bytes at address 0x80001000 at offset 0x1000\n"), std::string::npos);
@@ -253,6 +279,127 @@ TEST_F(RamImageTest, ElfBasedElsewhereWarnsAndLandsAtOffsetZero) {
   uint32_t first;
   memcpy(&first, buf.data(), 4);
   EXPECT_EQ(first, 0x11111111u);
+}
+
+// An ELF file of the given segments, built by hand: each has its load
+// address, file bytes and memory size.
+struct Segment {
+  uint64_t paddr;
+  Bytes data;
+  uint64_t memsz;
+};
+
+Bytes make_elf(const std::vector<Segment>& segs) {
+  Elf64_Ehdr eh{};
+  memcpy(eh.e_ident, ELFMAG, SELFMAG);
+  eh.e_ident[EI_CLASS] = ELFCLASS64;
+  eh.e_ident[EI_DATA] = ELFDATA2LSB;
+  eh.e_ident[EI_VERSION] = EV_CURRENT;
+  eh.e_type = ET_EXEC;
+  eh.e_machine = EM_RISCV;
+  eh.e_version = EV_CURRENT;
+  eh.e_entry = segs.front().paddr;
+  eh.e_phoff = sizeof eh;
+  eh.e_ehsize = sizeof eh;
+  eh.e_phentsize = sizeof(Elf64_Phdr);
+  eh.e_phnum = static_cast<uint16_t>(segs.size());
+  Bytes f(sizeof eh + segs.size() * sizeof(Elf64_Phdr));
+  memcpy(f.data(), &eh, sizeof eh);
+  for (size_t i = 0; i < segs.size(); i++) {
+    Elf64_Phdr ph{};
+    ph.p_type = PT_LOAD;
+    ph.p_flags = PF_R | PF_W | PF_X;
+    ph.p_offset = f.size();
+    ph.p_vaddr = ph.p_paddr = segs[i].paddr;
+    ph.p_filesz = segs[i].data.size();
+    ph.p_memsz = segs[i].memsz;
+    ph.p_align = 8;
+    memcpy(f.data() + sizeof eh + i * sizeof ph, &ph, sizeof ph);
+    f.insert(f.end(), segs[i].data.begin(), segs[i].data.end());
+  }
+  return f;
+}
+
+// Peak resident memory of this process in KiB.
+long max_rss_kib() {
+  struct rusage ru;
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
+}
+
+// A segment far larger in memory than in the file, and segments far apart,
+// load in memory in proportion to their file bytes, and the image is handed
+// on (to golden memory and the REF) as the loaded stretches alone.
+TEST_F(RamImageTest, ElfCostsItsFileBytesNotItsSpan) {
+  constexpr uint64_t kGiB = 1ULL << 30;
+  const Bytes text = pattern(4096), data = pattern(8192);
+  struct Case {
+    const char* what;
+    std::vector<Segment> segs;
+    std::vector<std::pair<uint64_t, uint64_t>> stretches;  // offset, bytes
+  } cases[] = {
+      {"2 GiB memory size", {{kRamBase, text, 2 * kGiB}}, {{0, 4096}}},
+      {"16 GiB gap",
+       {{kRamBase, text, 4096}, {kRamBase + 16 * kGiB, data, 3 * 8192}},
+       {{0, 4096}, {16 * kGiB, 8192}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = temp_path("span.elf");
+    write_file(path, make_elf(c.segs));
+    ChildResult r = run_in_child([&] {
+      const long before = max_rss_kib();
+      simMemory = new MmapMemory(path.c_str(), kDefaultRamSize);
+      if (simMemory->memory_size != kDefaultRamSize) _exit(4);  // no sparse mapping here
+      std::vector<std::pair<uint64_t, uint64_t>> got;
+      bool same = true;
+      simMemory->clone_on_demand(
+          [&](uint64_t offset, void* bytes, uint64_t n) {
+            got.emplace_back(offset, n);
+            const Bytes& want = offset == 0 ? text : data;
+            same = same && n == want.size() && memcmp(bytes, want.data(), n) == 0;
+          },
+          true);
+      const long grown = max_rss_kib() - before;
+      printf("grown %ld KiB, %zu stretches\n", grown, got.size());
+      _exit(got == c.stretches && same ? (grown < 64 * 1024 ? 0 : 5) : 3);
+    });
+    EXPECT_TRUE(r.exited);
+    if (r.status == 4) GTEST_SKIP() << "no sparse mapping of the default size";
+    EXPECT_EQ(r.status, 0) << r.output;
+  }
+}
+
+// Images that do not fit stop with a line naming the limit, whatever their
+// source; a directory is refused by name.
+TEST(ImageLimit, OversizedAndEndlessSourcesStopNamingTheLimit) {
+  const std::string raw = temp_path("big.bin");
+  write_file(raw, pattern(kMiB + 8));
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {"raw file", raw, "",
+       "The image '" + raw + "' holds more than 1048576 bytes, the most that can be loaded\n"},
+      {"endless standard input", "-", with_length(~0ULL, std::string(kMiB + 4096, 'x')),
+       "The image '-' announces 18446744073709551615 bytes, more than 1048576 bytes, the most "
+       "that can be loaded\n"},
+      {"directory", testing::TempDir(), "",
+       "The workload image '" + testing::TempDir() + "' is a directory, not a regular file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildResult r = run_in_child([&] { new MmapMemory(c.path.c_str(), kMiB); }, c.input);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+  // The limit never passes the host's memory.
+  EXPECT_EQ(MmapMemory::load_limit(kMiB), kMiB);
+  EXPECT_LE(MmapMemory::load_limit(kDefaultRamSize),
+            static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)));
 }
 
 // The fixture's program headers, patched in place.
@@ -413,12 +560,6 @@ TEST(WimReader, UnreadableWindowsAreRefused) {
 }
 
 // ---- standard input and streams ----------------------------------------------------------
-
-std::string with_length(uint64_t n, const std::string& body) {
-  std::string s(8, '\0');
-  memcpy(s.data(), &n, 8);
-  return s + body;
-}
 
 TEST(StdinImage, LengthPrefixedInput) {
   struct Case {

@@ -26,6 +26,8 @@ def main():
     ap.add_argument("--boardcheck", required=True)
     ap.add_argument("--refs", required=True)
     ap.add_argument("--elf", required=True)
+    ap.add_argument("--no-valgrind", action="store_true",
+                    help="the programs are built with a sanitizer, which valgrind cannot run")
     args = ap.parse_args()
     workdir = tempfile.mkdtemp(prefix="ref_startup_")
     try:
@@ -50,7 +52,7 @@ def main():
         # 2. The vector-form REF is refused at start-up.
         vec = os.path.join(args.refs, "testref-vec1400.so")
         cmd = [args.boardcheck, "--diff", vec]
-        valgrind = shutil.which("valgrind")
+        valgrind = None if args.no_valgrind else shutil.which("valgrind")
         if valgrind:
             cmd = [valgrind, "-q", "--error-exitcode=99"] + cmd
         status, out = run_closed_fifo(cmd, workdir, timeout=TIMEOUT)

@@ -37,7 +37,7 @@ F sym(void *h, const char *name) {
 Ref &ref() {
   static Ref r = [] {
     Ref x;
-    x.h = dlopen(VOREL_LIBRARY_PATH, RTLD_LAZY | RTLD_DEEPBIND);
+    x.h = dlopen(VOREL_LIBRARY_PATH, RTLD_LAZY | COSIM_REF_DEEPBIND);
     if (!x.h) {
       fprintf(stderr, "dlopen: %s\n", dlerror());
       abort();

@@ -13,6 +13,7 @@
 
 #include "cosim/cosim_api.h"
 #include "test_util.h"
+#include "vorel_config.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct Api {
 Api &api() {
   static Api a = [] {
     Api r;
-    r.h = dlopen(VOREL_LIBRARY_PATH, RTLD_LAZY | RTLD_DEEPBIND);
+    r.h = dlopen(VOREL_LIBRARY_PATH, RTLD_LAZY | COSIM_REF_DEEPBIND);
     if (!r.h) {
       fprintf(stderr, "dlopen: %s\n", dlerror());
       abort();
@@ -428,7 +429,7 @@ TEST(RefApiStops, TakenRamRangeIsNotReplaced) {
   EXPECT_EXIT(
       {
         // Something else already lives where the RAM of hart 5 must go.
-        void *p = mmap((void *)(0x100000000ull + 5 * kRamSize), 0x1000, PROT_READ | PROT_WRITE,
+        void *p = mmap((void *)(PMEMBASE + 5 * kRamSize), 0x1000, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
         if (p == MAP_FAILED) _exit(3);
         *(volatile uint32_t *)p = 0x600d;
@@ -444,13 +445,13 @@ TEST(RefApiStops, TakenRamRangeIsNotReplaced) {
 TEST(RefApiStops, TakenFlashRangeIsNotReplaced) {
   // When earlier cases of this process already mapped the flash, the range
   // cannot be taken first here.
-  void *probe = mmap((void *)0xf0000000ull, 0x1000, PROT_READ,
+  void *probe = mmap((void *)FLASH_HOST_ADDR, 0x1000, PROT_READ,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
   if (probe == MAP_FAILED) GTEST_SKIP() << "flash range already mapped";
   munmap(probe, 0x1000);
   EXPECT_EXIT(
       {
-        void *p = mmap((void *)0xf0000000ull, 0x1000, PROT_READ | PROT_WRITE,
+        void *p = mmap((void *)FLASH_HOST_ADDR, 0x1000, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
         if (p == MAP_FAILED) _exit(3);
         api().cosim_set_ramsize(kRamSize);

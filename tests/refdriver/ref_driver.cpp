@@ -168,7 +168,7 @@ int main(int argc, char **argv) {
   if (!elf_path.empty() && !read_elf_image(elf_path, elf, err)) die(err);
 
   Ref ref;
-  ref.handle = dlopen(lib.c_str(), RTLD_LAZY | RTLD_DEEPBIND);
+  ref.handle = dlopen(lib.c_str(), RTLD_LAZY | COSIM_REF_DEEPBIND);
   if (!ref.handle) die(std::string("cannot load library: ") + dlerror());
   auto init = ref.sym<cosim_init_fn>("cosim_init", true);
   auto regcpy = ref.sym<cosim_regcpy_fn>("cosim_regcpy", true);
@@ -217,7 +217,8 @@ int main(int argc, char **argv) {
     for (const ElfSegment &seg : elf.segments) {
       if (seg.paddr < ram_base || seg.paddr - ram_base + seg.bytes.size() > golden_size)
         die("program segment outside the golden memory");
-      memcpy(golden.data() + (seg.paddr - ram_base), seg.bytes.data(), seg.bytes.size());
+      if (!seg.bytes.empty())  // an empty segment may have no buffer at all
+        memcpy(golden.data() + (seg.paddr - ram_base), seg.bytes.data(), seg.bytes.size());
     }
     put_gmaddr(golden.data());
   }

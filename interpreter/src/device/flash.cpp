@@ -9,7 +9,7 @@
 #include "device/map.h"
 #include "isa-def.h"
 
-#define FLASH_HOST_BASE ((uint8_t *)(uintptr_t)0xf0000000ULL)
+#define FLASH_HOST_BASE ((uint8_t *)(uintptr_t)FLASH_HOST_ADDR)
 
 static uint8_t *flash_base = nullptr;
 

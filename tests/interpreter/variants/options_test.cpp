@@ -48,7 +48,7 @@ struct Lib {
     if (!fn) abort();
   }
   Lib() {
-    void *h = dlopen(VOREL_LIBRARY_PATH, RTLD_NOW | RTLD_DEEPBIND);
+    void *h = dlopen(VOREL_LIBRARY_PATH, RTLD_NOW | COSIM_REF_DEEPBIND);
     if (!h) {
       fprintf(stderr, "dlopen: %s\n", dlerror());
       abort();

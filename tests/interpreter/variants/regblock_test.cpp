@@ -29,7 +29,7 @@ struct Lib {
   void (*regcpy)(void *, bool, bool);
 
   Lib() {
-    void *h = dlopen(VOREL_LIBRARY_PATH, RTLD_NOW | RTLD_DEEPBIND);
+    void *h = dlopen(VOREL_LIBRARY_PATH, RTLD_NOW | COSIM_REF_DEEPBIND);
     if (!h) {
       fprintf(stderr, "dlopen: %s\n", dlerror());
       abort();

@@ -32,14 +32,23 @@ int64_t sx(uint64_t v, int bits) {
 // starting at `base` at byte k*e/8 from the start of the group.
 struct Regs {
   uint8_t b[32 * 16];
+  // An element past the last register is a fault of the model itself.
+  static bool inside(int base, int idx, int n) {
+    if (base * 16 + (idx + 1) * n <= (int)sizeof b) return true;
+    ADD_FAILURE() << "model element " << idx << " of EEW " << 8 * n << " at v" << base
+                  << " lies past v31";
+    return false;
+  }
   uint64_t get(int base, int idx, int eew) const {
     uint64_t v = 0;
     const int n = eew / 8;
+    if (!inside(base, idx, n)) return 0;
     for (int i = 0; i < n; i++) v |= (uint64_t)b[base * 16 + idx * n + i] << (8 * i);
     return v;
   }
   void set(int base, int idx, int eew, uint64_t v) {
     const int n = eew / 8;
+    if (!inside(base, idx, n)) return;
     for (int i = 0; i < n; i++) b[base * 16 + idx * n + i] = (uint8_t)(v >> (8 * i));
   }
   int bit(int reg, int idx) const { return (b[reg * 16 + idx / 8] >> (idx % 8)) & 1; }
@@ -580,9 +589,9 @@ TEST_F(VectorDiff, PermutationAndMaskAgainstModel) {
         case GATHER: case GATHER16:
           for (uint64_t i = 0; i < c.vl; i++) {
             if (!active(i)) { off(i); continue; }
-            const uint64_t k = op.funct3 == OPIVV ? in.get(vs1, (int)i, s)
-                               : op.kind == GATHER16 ? in.get(vs1, (int)i, 16) : rs1;
-            const uint64_t idx = op.kind == GATHER16 ? in.get(vs1, (int)i, 16) : k;
+            // vrgatherei16 reads 16-bit indices from its (smaller) vs1 group.
+            const uint64_t idx = op.kind == GATHER16 ? in.get(vs1, (int)i, 16)
+                                 : op.funct3 == OPIVV ? in.get(vs1, (int)i, s) : rs1;
             R.set(vd, (int)i, s, idx < (uint64_t)vlmax ? in.get(vs2, (int)idx, s) : 0);
           }
           tail(c.vl);

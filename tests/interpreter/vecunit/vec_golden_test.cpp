@@ -19,7 +19,7 @@ constexpr uint64_t kRamSize = 0x100000;
 constexpr uint64_t kData = 0x100;
 
 struct Ref {
-  void *h = dlopen(VOREL_LIBRARY_PATH, RTLD_LAZY | RTLD_DEEPBIND);
+  void *h = dlopen(VOREL_LIBRARY_PATH, RTLD_LAZY | COSIM_REF_DEEPBIND);
   template <class F>
   F sym(const char *name) {
     return reinterpret_cast<F>(dlsym(h, name));
