@@ -22,10 +22,12 @@ void operand_set_text(Operand *op, const char *text);
 
 // ---- 32-bit format decoders --------------------------------------------------
 
+// clang-format off
 #define FORMAT_DECODERS(f)                                                   \
   f(I) f(R) f(U) f(auipc) f(J) f(B) f(S) f(load) f(store) f(fload) f(fstore) \
   f(fr) f(R4) f(fr2r) f(r2fr) f(csr) f(csri) f(hlv) f(hsv) f(OP_V)          \
   f(aes64ks1i) f(empty)
+// clang-format on
 
 #define DECL_FORMAT(fmt) void decode_##fmt(Decode *s, int width);
 FORMAT_DECODERS(DECL_FORMAT)

@@ -142,11 +142,13 @@ void rtl_amo_slow_path(Decode *s, rtlreg_t *dest, const rtlreg_t *src1,
 
 #define DEF_AMO(name) \
   void exec_##name(Decode *s) { rtl_amo_slow_path(s, s->dest.preg, s->src1.preg, s->src2.preg); }
+// clang-format off
 #define AMO_HANDLERS(f)                                                         \
   f(lr_w) f(lr_d) f(sc_w) f(sc_d) f(amoswap_w) f(amoadd_w) f(amoxor_w)        \
   f(amoand_w) f(amoor_w) f(amomin_w) f(amomax_w) f(amominu_w) f(amomaxu_w)    \
   f(amoswap_d) f(amoadd_d) f(amoxor_d) f(amoand_d) f(amoor_d) f(amomin_d)     \
   f(amomax_d) f(amominu_d) f(amomaxu_d) f(amocas_w) f(amocas_d) f(amocas_q)
+// clang-format on
 AMO_HANDLERS(DEF_AMO)
 #undef DEF_AMO
 #undef AMO_HANDLERS

@@ -109,6 +109,7 @@ void sgnj_d(Decode *s) {
 /* ---- engine handlers ---------------------------------------------------- */
 
 // (handler, operation, command width, result kind, result width, one operand)
+// clang-format off
 #define FP_ENGINE_HANDLERS(f)                                            \
   f(fadds, FPCALL_ADD, W32, kFloat, W32, false)                          \
   f(faddd, FPCALL_ADD, W64, kFloat, W64, false)                          \
@@ -192,6 +193,7 @@ void sgnj_d(Decode *s) {
   f(fltq_s, FPCALL_FLTQ, W32, kInt, W32, false)                          \
   f(fltq_d, FPCALL_FLTQ, W64, kInt, W64, false)                          \
   f(fltq_h, FPCALL_FLTQ, W16, kInt, W16, false)
+// clang-format on
 
 #define DEF_ENGINE_HANDLER(name, op, w, kind, rw, unary) \
   void exec_##name(Decode *s) { generic<op, w, kind, rw, unary>(s); }
@@ -205,9 +207,11 @@ FP_ENGINE_HANDLERS(DEF_ENGINE_HANDLER)
   void exec_fmsub##sfx(Decode *s) { fused<w, false, true>(s); }         \
   void exec_fnmsub##sfx(Decode *s) { fused<w, true, false>(s); }        \
   void exec_fnmadd##sfx(Decode *s) { fused<w, true, true>(s); }
+// clang-format off
 DEF_FUSED(s, W32)
 DEF_FUSED(d, W64)
 DEF_FUSED(h, W16)
+// clang-format on
 #undef DEF_FUSED
 
 /* ---- load immediate (Zfa) ----------------------------------------------- */
@@ -220,9 +224,11 @@ DEF_FUSED(h, W16)
     fpcall(s, &r, &index, &rzero, FPCALL_FLI, w);            \
     rtl_fsr(s->dest.preg, &r, w);                            \
   }
+// clang-format off
 DEF_FLI(fli_s, W32)
 DEF_FLI(fli_d, W64)
 DEF_FLI(fli_h, W16)
+// clang-format on
 #undef DEF_FLI
 
 /* ---- sign injection of S and D ------------------------------------------ */

@@ -20,14 +20,19 @@
 #define ZAWRS_INSTR_NULLARY(f)
 #endif
 
+// clang-format off
 #define INSTR_NULLARY(f) \
   f(inv) f(rt_inv) f(vorel_trap) f(pause) f(fence_i) f(fence) f(ecall) \
   f(ebreak) f(c_ebreak) f(mret) f(sret) f(wfi) f(mnret) f(sfence_w_inval) \
   f(sfence_inval_ir) f(p_ret) ZAWRS_INSTR_NULLARY(f) f(c_mop)
+// clang-format on
 
+// clang-format off
 #define INSTR_UNARY(f) \
   f(p_li_0) f(p_li_1)
+// clang-format on
 
+// clang-format off
 #define INSTR_BINARY(f) \
   f(lui) f(auipc) f(jal) f(ld) f(lw) f(lh) f(lb) f(lwu) f(lhu) f(lbu) f(sd) \
   f(sw) f(sh) f(sb) f(c_j) f(p_jal) f(c_jr) f(c_jalr) f(c_beqz) f(c_bnez) \
@@ -53,7 +58,9 @@
   f(fli_d) f(fround_s) f(fround_d) f(froundnx_s) f(froundnx_d) \
   f(fcvtmod_w_d) f(fli_h) f(fround_h) f(froundnx_h) f(c_zext_b) f(c_sext_b) \
   f(c_zext_h) f(c_sext_h) f(c_zext_w) f(c_not)
+// clang-format on
 
+// clang-format off
 #define INSTR_TERNARY(f) \
   f(add) f(sll) f(srl) f(slt) f(sltu) f(xor) f(or) f(sub) f(sra) f(and) \
   f(addi) f(slli) f(srli) f(slti) f(sltui) f(xori) f(ori) f(srai) f(andi) \
@@ -117,10 +124,15 @@
   f(fmaxh) f(fmaddh) f(fmsubh) f(fnmsubh) f(fnmaddh) f(fminm_s) f(fminm_d) \
   f(fmaxm_s) f(fmaxm_d) f(fleq_s) f(fleq_d) f(fltq_s) f(fltq_d) f(fminm_h) \
   f(fmaxm_h) f(fleq_h) f(fltq_h) f(c_mul)
+// clang-format on
 
+// clang-format off
 #define INSTR_TERNARY_CSR(f) \
   f(csrrw) f(csrrs) f(csrrc) f(csrrwi) f(csrrsi) f(csrrci)
+// clang-format on
 
+// clang-format off
 #define INSTR_ALL(f) \
   INSTR_NULLARY(f) INSTR_UNARY(f) INSTR_BINARY(f) INSTR_TERNARY(f) \
   INSTR_TERNARY_CSR(f)
+// clang-format on

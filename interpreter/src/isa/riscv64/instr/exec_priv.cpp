@@ -32,12 +32,14 @@ void exec_sfence_inval_ir(Decode *) { riscv64_priv_sfence_w_inval_ir(); }
 /* ---- hypervisor loads and stores ---------------------------------------- */
 
 // (handler, length, sign-extending, execute-permission read)
+// clang-format off
 #define HLOADS(f)                                  \
   f(hlv_b, 1, true, false) f(hlv_bu, 1, false, false) \
   f(hlv_h, 2, true, false) f(hlv_hu, 2, false, false) \
   f(hlv_w, 4, true, false) f(hlv_wu, 4, false, false) \
   f(hlv_d, 8, true, false) f(hlvx_hu, 2, false, true) \
   f(hlvx_wu, 4, false, true)
+// clang-format on
 
 // The address is taken before rd, which may be rs1, is written.
 #define DEF_HLOAD(name, len, sgn, x)                                  \
@@ -51,10 +53,12 @@ HLOADS(DEF_HLOAD)
 // Decode puts the data register rs2 in dest.
 #define DEF_HSTORE(name, len) \
   void exec_##name(Decode *s) { riscv64_priv_hstore(s, s->dest.preg, *s->src1.preg, len); }
+// clang-format off
 DEF_HSTORE(hsv_b, 1)
 DEF_HSTORE(hsv_h, 2)
 DEF_HSTORE(hsv_w, 4)
 DEF_HSTORE(hsv_d, 8)
+// clang-format on
 #undef DEF_HSTORE
 
 /* ---- the interpreter trap instruction ------------------------------------ */

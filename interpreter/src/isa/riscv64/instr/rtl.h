@@ -98,6 +98,7 @@ static inline void rtl_zext(Decode *, rtlreg_t *dest, const rtlreg_t *src, int w
     *dest = (expr);                                                            \
   }
 
+// clang-format off
 RTL_BINARY(add, a + b)
 RTL_BINARY(sub, a - b)
 RTL_BINARY(and, a & b)
@@ -123,6 +124,7 @@ RTL_BINARY(min, (sword_t)a < (sword_t)b ? a : b)
 RTL_BINARY(max, (sword_t)a > (sword_t)b ? a : b)
 RTL_BINARY(minu, a < b ? a : b)
 RTL_BINARY(maxu, a > b ? a : b)
+// clang-format on
 #undef RTL_BINARY
 
 static inline void rtl_setrelop(Decode *, uint32_t relop, rtlreg_t *dest,

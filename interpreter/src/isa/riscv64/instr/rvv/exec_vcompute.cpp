@@ -12,6 +12,7 @@
 #define MASKINSTR(op) mask_instr(op, s)
 
 // Handlers whose body is one engine call.
+// clang-format off
 #define VECTOR_SIMPLE_HANDLERS(f)                                              \
   f(vadd, ARITH(ADD, SIGNED)) f(vminu, ARITH(MINU, UNSIGNED))                  \
   f(vmin, ARITH(MIN, SIGNED)) f(vmaxu, ARITH(MAXU, UNSIGNED))                  \
@@ -51,6 +52,7 @@
   f(vmor, MASKINSTR(MOR)) f(vmxor, MASKINSTR(MXOR))                            \
   f(vmornot, MASKINSTR(MORNOT)) f(vmnand, MASKINSTR(MNAND))                    \
   f(vmnor, MASKINSTR(MNOR)) f(vmxnor, MASKINSTR(MXNOR))
+// clang-format on
 
 #define DEF_SIMPLE(name, body) \
   void exec_##name(Decode *s) { body; }
@@ -63,6 +65,7 @@ static inline void refuse_form(Decode *s, uint32_t form) {
   if (s->src_vmode == form) vector_illegal(s);
 }
 
+// clang-format off
 #define VECTOR_FORM_HANDLERS(f)                                                \
   f(vsub, SRC_VI, ARITH(SUB, SIGNED)) f(vrsub, SRC_VV, ARITH(RSUB, SIGNED))    \
   f(vmsltu, SRC_VI, ARITH_MASK(MSLTU, UNSIGNED))                               \
@@ -74,6 +77,7 @@ static inline void refuse_form(Decode *s, uint32_t form) {
   f(vmulhu, SRC_VI, ARITH(MULHU, UNSIGNED)) f(vmul, SRC_VI, ARITH(MUL, SIGNED)) \
   f(vmulhsu, SRC_VI, ARITH(MULHSU, UNSIGNED))                                  \
   f(vmulh, SRC_VI, ARITH(MULH, SIGNED))
+// clang-format on
 
 #define DEF_FORM(name, form, body) \
   void exec_##name(Decode *s) {    \

@@ -388,6 +388,7 @@ void exec_vfmvsf(Decode *s) {
 #define FWREDUCTION(op) float_reduction_instr(op, vsWidening, s)
 
 // Handlers whose body is one engine call.
+// clang-format off
 #define VFLOAT_HANDLERS(f)                                                        \
   f(vfadd, FLOAT_ARITH(FADD, UNSIGNED)) f(vfsub, FLOAT_ARITH(FSUB, UNSIGNED))     \
   f(vfmin, FLOAT_ARITH(FMIN, UNSIGNED)) f(vfmax, FLOAT_ARITH(FMAX, UNSIGNED))     \
@@ -436,6 +437,7 @@ void exec_vfmvsf(Decode *s) {
   f(vfredosum, FREDUCTION(FREDOSUM)) f(vfredmin, FREDUCTION(FREDMIN))             \
   f(vfredmax, FREDUCTION(FREDMAX)) f(vfwredusum, FWREDUCTION(FREDUSUM))           \
   f(vfwredosum, FWREDUCTION(FREDOSUM)) f(vfredusum, float_reduction_computing(s))
+// clang-format on
 
 #define DEF_VFLOAT(name, body) \
   void exec_##name(Decode *s) { body; }

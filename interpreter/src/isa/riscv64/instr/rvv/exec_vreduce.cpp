@@ -40,6 +40,7 @@ void reduction_instr(int opcode, int is_signed, int wide, Decode *s) {
 #define REDUCTION(op, sg) reduction_instr(op, sg, 0, s)
 #define WREDUCTION(op, sg) reduction_instr(op, sg, 1, s)
 
+// clang-format off
 #define VREDUCE_HANDLERS(f)                                                    \
   f(vredsum, REDUCTION(REDSUM, SIGNED)) f(vredand, REDUCTION(REDAND, UNSIGNED)) \
   f(vredor, REDUCTION(REDOR, UNSIGNED)) f(vredxor, REDUCTION(REDXOR, UNSIGNED)) \
@@ -48,6 +49,7 @@ void reduction_instr(int opcode, int is_signed, int wide, Decode *s) {
   f(vredmin, REDUCTION(REDMIN, SIGNED)) f(vredmax, REDUCTION(REDMAX, SIGNED))  \
   f(vwredsumu, WREDUCTION(REDSUM, UNSIGNED))                                   \
   f(vwredsum, WREDUCTION(REDSUM, SIGNED))
+// clang-format on
 
 #define DEF_VREDUCE(name, body) \
   void exec_##name(Decode *s) { body; }

@@ -55,6 +55,7 @@ enum { RNU = 0, RNE = 1, RDN = 2, ROD = 3 };
 
 // Operation codes of every vector engine; the numbering is fixed (some codes
 // are never passed to an engine but keep their places).
+// clang-format off
 #define VECTOR_OPS(f)                                                          \
   f(ADD) f(SUB) f(RSUB) f(MINU) f(MIN) f(MAXU) f(MAX) f(AND) f(OR) f(XOR)      \
   f(RGATHER) f(RGATHEREI16) f(SLIDEUP) f(SLIDEDOWN) f(ADC) f(MADC) f(SBC)      \
@@ -81,6 +82,7 @@ enum { RNU = 0, RNE = 1, RDN = 2, ROD = 3 };
   f(FMSAC) f(FNMSAC) f(FWREDUSUM) f(FWREDOSUM) f(FWADD_W) f(FWSUB_W) f(FWMUL)  \
   f(FWMACC) f(FWNMACC) f(FWMSAC) f(FWNMSAC) f(ANDN) f(BREV_V) f(BREV8_V)       \
   f(REV8_V) f(CLZ_V) f(CTZ_V) f(CPOP_V) f(ROL) f(ROR)
+// clang-format on
 
 enum op_t {
 #define DEF_OP(name) name,
