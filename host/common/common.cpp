@@ -29,8 +29,8 @@ int eprintf(const char* format, ...) {
 }
 
 extern "C" void common_enable_log(eprintf_handle_t h) {
-  if (h == nullptr) assertion_failed("h != NULL", __FILE__, __LINE__,
-                                     "void common_enable_log(eprintf_handle_t)");
+  if (h == nullptr)
+    assertion_failed("h != NULL", __FILE__, __LINE__, "void common_enable_log(eprintf_handle_t)");
   eprintf_handle = h;
 }
 
@@ -77,8 +77,7 @@ void common_enable_assert() { assert_count = 0; }
 
 void common_finish() { fflush(stdout); }
 
-uint32_t uptime_between(int64_t boot_sec, int64_t boot_usec, int64_t now_sec,
-                        int64_t now_usec) {
+uint32_t uptime_between(int64_t boot_sec, int64_t boot_usec, int64_t now_sec, int64_t now_usec) {
   int64_t s = now_sec - boot_sec;
   int64_t us = now_usec - boot_usec;
   if (us < 0) {

@@ -35,8 +35,7 @@ void sig_handler(int sig);
 // Milliseconds since the boot time, rounded to the nearest millisecond.
 uint32_t uptime();
 // The rounding rule of uptime() for an explicit pair of time points.
-uint32_t uptime_between(int64_t boot_sec, int64_t boot_usec, int64_t now_sec,
-                        int64_t now_usec);
+uint32_t uptime_between(int64_t boot_sec, int64_t boot_usec, int64_t now_sec, int64_t now_usec);
 
 // An orderly stop: flushes both standard streams and ends the process at
 // once with `status`, without running exit handlers or static destructors
@@ -45,11 +44,10 @@ uint32_t uptime_between(int64_t boot_sec, int64_t boot_usec, int64_t now_sec,
 
 // An internal invariant failed: prints the condition and where, then stops
 // with a failure status.  Always on, whatever the build type.
-[[noreturn]] void assertion_failed(const char* cond, const char* file, int line,
-                                   const char* func);
+[[noreturn]] void assertion_failed(const char* cond, const char* file, int line, const char* func);
 
-#define host_assert(cond)                                               \
-  do {                                                                  \
+#define host_assert(cond) \
+  do { \
     if (!(cond)) assertion_failed(#cond, __FILE__, __LINE__, __func__); \
   } while (0)
 

@@ -86,8 +86,8 @@ int64_t readFromGz(void* dst, const char* path, long buf_size, uint8_t check_chu
   // Anything left over means the image does not fit.
   int extra = gzread(gz, chunk.data(), kImageChunkSize);
   if (extra > 0) {
-    printf("The gzip image '%s' holds more than %lu bytes, the most that can be loaded\n",
-           path, static_cast<unsigned long>(cap));
+    printf("The gzip image '%s' holds more than %lu bytes, the most that can be loaded\n", path,
+           static_cast<unsigned long>(cap));
     gzclose(gz);
     return -1;
   }
@@ -137,7 +137,7 @@ int64_t readFromZstd(void* dst, const char* path, long buf_size, uint8_t check_c
   }
 
   std::unique_ptr<ZSTD_DStream, size_t (*)(ZSTD_DStream*)> stream(ZSTD_createDStream(),
-                                                                    ZSTD_freeDStream);
+                                                                  ZSTD_freeDStream);
   if (!stream) {
     printf("Can't create zstd dstream object\n");
     return -1;
@@ -178,8 +178,8 @@ int64_t readFromZstd(void* dst, const char* path, long buf_size, uint8_t check_c
     return -1;
   }
   if (out.pos > 0) {
-    printf("The zstd image '%s' holds more than %lu bytes, the most that can be loaded\n",
-           path, static_cast<unsigned long>(cap));
+    printf("The zstd image '%s' holds more than %lu bytes, the most that can be loaded\n", path,
+           static_cast<unsigned long>(cap));
     return -1;
   }
   if (in.pos != in_before) hint = last;

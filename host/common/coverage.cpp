@@ -38,8 +38,7 @@ void Coverage::update_is_feedback(const char* name) {
   is_feedback = strcasecmp(name, get_name()) == 0;
 }
 
-UnionCoverage::UnionCoverage(Coverage* first, Coverage* second)
-    : first(first), second(second) {
+UnionCoverage::UnionCoverage(Coverage* first, Coverage* second) : first(first), second(second) {
   is_feedback = false;
 }
 
@@ -73,8 +72,7 @@ void UnionCoverage::display_uncovered_points() {
 }
 
 void UnionCoverage::update_is_feedback(const char* name) {
-  std::string own = std::string(get_name()) + ":" + first->get_name() + "+" +
-                    second->get_name();
+  std::string own = std::string(get_name()) + ":" + first->get_name() + "+" + second->get_name();
   is_feedback = strcasecmp(name, own.c_str()) == 0;
 }
 

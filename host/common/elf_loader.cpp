@@ -24,8 +24,8 @@ struct ElfSection {
   const uint8_t* data;  // the segment's bytes in the mapped file
   uint64_t addr;        // load address: the physical address p_paddr
   uint64_t filesz;
-  uint64_t end;         // addr + filesz
-  uint64_t zero_size;   // p_memsz - p_filesz
+  uint64_t end;        // addr + filesz
+  uint64_t zero_size;  // p_memsz - p_filesz
 };
 
 // The raw bytes of an ELF file and the segments found in them.  Every value
@@ -47,10 +47,8 @@ class ElfBinary {
       return false;
     }
     switch (raw[EI_CLASS]) {
-      case ELFCLASS32:
-        return parse<Elf32_Ehdr, Elf32_Phdr>();
-      case ELFCLASS64:
-        return parse<Elf64_Ehdr, Elf64_Phdr>();
+      case ELFCLASS32: return parse<Elf32_Ehdr, Elf32_Phdr>();
+      case ELFCLASS64: return parse<Elf64_Ehdr, Elf64_Phdr>();
       default:
         printf("The elf '%s' is neither a 32-bit nor a 64-bit ELF file\n", path);
         return false;
@@ -84,8 +82,8 @@ class ElfBinary {
       if (ph.p_type != PT_LOAD || ph.p_memsz == 0 || ph.p_filesz == 0) continue;
       const uint64_t off = ph.p_offset, filesz = ph.p_filesz, memsz = ph.p_memsz;
       if (filesz > memsz) {
-        printf("The elf '%s': segment %lu holds %lu file bytes but only %lu memory bytes\n",
-               path, static_cast<unsigned long>(i), static_cast<unsigned long>(filesz),
+        printf("The elf '%s': segment %lu holds %lu file bytes but only %lu memory bytes\n", path,
+               static_cast<unsigned long>(i), static_cast<unsigned long>(filesz),
                static_cast<unsigned long>(memsz));
         return false;
       }
@@ -163,8 +161,7 @@ bool isElfFile(const char* path) {
   return match;
 }
 
-int64_t readFromElf(void* dst, const char* path, long buf_size,
-                    std::vector<ImageRange>* ranges) {
+int64_t readFromElf(void* dst, const char* path, long buf_size, std::vector<ImageRange>* ranges) {
   ElfBinaryFile file(path);
   if (!file.opened) return -1;
   static const uint8_t kEmpty[1] = {0};

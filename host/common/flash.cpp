@@ -26,13 +26,12 @@ constexpr uint64_t kFallbackFlashSize = 0x2800;
 }  // namespace
 
 void init_flash(const char* path) {
-  void* m = mmap(nullptr, flash_dev.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                 -1, 0);
+  void* m =
+      mmap(nullptr, flash_dev.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (m == MAP_FAILED) {
     printf("Warning: Insufficient phisical memory for flash\n");
     flash_dev.size = kFallbackFlashSize;
-    m = mmap(nullptr, flash_dev.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1,
-             0);
+    m = mmap(nullptr, flash_dev.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (m == MAP_FAILED) {
       printf("Error: Cound not mmap 0x%lx bytes for flash\n",
              static_cast<unsigned long>(flash_dev.size));
@@ -40,7 +39,8 @@ void init_flash(const char* path) {
     }
   }
   flash_dev.base = m;
-  if (sim_verbose) eprintf("Using simulated %luB flash\n", static_cast<unsigned long>(flash_dev.size));
+  if (sim_verbose)
+    eprintf("Using simulated %luB flash\n", static_cast<unsigned long>(flash_dev.size));
 
   if (path == nullptr) {
     memcpy(flash_dev.base, kBuiltinFlashProgram, sizeof kBuiltinFlashProgram);

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 struct FlashDevice {
-  void* base = nullptr;       // start of the mapping that holds the image
-  uint64_t size = 0x8000;     // capacity in bytes
+  void* base = nullptr;            // start of the mapping that holds the image
+  uint64_t size = 0x8000;          // capacity in bytes
   const char* img_path = nullptr;  // null for the built-in program
-  uint64_t img_size = 0;      // image bytes loaded
+  uint64_t img_size = 0;           // image bytes loaded
 };
 
 extern FlashDevice flash_dev;

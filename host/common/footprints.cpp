@@ -12,16 +12,15 @@ namespace {
 
 // A sparse private mapping: only pages that are written take memory.
 void* map_sparse(uint64_t bytes) {
-  return mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-              MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+              -1, 0);
 }
 
 }  // namespace
 
 // ---- recording ----------------------------------------------------------------
 
-MmapMemoryWithFootprints::MmapMemoryWithFootprints(const char* image,
-                                                   uint64_t size,
+MmapMemoryWithFootprints::MmapMemoryWithFootprints(const char* image, uint64_t size,
                                                    const char* footprints_path)
     : MmapMemory(image, size), footprints_path(footprints_path) {
   void* t = map_sparse(memory_size / 8);
@@ -42,8 +41,7 @@ MmapMemoryWithFootprints::~MmapMemoryWithFootprints() {
   bool failed = ferror(footprints) != 0;
   if (fclose(footprints) != 0) failed = true;
   if (failed) {
-    printf("Error writing the footprints file %s: %s\n", footprints_path,
-           strerror(errno));
+    printf("Error writing the footprints file %s: %s\n", footprints_path, strerror(errno));
   }
 }
 
@@ -58,8 +56,7 @@ uint64_t* MmapMemoryWithFootprints::at(uint64_t word_index) {
 
 // ---- replaying ----------------------------------------------------------------
 
-FootprintsMemory::FootprintsMemory(const char* image, uint64_t size)
-    : SimMemory(size) {
+FootprintsMemory::FootprintsMemory(const char* image, uint64_t size) : SimMemory(size) {
   reader = createInputReader(image);
   if (reader == nullptr) {
     printf("\nFailed to open the footprints source '%s'\n", image);
@@ -82,9 +79,7 @@ void FootprintsMemory::clone_on_demand(CloneOnDemandCallback cb, bool) {
     uint64_t copy = value;
     cb(8 * index, &copy, 8);
   }
-  callbacks.push_back([this, cb](uint64_t index, uint64_t) {
-    cb(8 * index, &words.at(index), 8);
-  });
+  callbacks.push_back([this, cb](uint64_t index, uint64_t) { cb(8 * index, &words.at(index), 8); });
 }
 
 uint64_t* FootprintsMemory::at(uint64_t word_index) {
@@ -98,8 +93,7 @@ uint64_t* FootprintsMemory::at(uint64_t word_index) {
 
 // ---- linearising --------------------------------------------------------------
 
-LinearizedFootprintsMemory::LinearizedFootprintsMemory(const char* image,
-                                                       uint64_t size,
+LinearizedFootprintsMemory::LinearizedFootprintsMemory(const char* image, uint64_t size,
                                                        const char* linear_path)
     : FootprintsMemory(image, size), linear_path(linear_path) {
   void* m = map_sparse(linear_bytes());

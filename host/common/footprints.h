@@ -20,8 +20,7 @@
 // `at` records; clone and as_ptr hand out the flat image unrecorded.
 class MmapMemoryWithFootprints : public MmapMemory {
  public:
-  MmapMemoryWithFootprints(const char* image, uint64_t size,
-                           const char* footprints_path);
+  MmapMemoryWithFootprints(const char* image, uint64_t size, const char* footprints_path);
   ~MmapMemoryWithFootprints() override;
 
   uint64_t* at(uint64_t word_index) override;
@@ -61,8 +60,7 @@ class FootprintsMemory : public SimMemory {
 class LinearizedFootprintsMemory : public FootprintsMemory {
  public:
   // The caller keeps the text of linear_path alive.
-  LinearizedFootprintsMemory(const char* image, uint64_t size,
-                             const char* linear_path);
+  LinearizedFootprintsMemory(const char* image, uint64_t size, const char* linear_path);
   ~LinearizedFootprintsMemory() override;
 
   void save_linear_memory(const char* path);

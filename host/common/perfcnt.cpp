@@ -7,9 +7,8 @@ long long cosim_calls[perf_row_count];
 long long cosim_bytes[perf_row_count];
 
 const char* const cosim_perf_row_name[perf_row_count] = {
-    "cosim_nstep", "cosim_ram_read", "cosim_ram_write", "flash_read",
-    "sd_set_addr", "sd_read",        "jtag_tick",       "put_pixel",
-    "vmem_sync",   "pte_helper",     "amo_helper"};
+    "cosim_nstep", "cosim_ram_read", "cosim_ram_write", "flash_read", "sd_set_addr", "sd_read",
+    "jtag_tick",   "put_pixel",      "vmem_sync",       "pte_helper", "amo_helper"};
 
 const long long cosim_perf_row_bytes[perf_row_count] = {1, 8, 24, 12, 4, 4, 5, 0, 0, 25, 18};
 
@@ -37,8 +36,8 @@ void cosim_perfcnt_init() {
 void perf_print_row(FILE* out, const char* name, long long calls, long long bytes,
                     long long elapsed_msec) {
   long long per = elapsed_msec > 0 ? elapsed_msec : 1;
-  fprintf(out, "%30s %15lld %15lld/s %15lldB %15lldB/s\n", name, calls, calls * 1000 / per,
-          bytes, bytes * 1000 / per);
+  fprintf(out, "%30s %15lld %15lld/s %15lldB %15lldB/s\n", name, calls, calls * 1000 / per, bytes,
+          bytes * 1000 / per);
 }
 
 void cosim_perfcnt_report(FILE* out, long long elapsed, uint64_t cycles) {

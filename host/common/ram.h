@@ -70,7 +70,8 @@ class FileReader : public InputReader {
 // A block of this process's own memory, named "wim@<addr>+<size>".
 class WimReader : public InputReader {
  public:
-  WimReader(const void* base, uint64_t size) : base(static_cast<const uint8_t*>(base)), size(size) {}
+  WimReader(const void* base, uint64_t size)
+      : base(static_cast<const uint8_t*>(base)), size(size) {}
   uint64_t len() override { return size; }
   uint64_t next() override;
   uint64_t read_all(void* dst, uint64_t capacity) override;
@@ -87,8 +88,7 @@ class WimReader : public InputReader {
 class SimMemory {
  public:
   using CloneCallback = std::function<void(void* data, uint64_t bytes)>;
-  using CloneOnDemandCallback =
-      std::function<void(uint64_t offset, void* data, uint64_t bytes)>;
+  using CloneOnDemandCallback = std::function<void(uint64_t offset, void* data, uint64_t bytes)>;
 
   explicit SimMemory(uint64_t size = 0) : memory_size(size) {}
   virtual ~SimMemory() = default;

@@ -46,8 +46,7 @@ remote_bitbang_t::remote_bitbang_t(uint16_t port) {
   fcntl(socket_fd, F_SETFD, FD_CLOEXEC);
 
   int reuseaddr = 1;
-  if (setsockopt(socket_fd, SOL_SOCKET, SO_REUSEADDR, &reuseaddr,
-                 sizeof(reuseaddr)) < 0) {
+  if (setsockopt(socket_fd, SOL_SOCKET, SO_REUSEADDR, &reuseaddr, sizeof(reuseaddr)) < 0) {
     fail("remote_bitbang failed setsockopt: %s (%d)\n");
   }
 
@@ -62,8 +61,7 @@ remote_bitbang_t::remote_bitbang_t(uint16_t port) {
     fail("remote_bitbang failed to listen on socket: %s (%d)\n");
   }
   socklen_t addrlen = sizeof(addr);
-  if (getsockname(socket_fd, reinterpret_cast<sockaddr*>(&addr), &addrlen) <
-      0) {
+  if (getsockname(socket_fd, reinterpret_cast<sockaddr*>(&addr), &addrlen) < 0) {
     fail("remote_bitbang getsockname failed: %s (%d)\n");
   }
 
@@ -89,8 +87,7 @@ void remote_bitbang_t::accept() {
       client_fd = fd;
       break;
     }
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ||
-        errno == ECONNABORTED) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) {
       wait_for(socket_fd, POLLIN);
       continue;
     }
@@ -137,8 +134,14 @@ void remote_bitbang_t::execute_command() {
   }
 
   switch (command) {
-    case '0': case '1': case '2': case '3':
-    case '4': case '5': case '6': case '7': {
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7': {
       int v = command - '0';
       set_pins((v >> 2) & 1, (v >> 1) & 1, v & 1);
       break;
@@ -161,22 +164,18 @@ void remote_bitbang_t::execute_command() {
       }
       break;
     }
-    case 'Q':
-      quit = true;
-      break;
-    case 'B': case 'b': case 'r':
-      break;
-    default:
-      fprintf(stderr, "remote_bitbang got unsupported command '%c'\n", command);
-      break;
+    case 'Q': quit = true; break;
+    case 'B':
+    case 'b':
+    case 'r': break;
+    default: fprintf(stderr, "remote_bitbang got unsupported command '%c'\n", command); break;
   }
 
   if (quit) disconnect();
 }
 
-void remote_bitbang_t::tick(uint8_t* jtag_tck, uint8_t* jtag_tms,
-                            uint8_t* jtag_tdi, uint8_t* jtag_trstn,
-                            uint8_t jtag_tdo) {
+void remote_bitbang_t::tick(uint8_t* jtag_tck, uint8_t* jtag_tms, uint8_t* jtag_tdi,
+                            uint8_t* jtag_trstn, uint8_t jtag_tdo) {
   if (client_fd > 0) {
     tdo = jtag_tdo;
     execute_command();
@@ -193,9 +192,8 @@ extern "C" void jtag_init() {
   if (!jtag) jtag = new remote_bitbang_t(remote_jtag_port);
 }
 
-extern "C" int jtag_tick(uint8_t* jtag_tck, uint8_t* jtag_tms,
-                         uint8_t* jtag_tdi, uint8_t* jtag_trstn,
-                         uint8_t jtag_tdo) {
+extern "C" int jtag_tick(uint8_t* jtag_tck, uint8_t* jtag_tms, uint8_t* jtag_tdi,
+                         uint8_t* jtag_trstn, uint8_t jtag_tdo) {
   cosim_perf_count(perf_jtag_tick);
   if (!enable_simjtag) return 0;
   jtag_init();

@@ -15,8 +15,8 @@ class remote_bitbang_t {
 
   // One step of the exchange: runs one command of the connected client, or
   // waits for a client when none is connected; then copies the pins out.
-  void tick(uint8_t* jtag_tck, uint8_t* jtag_tms, uint8_t* jtag_tdi,
-            uint8_t* jtag_trstn, uint8_t jtag_tdo);
+  void tick(uint8_t* jtag_tck, uint8_t* jtag_tms, uint8_t* jtag_tdi, uint8_t* jtag_trstn,
+            uint8_t jtag_tdo);
 
   int err = 0;  // exit code reported once the client quits
   uint8_t tck, tms, tdi, trstn;
@@ -39,6 +39,6 @@ extern uint16_t remote_jtag_port;
 
 extern "C" {
 void jtag_init();
-int jtag_tick(uint8_t* jtag_tck, uint8_t* jtag_tms, uint8_t* jtag_tdi,
-              uint8_t* jtag_trstn, uint8_t jtag_tdo);
+int jtag_tick(uint8_t* jtag_tck, uint8_t* jtag_tms, uint8_t* jtag_tdi, uint8_t* jtag_trstn,
+              uint8_t jtag_tdo);
 }

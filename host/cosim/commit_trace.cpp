@@ -51,18 +51,15 @@ void DiffState::show_live(CommitTrace &entry) {
 }
 
 void DiffState::display(int core) {
-  if (sim_verbose)
-    eprintf("\n============== Commit Group Trace (Core %d) ==============\n",
-            core);
+  if (sim_verbose) eprintf("\n============== Commit Group Trace (Core %d) ==============\n", core);
   for (int i = 0; !commit_groups.empty(); i++) {
     CommitGroup g = commit_groups.front();
     commit_groups.pop_front();
     if (sim_verbose)
-      eprintf("commit group [%02d]: pc %010lx cmtcnt %d%s\n", i, g.pc,
-              static_cast<int>(g.count), commit_groups.empty() ? " <--" : "");
+      eprintf("commit group [%02d]: pc %010lx cmtcnt %d%s\n", i, g.pc, static_cast<int>(g.count),
+              commit_groups.empty() ? " <--" : "");
   }
-  if (sim_verbose)
-    eprintf("\n============== Commit Instr Trace ==============\n");
+  if (sim_verbose) eprintf("\n============== Commit Instr Trace ==============\n");
   for (int i = 0; !commit_traces.empty(); i++) {
     bool is_last = commit_traces.size() == 1;
     if (sim_verbose) eprintf("[%02d] ", i);
@@ -82,8 +79,7 @@ char dasm_cmd[] = "echo \"DASM(01234567deadbeaf)\" | kestin-dasm";
 constexpr size_t kDasmHexPos = 11;
 constexpr size_t kDasmHexLen = 16;
 static_assert(sizeof("echo \"DASM(") - 1 == kDasmHexPos);
-static_assert(sizeof(dasm_cmd) == kDasmHexPos + kDasmHexLen +
-                                      sizeof(")\" | kestin-dasm"));
+static_assert(sizeof(dasm_cmd) == kDasmHexPos + kDasmHexLen + sizeof(")\" | kestin-dasm"));
 
 char dasm_result[32];
 int dasm_probe = -1;  // -1 not probed yet, else 0 or 1
@@ -111,8 +107,7 @@ const char *kestin_dasm(uint64_t inst) {
     printf("popen %s error\n", dasm_cmd);
     return dasm_result;
   }
-  if (fgets(dasm_result, sizeof dasm_result, pipe) == nullptr)
-    dasm_result[0] = '\0';
+  if (fgets(dasm_result, sizeof dasm_result, pipe) == nullptr) dasm_result[0] = '\0';
   // Drain what is left so that the disassembler never blocks on a full pipe.
   char rest[256];
   while (fread(rest, 1, sizeof rest, pipe) > 0) {

@@ -44,12 +44,10 @@ class InstrTrace : public CommitTrace {
   uint8_t is_store;
   uint8_t sq_idx;
 
-  InstrTrace(uint64_t pc, uint32_t inst, uint8_t wen, uint8_t dst,
-             uint64_t data, char tag, uint16_t idx, uint8_t is_load,
-             uint8_t lq_idx, uint8_t is_store, uint8_t sq_idx)
-      : CommitTrace(pc, inst), wen(wen), dst(dst), data(data), tag(tag),
-        idx(idx), is_load(is_load), lq_idx(lq_idx), is_store(is_store),
-        sq_idx(sq_idx) {}
+  InstrTrace(uint64_t pc, uint32_t inst, uint8_t wen, uint8_t dst, uint64_t data, char tag,
+             uint16_t idx, uint8_t is_load, uint8_t lq_idx, uint8_t is_store, uint8_t sq_idx)
+      : CommitTrace(pc, inst), wen(wen), dst(dst), data(data), tag(tag), idx(idx), is_load(is_load),
+        lq_idx(lq_idx), is_store(is_store), sq_idx(sq_idx) {}
   const char *get_type() override { return "commit"; }
   void display_custom() override;
 };

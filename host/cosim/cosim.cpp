@@ -21,10 +21,13 @@ namespace {
 // faults and their guest-page counterparts.
 bool is_guided_exception(uint32_t cause) {
   switch (cause) {
-    case 12: case 13: case 15: case 20: case 21: case 23:
-      return true;
-    default:
-      return false;
+    case 12:
+    case 13:
+    case 15:
+    case 20:
+    case 21:
+    case 23: return true;
+    default: return false;
   }
 }
 
@@ -87,9 +90,7 @@ void cosim_init() {
   cosim[0]->dut_state = diffstate_buffer[0]->get(0, 0);
 }
 
-void init_vorelproxy(uint64_t ram_size) {
-  cosim[0]->ref_proxy = new VorelProxy(0, ram_size);
-}
+void init_vorelproxy(uint64_t ram_size) { cosim[0]->ref_proxy = new VorelProxy(0, ram_size); }
 
 void cosim_finish() {
   if (cosim == nullptr) return;
@@ -121,9 +122,7 @@ int cosim_step() {
   return c->check_all();
 }
 
-const CoSimState *cosim_dut_state() {
-  return cosim != nullptr ? cosim[0]->dut_state : nullptr;
-}
+const CoSimState *cosim_dut_state() { return cosim != nullptr ? cosim[0]->dut_state : nullptr; }
 
 void cosim_warmup_snapshot() {
   Cosim *c = cosim[0];
@@ -149,8 +148,7 @@ void cosim_trace_read() {
 void cosim_trace_write(int n) {
   Cosim *c = cosim[0];
   if (c->trace_file == nullptr) return;
-  for (int i = 0; i < n; i++)
-    c->trace_file->append(diffstate_buffer[0]->get(0, i));
+  for (int i = 0; i < n; i++) c->trace_file->append(diffstate_buffer[0]->get(0, i));
 }
 
 void Cosim::raise_trap(int code) {
@@ -194,8 +192,7 @@ int Cosim::check_all() {
 
   if (!ref_progress) return 0;
   ref_proxy->ref_regcpy(&ref_proxy->regs, COSIM_TO_DUT, false);
-  if (commit_count != 0)
-    diff_state->record_group(dut_state->commit[0].pc, commit_count);
+  if (commit_count != 0) diff_state->record_group(dut_state->commit[0].pc, commit_count);
 
   if (ref_proxy->compare(dut_state)) {
     display();
@@ -208,12 +205,12 @@ int Cosim::check_all() {
 int Cosim::check_timeout() {
   uint64_t cycle = dut_state->trap.cycleCnt;
   bool waited = cycle > last_commit_cycle;
-  if (!first_commit_done && waited &&
-      cycle - last_commit_cycle > kFirstCommitTimeout) {
+  if (!first_commit_done && waited && cycle - last_commit_cycle > kFirstCommitTimeout) {
     if (sim_verbose)
-      eprintf("The first instruction of core %d at 0x%lx does not commit "
-              "after %lu cycles.\n",
-              core_id, kRefStartPc, kFirstCommitTimeout);
+      eprintf(
+          "The first instruction of core %d at 0x%lx does not commit "
+          "after %lu cycles.\n",
+          core_id, kRefStartPc, kFirstCommitTimeout);
     display();
     return 1;
   }
@@ -221,10 +218,11 @@ int Cosim::check_timeout() {
   if (first_commit_done && cycle > last_commit_cycle &&
       cycle - last_commit_cycle > kNoCommitTimeout) {
     if (sim_verbose) {
-      eprintf("No instruction of core %d commits for %lu cycles, maybe get "
-              "stuck\n(please also check whether a fence.i instruction "
-              "requires more than %lu cycles to flush the icache)\n",
-              core_id, kNoCommitTimeout, kNoCommitTimeout);
+      eprintf(
+          "No instruction of core %d commits for %lu cycles, maybe get "
+          "stuck\n(please also check whether a fence.i instruction "
+          "requires more than %lu cycles to flush the icache)\n",
+          core_id, kNoCommitTimeout, kNoCommitTimeout);
       eprintf("Let REF run one more instruction.\n");
     }
     ref_proxy->ref_exec(1);
@@ -237,8 +235,7 @@ int Cosim::check_timeout() {
 void Cosim::do_first_instr_commit() {
   if (first_commit_done || !dut_state->commit[0].valid) return;
   if (sim_verbose)
-    eprintf("The first instruction of core %d has commited. Cosim enabled. \n",
-            core_id);
+    eprintf("The first instruction of core %d has commited. Cosim enabled. \n", core_id);
   first_commit_done = true;
   first_dut_pc = dut_state->commit[0].pc;
   first_ref_pc = kRefStartPc;
@@ -250,8 +247,7 @@ void Cosim::do_first_instr_commit() {
     simMemory->clone_on_demand(
         [proxy](uint64_t offset, void *bytes, uint64_t length) {
           if (proxy->ref_memcpy_init != nullptr)
-            proxy->ref_memcpy_init(kRamBase + offset, bytes, length,
-                                   COSIM_TO_REF);
+            proxy->ref_memcpy_init(kRamBase + offset, bytes, length, COSIM_TO_REF);
           else
             proxy->ref_memcpy(kRamBase + offset, bytes, length, COSIM_TO_REF);
         },
@@ -312,19 +308,18 @@ void Cosim::do_mhpmevent_overflow() {
 void Cosim::do_raise_critical_error() {
   CriticalErrorEvent &ev = dut_state->critical_error;
   if (!ev.valid) return;
-  bool ref_error = ref_proxy->raise_critical_error != nullptr &&
-                   ref_proxy->raise_critical_error();
+  bool ref_error = ref_proxy->raise_critical_error != nullptr && ref_proxy->raise_critical_error();
   int code;
   if ((ev.criticalError != 0) != ref_error) {
     display();
-    if (sim_verbose)
-      eprintf("Core %d dump: DUT critical_error diff REF \n", core_id);
+    if (sim_verbose) eprintf("Core %d dump: DUT critical_error diff REF \n", core_id);
     code = 2;
   } else {
     if (sim_verbose)
-      eprintf("Core %d dump: \33[31mHIT CRITICAL ERROR: please check if "
-              "software cause a double trap. \n\33[0m",
-              core_id);
+      eprintf(
+          "Core %d dump: \33[31mHIT CRITICAL ERROR: please check if "
+          "software cause a double trap. \n\33[0m",
+          core_id);
     code = 0;
   }
   raise_trap(code);
@@ -400,18 +395,17 @@ void Cosim::do_instr_commit(int slot) {
   uint64_t data = dut_state->commit_data[slot].data;
   CosimRegBlock *regs = &ref_proxy->regs;
 
-  diff_state->emplace_trace<InstrTrace>(
-      uint64_t{regs->pc}, uint32_t{c.instr}, uint8_t(c.rfwen | c.fpwen | c.vecwen),
-      uint8_t{c.wpdest}, data, commit_tag(c), uint16_t{c.robIdx}, uint8_t{c.isLoad},
-      uint8_t{c.lqIdx}, uint8_t{c.isStore}, uint8_t{c.sqIdx});
+  diff_state->emplace_trace<InstrTrace>(uint64_t{regs->pc}, uint32_t{c.instr},
+                                        uint8_t(c.rfwen | c.fpwen | c.vecwen), uint8_t{c.wpdest},
+                                        data, commit_tag(c), uint16_t{c.robIdx}, uint8_t{c.isLoad},
+                                        uint8_t{c.lqIdx}, uint8_t{c.isStore}, uint8_t{c.sqIdx});
 
   ref_progress = true;
   last_commit_cycle = dut_state->trap.cycleCnt;
 
   if (c.skip) {
     if (ref_proxy->ref_skip_one != nullptr) {
-      ref_proxy->ref_skip_one(c.isRVC != 0,
-                              (c.rfwen != 0 && c.wpdest != 0) || c.fpwen != 0,
+      ref_proxy->ref_skip_one(c.isRVC != 0, (c.rfwen != 0 && c.wpdest != 0) || c.fpwen != 0,
                               c.wpdest, data);
     } else {
       ref_proxy->ref_regcpy(regs, COSIM_TO_DUT, false);
@@ -431,42 +425,41 @@ void Cosim::do_instr_commit(int slot) {
 void Cosim::display() {
   if (sim_verbose) {
     eprintf("\n==============  In the last commit group  ==============\n");
-    eprintf("the first commit instr pc of DUT is 0x%016lx\nthe first commit "
-            "instr pc of REF is 0x%016lx\n",
-            first_dut_pc, first_ref_pc);
+    eprintf(
+        "the first commit instr pc of DUT is 0x%016lx\nthe first commit "
+        "instr pc of REF is 0x%016lx\n",
+        first_dut_pc, first_ref_pc);
   }
   diff_state->display(core_id);
   if (sim_verbose) eprintf("\n==============  REF Regs  ==============\n");
   fflush(stdout);
   ref_proxy->ref_reg_display();
-  if (sim_verbose)
-    eprintf("privilegeMode: %lu\n", dut_state->csr.privilegeMode);
+  if (sim_verbose) eprintf("privilegeMode: %lu\n", dut_state->csr.privilegeMode);
 }
 
 void Cosim::display_stats() {
   if (!sim_verbose) return;
   uint64_t instr = dut_state->trap.instrCnt;
   uint64_t cycle = dut_state->trap.cycleCnt;
-  eprintf("\33[35mCore-%d instrCnt = %'lu, cycleCnt = %'lu, IPC = %lf\n\33[0m",
-          core_id, instr, cycle, instructions_per_cycle(instr, cycle));
+  eprintf("\33[35mCore-%d instrCnt = %'lu, cycleCnt = %'lu, IPC = %lf\n\33[0m", core_id, instr,
+          cycle, instructions_per_cycle(instr, cycle));
 }
 
 void Cosim::warmup_display_stats() {
   if (!sim_verbose) return;
   uint64_t instr = dut_state->trap.instrCnt - warmup_instr_snapshot;
   uint64_t cycle = dut_state->trap.cycleCnt - warmup_cycle_snapshot;
-  eprintf("\33[35mCore-%d(Soft Warmup) instrCnt = %'lu, cycleCnt = %'lu, "
-          "IPC = %lf\n\33[0m",
-          core_id, instr, cycle, instructions_per_cycle(instr, cycle));
+  eprintf(
+      "\33[35mCore-%d(Soft Warmup) instrCnt = %'lu, cycleCnt = %'lu, "
+      "IPC = %lf\n\33[0m",
+      core_id, instr, cycle, instructions_per_cycle(instr, cycle));
 }
 
 // ---- golden-memory helpers --------------------------------------------------------
 
 void dumpGoldenMem(const char *name, uint64_t addr, uint64_t time) {
   if (addr == 0) return;
-  if (sim_verbose)
-    eprintf("============== %s =============== time = %ld\ndata: ", name,
-            time);
+  if (sim_verbose) eprintf("============== %s =============== time = %ld\ndata: ", name, time);
   for (int i = 0; i < 8; i++) {
     uint64_t word = 0;
     read_goldenmem(addr + 8 * i, &word, 8, nullptr);

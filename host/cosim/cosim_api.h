@@ -61,17 +61,16 @@ extern "C" {
 #define COSIM_VEC_REG_SIZE (COSIM_HOST_REG_SIZE + COSIM_RVV_EXT_REG_SIZE)
 
 /* Words 0 to 99, common to both forms. */
-#define COSIM_REG_BLOCK_COMMON_FIELDS                                         \
-  uint64_t gpr[32];                                                           \
-  uint64_t fpr[32];                                                           \
-  uint64_t mode;                                                              \
-  uint64_t mstatus, sstatus, mepc, sepc, mtval, stval, mtvec, stvec, mcause,  \
-      scause, satp, mip, mie, mscratch, sscratch, mideleg, medeleg;           \
-  uint64_t pc;                                                                \
-  uint64_t v;                                                                 \
-  uint64_t mtval2, mtinst, hstatus, hideleg, hedeleg, hcounteren, htval,      \
-      htinst, hgatp, vsstatus, vstvec, vsepc, vscause, vstval, vsatp,         \
-      vsscratch;
+#define COSIM_REG_BLOCK_COMMON_FIELDS \
+  uint64_t gpr[32]; \
+  uint64_t fpr[32]; \
+  uint64_t mode; \
+  uint64_t mstatus, sstatus, mepc, sepc, mtval, stval, mtvec, stvec, mcause, scause, satp, mip, \
+      mie, mscratch, sscratch, mideleg, medeleg; \
+  uint64_t pc; \
+  uint64_t v; \
+  uint64_t mtval2, mtinst, hstatus, hideleg, hedeleg, hcounteren, htval, htinst, hgatp, vsstatus, \
+      vstvec, vsepc, vscause, vstval, vsatp, vsscratch;
 
 /* Host form of the register block. */
 typedef struct CosimRegBlock {
@@ -163,9 +162,9 @@ typedef struct MemEventQueryResult {
 /* ---- the functions, in slot order ------------------------------------------ */
 
 /* What the host does when a function is missing from the library. */
-#define COSIM_OPTIONAL 0      /* falls back or leaves the step out */
-#define COSIM_REQUIRED 1      /* start-up stops */
-#define COSIM_REQUIRED_RAM 2  /* start-up stops while the RAM size is not 0 */
+#define COSIM_OPTIONAL 0     /* falls back or leaves the step out */
+#define COSIM_REQUIRED 1     /* start-up stops */
+#define COSIM_REQUIRED_RAM 2 /* start-up stops while the RAM size is not 0 */
 
 /*
  * What the host does without an optional function:
@@ -191,70 +190,65 @@ typedef struct MemEventQueryResult {
  *   host_params  parameter list as the host calls it
  *   ref_params   parameter list a REF library defines it with
  */
-#define COSIM_API_FUNCTIONS(X)                                                           \
-  X(0, cosim_init, ref_init, COSIM_REQUIRED, void, (void), (void))                       \
-  X(1, cosim_regcpy, ref_regcpy, COSIM_REQUIRED, void,                                   \
+#define COSIM_API_FUNCTIONS(X) \
+  X(0, cosim_init, ref_init, COSIM_REQUIRED, void, (void), (void)) \
+  X(1, cosim_regcpy, ref_regcpy, COSIM_REQUIRED, void, \
     (void *dut, bool direction, bool on_demand), (void *dut, bool direction, bool on_demand)) \
-  X(2, cosim_csrcpy, ref_csrcpy, COSIM_REQUIRED, void, (void *dut, bool direction),      \
-    (void *dut, bool direction))                                                         \
-  X(3, cosim_memcpy, ref_memcpy, COSIM_REQUIRED, void,                                   \
-    (uint64_t addr, void *buf, uint64_t n, bool direction),                              \
-    (uint64_t addr, void *buf, uint64_t n, bool direction))                              \
-  X(4, cosim_exec, ref_exec, COSIM_REQUIRED, void, (uint64_t n), (uint64_t n))           \
-  X(5, cosim_display, ref_reg_display, COSIM_REQUIRED, void, (void), (void))             \
-  X(6, update_dynamic_config, update_config, COSIM_REQUIRED, void,                       \
-    (DynamicConfig *config), (DynamicConfig *config))                                    \
-  X(7, cosim_uarchstatus_sync, uarchstatus_sync, COSIM_REQUIRED, void,                   \
-    (SyncState *sync), (SyncState *sync))                                                \
-  X(8, cosim_store_commit, store_commit, COSIM_REQUIRED, int32_t,                        \
-    (uint64_t *saddr, uint64_t *sdata, uint8_t *smask),                                  \
-    (uint64_t *saddr, uint64_t *sdata, uint8_t *smask))                                  \
+  X(2, cosim_csrcpy, ref_csrcpy, COSIM_REQUIRED, void, (void *dut, bool direction), \
+    (void *dut, bool direction)) \
+  X(3, cosim_memcpy, ref_memcpy, COSIM_REQUIRED, void, \
+    (uint64_t addr, void *buf, uint64_t n, bool direction), \
+    (uint64_t addr, void *buf, uint64_t n, bool direction)) \
+  X(4, cosim_exec, ref_exec, COSIM_REQUIRED, void, (uint64_t n), (uint64_t n)) \
+  X(5, cosim_display, ref_reg_display, COSIM_REQUIRED, void, (void), (void)) \
+  X(6, update_dynamic_config, update_config, COSIM_REQUIRED, void, (DynamicConfig * config), \
+    (DynamicConfig * config)) \
+  X(7, cosim_uarchstatus_sync, uarchstatus_sync, COSIM_REQUIRED, void, (SyncState * sync), \
+    (SyncState * sync)) \
+  X(8, cosim_store_commit, store_commit, COSIM_REQUIRED, int32_t, \
+    (uint64_t * saddr, uint64_t * sdata, uint8_t * smask), \
+    (uint64_t * saddr, uint64_t * sdata, uint8_t * smask)) \
   X(9, cosim_raise_intr, raise_intr, COSIM_REQUIRED, void, (uint64_t no), (uint64_t no)) \
-  X(10, cosim_load_flash, load_flash_bin, COSIM_OPTIONAL, void,                          \
-    (const char *path, uint64_t size), (const char *path, uint64_t size))                \
-  X(11, cosim_load_flash_v2, load_flash_bin_v2, COSIM_OPTIONAL, void,                    \
-    (const void *bytes, uint64_t size), (const void *bytes, uint64_t size))              \
-  X(12, cosim_status, ref_status, COSIM_OPTIONAL, int32_t, (void), (void))               \
-  X(13, cosim_close, ref_close, COSIM_OPTIONAL, void, (void), (void))                    \
-  X(14, cosim_set_ramsize, ref_set_ramsize, COSIM_REQUIRED_RAM, void,                    \
-    (uint64_t size), (uint64_t size))                                                    \
-  X(15, cosim_set_mhartid, ref_set_mhartid, COSIM_OPTIONAL, void, (int32_t hartid),      \
-    (int32_t hartid))                                                                    \
-  X(16, cosim_put_gmaddr, ref_put_gmaddr, COSIM_OPTIONAL, void, (void *addr),            \
-    (void *addr))                                                                        \
-  X(17, cosim_skip_one, ref_skip_one, COSIM_OPTIONAL, void,                              \
-    (bool is_rvc, bool wen, uint32_t dest, uint64_t data),                               \
-    (bool is_rvc, bool wen, uint32_t dest, uint64_t data))                               \
-  X(18, cosim_guided_exec, ref_guided_exec, COSIM_OPTIONAL, void,                        \
-    (ExecutionGuide *guide), (ExecutionGuide *guide))                                    \
-  X(19, cosim_memcpy_init, ref_memcpy_init, COSIM_OPTIONAL, void,                        \
-    (uint64_t addr, void *buf, uint64_t n, bool direction),                              \
-    (uint64_t addr, void *buf, uint64_t n, bool direction))                              \
-  X(20, cosim_raise_nmi_intr, raise_nmi_intr, COSIM_OPTIONAL, void, (bool has_nmi),      \
-    (bool has_nmi))                                                                      \
-  X(21, cosim_virtual_interrupt_is_hvictl_inject, virtual_interrupt_is_hvictl_inject,   \
-    COSIM_OPTIONAL, void, (bool inject), (bool inject))                                  \
-  X(22, cosim_interrupt_delegate, interrupt_delegate, COSIM_OPTIONAL, void,              \
-    (InterruptDelegate *delegate), (InterruptDelegate *delegate))                        \
-  X(23, cosim_disambiguation_state, disambiguation_state, COSIM_OPTIONAL, int32_t,       \
-    (void), (void))                                                                      \
-  X(24, cosim_non_reg_interrupt_pending, non_reg_interrupt_pending, COSIM_OPTIONAL,     \
-    void, (NonRegInterruptPending *pending), (NonRegInterruptPending *pending))          \
-  X(25, cosim_raise_mhpmevent_overflow, raise_mhpmevent_overflow, COSIM_OPTIONAL, void,  \
-    (uint64_t vec), (uint64_t vec))                                                      \
-  X(26, cosim_raise_critical_error, raise_critical_error, COSIM_OPTIONAL, bool, (void),  \
-    (void))                                                                              \
-  X(27, cosim_get_store_event_other_info, get_store_event_other_info, COSIM_OPTIONAL,   \
-    void, (void *info), (void *info))                                                    \
-  X(28, cosim_sync_aia, sync_aia, COSIM_OPTIONAL, void, (FromAIA *src), (FromAIA *src))  \
-  X(29, cosim_sync_custom_mflushpwr, sync_custom_mflushpwr, COSIM_OPTIONAL, void,        \
-    (bool l2_flush_done), (bool l2_flush_done))                                          \
-  X(30, cosim_get_vec_load_vdNum, get_vec_load_vdNum, COSIM_OPTIONAL, int32_t, (void),   \
-    (void))                                                                              \
-  X(31, cosim_get_vec_load_dual_goldenmem_reg, get_vec_load_dual_goldenmem_reg,         \
-    COSIM_OPTIONAL, void *, (void), (void *reg_ptr))                                     \
-  X(32, cosim_update_vec_load_pmem, update_vec_load_pmem, COSIM_OPTIONAL, void, (void),  \
-    (void))
+  X(10, cosim_load_flash, load_flash_bin, COSIM_OPTIONAL, void, (const char *path, uint64_t size), \
+    (const char *path, uint64_t size)) \
+  X(11, cosim_load_flash_v2, load_flash_bin_v2, COSIM_OPTIONAL, void, \
+    (const void *bytes, uint64_t size), (const void *bytes, uint64_t size)) \
+  X(12, cosim_status, ref_status, COSIM_OPTIONAL, int32_t, (void), (void)) \
+  X(13, cosim_close, ref_close, COSIM_OPTIONAL, void, (void), (void)) \
+  X(14, cosim_set_ramsize, ref_set_ramsize, COSIM_REQUIRED_RAM, void, (uint64_t size), \
+    (uint64_t size)) \
+  X(15, cosim_set_mhartid, ref_set_mhartid, COSIM_OPTIONAL, void, (int32_t hartid), \
+    (int32_t hartid)) \
+  X(16, cosim_put_gmaddr, ref_put_gmaddr, COSIM_OPTIONAL, void, (void *addr), (void *addr)) \
+  X(17, cosim_skip_one, ref_skip_one, COSIM_OPTIONAL, void, \
+    (bool is_rvc, bool wen, uint32_t dest, uint64_t data), \
+    (bool is_rvc, bool wen, uint32_t dest, uint64_t data)) \
+  X(18, cosim_guided_exec, ref_guided_exec, COSIM_OPTIONAL, void, (ExecutionGuide * guide), \
+    (ExecutionGuide * guide)) \
+  X(19, cosim_memcpy_init, ref_memcpy_init, COSIM_OPTIONAL, void, \
+    (uint64_t addr, void *buf, uint64_t n, bool direction), \
+    (uint64_t addr, void *buf, uint64_t n, bool direction)) \
+  X(20, cosim_raise_nmi_intr, raise_nmi_intr, COSIM_OPTIONAL, void, (bool has_nmi), \
+    (bool has_nmi)) \
+  X(21, cosim_virtual_interrupt_is_hvictl_inject, virtual_interrupt_is_hvictl_inject, \
+    COSIM_OPTIONAL, void, (bool inject), (bool inject)) \
+  X(22, cosim_interrupt_delegate, interrupt_delegate, COSIM_OPTIONAL, void, \
+    (InterruptDelegate * delegate), (InterruptDelegate * delegate)) \
+  X(23, cosim_disambiguation_state, disambiguation_state, COSIM_OPTIONAL, int32_t, (void), (void)) \
+  X(24, cosim_non_reg_interrupt_pending, non_reg_interrupt_pending, COSIM_OPTIONAL, void, \
+    (NonRegInterruptPending * pending), (NonRegInterruptPending * pending)) \
+  X(25, cosim_raise_mhpmevent_overflow, raise_mhpmevent_overflow, COSIM_OPTIONAL, void, \
+    (uint64_t vec), (uint64_t vec)) \
+  X(26, cosim_raise_critical_error, raise_critical_error, COSIM_OPTIONAL, bool, (void), (void)) \
+  X(27, cosim_get_store_event_other_info, get_store_event_other_info, COSIM_OPTIONAL, void, \
+    (void *info), (void *info)) \
+  X(28, cosim_sync_aia, sync_aia, COSIM_OPTIONAL, void, (FromAIA * src), (FromAIA * src)) \
+  X(29, cosim_sync_custom_mflushpwr, sync_custom_mflushpwr, COSIM_OPTIONAL, void, \
+    (bool l2_flush_done), (bool l2_flush_done)) \
+  X(30, cosim_get_vec_load_vdNum, get_vec_load_vdNum, COSIM_OPTIONAL, int32_t, (void), (void)) \
+  X(31, cosim_get_vec_load_dual_goldenmem_reg, get_vec_load_dual_goldenmem_reg, COSIM_OPTIONAL, \
+    void *, (void), (void *reg_ptr)) \
+  X(32, cosim_update_vec_load_pmem, update_vec_load_pmem, COSIM_OPTIONAL, void, (void), (void))
 
 #define COSIM_API_SLOT_COUNT 33
 
@@ -296,44 +290,44 @@ COSIM_API_STATIC_ASSERT(sizeof(CosimRegBlock) == COSIM_HOST_REG_SIZE, "CosimRegB
 COSIM_API_STATIC_ASSERT(sizeof(CosimVecRegBlock) == COSIM_VEC_REG_SIZE, "CosimVecRegBlock size");
 
 /* Words 0 to 99 of both forms. */
-#define COSIM_API_PIN_COMMON(T)                                                   \
-  COSIM_API_WORD(T, gpr, 0);                                                      \
-  COSIM_API_WORD(T, fpr, 32);                                                     \
-  COSIM_API_WORD(T, mode, 64);                                                    \
-  COSIM_API_WORD(T, mstatus, 65);                                                 \
-  COSIM_API_WORD(T, sstatus, 66);                                                 \
-  COSIM_API_WORD(T, mepc, 67);                                                    \
-  COSIM_API_WORD(T, sepc, 68);                                                    \
-  COSIM_API_WORD(T, mtval, 69);                                                   \
-  COSIM_API_WORD(T, stval, 70);                                                   \
-  COSIM_API_WORD(T, mtvec, 71);                                                   \
-  COSIM_API_WORD(T, stvec, 72);                                                   \
-  COSIM_API_WORD(T, mcause, 73);                                                  \
-  COSIM_API_WORD(T, scause, 74);                                                  \
-  COSIM_API_WORD(T, satp, 75);                                                    \
-  COSIM_API_WORD(T, mip, 76);                                                     \
-  COSIM_API_WORD(T, mie, 77);                                                     \
-  COSIM_API_WORD(T, mscratch, 78);                                                \
-  COSIM_API_WORD(T, sscratch, 79);                                                \
-  COSIM_API_WORD(T, mideleg, 80);                                                 \
-  COSIM_API_WORD(T, medeleg, 81);                                                 \
-  COSIM_API_WORD(T, pc, 82);                                                      \
-  COSIM_API_WORD(T, v, 83);                                                       \
-  COSIM_API_WORD(T, mtval2, 84);                                                  \
-  COSIM_API_WORD(T, mtinst, 85);                                                  \
-  COSIM_API_WORD(T, hstatus, 86);                                                 \
-  COSIM_API_WORD(T, hideleg, 87);                                                 \
-  COSIM_API_WORD(T, hedeleg, 88);                                                 \
-  COSIM_API_WORD(T, hcounteren, 89);                                              \
-  COSIM_API_WORD(T, htval, 90);                                                   \
-  COSIM_API_WORD(T, htinst, 91);                                                  \
-  COSIM_API_WORD(T, hgatp, 92);                                                   \
-  COSIM_API_WORD(T, vsstatus, 93);                                                \
-  COSIM_API_WORD(T, vstvec, 94);                                                  \
-  COSIM_API_WORD(T, vsepc, 95);                                                   \
-  COSIM_API_WORD(T, vscause, 96);                                                 \
-  COSIM_API_WORD(T, vstval, 97);                                                  \
-  COSIM_API_WORD(T, vsatp, 98);                                                   \
+#define COSIM_API_PIN_COMMON(T) \
+  COSIM_API_WORD(T, gpr, 0); \
+  COSIM_API_WORD(T, fpr, 32); \
+  COSIM_API_WORD(T, mode, 64); \
+  COSIM_API_WORD(T, mstatus, 65); \
+  COSIM_API_WORD(T, sstatus, 66); \
+  COSIM_API_WORD(T, mepc, 67); \
+  COSIM_API_WORD(T, sepc, 68); \
+  COSIM_API_WORD(T, mtval, 69); \
+  COSIM_API_WORD(T, stval, 70); \
+  COSIM_API_WORD(T, mtvec, 71); \
+  COSIM_API_WORD(T, stvec, 72); \
+  COSIM_API_WORD(T, mcause, 73); \
+  COSIM_API_WORD(T, scause, 74); \
+  COSIM_API_WORD(T, satp, 75); \
+  COSIM_API_WORD(T, mip, 76); \
+  COSIM_API_WORD(T, mie, 77); \
+  COSIM_API_WORD(T, mscratch, 78); \
+  COSIM_API_WORD(T, sscratch, 79); \
+  COSIM_API_WORD(T, mideleg, 80); \
+  COSIM_API_WORD(T, medeleg, 81); \
+  COSIM_API_WORD(T, pc, 82); \
+  COSIM_API_WORD(T, v, 83); \
+  COSIM_API_WORD(T, mtval2, 84); \
+  COSIM_API_WORD(T, mtinst, 85); \
+  COSIM_API_WORD(T, hstatus, 86); \
+  COSIM_API_WORD(T, hideleg, 87); \
+  COSIM_API_WORD(T, hedeleg, 88); \
+  COSIM_API_WORD(T, hcounteren, 89); \
+  COSIM_API_WORD(T, htval, 90); \
+  COSIM_API_WORD(T, htinst, 91); \
+  COSIM_API_WORD(T, hgatp, 92); \
+  COSIM_API_WORD(T, vsstatus, 93); \
+  COSIM_API_WORD(T, vstvec, 94); \
+  COSIM_API_WORD(T, vsepc, 95); \
+  COSIM_API_WORD(T, vscause, 96); \
+  COSIM_API_WORD(T, vstval, 97); \
+  COSIM_API_WORD(T, vsatp, 98); \
   COSIM_API_WORD(T, vsscratch, 99)
 
 COSIM_API_PIN_COMMON(CosimRegBlock);

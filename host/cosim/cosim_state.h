@@ -94,11 +94,11 @@ struct COSIM_PACKED DebugMode {
 
 struct COSIM_PACKED InstrCommit {
   uint8_t valid;
-  uint8_t skip;     // the REF must not execute it; its effect is copied
+  uint8_t skip;  // the REF must not execute it; its effect is copied
   uint8_t isRVC;
   uint8_t rfwen;
   uint8_t fpwen;
-  uint8_t vecwen;   // shown in the trace only
+  uint8_t vecwen;  // shown in the trace only
   uint8_t reserved;
   uint8_t wpdest;
   uint64_t pc;
@@ -140,8 +140,8 @@ struct COSIM_PACKED TrapEvent {
   uint8_t hasTrap;  // the run ended
   uint64_t cycleCnt;
   uint64_t instrCnt;
-  uint8_t hasWFI;   // the core waits for an interrupt
-  uint64_t code;    // trap code, 0 = good
+  uint8_t hasWFI;  // the core waits for an interrupt
+  uint64_t code;   // trap code, 0 = good
   uint64_t pc;
 };
 

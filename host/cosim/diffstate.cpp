@@ -70,13 +70,22 @@ void diffstate_buffer_free() {
 long long dpic_calls[kDpicRows];
 long long dpic_bytes[kDpicRows];
 
-const char* const dpic_row_name[kDpicRows] = {
-    "v_cosim_Batch",          "Batch_InstrCommit",     "Batch_TrapEvent",
-    "Batch_ArchIntRegState",  "Batch_ArchFpRegState",  "Batch_ArchEvent",
-    "Batch_CriticalErrorEvent", "Batch_CSRState",      "Batch_DebugMode",
-    "Batch_TriggerCSRState",  "Batch_FpCSRState",      "Batch_HCSRState",
-    "Batch_NonRegInterruptPendingEvent", "Batch_MhpmeventOverflowEvent",
-    "Batch_LrScEvent",        "Batch_CommitData"};
+const char* const dpic_row_name[kDpicRows] = {"v_cosim_Batch",
+                                              "Batch_InstrCommit",
+                                              "Batch_TrapEvent",
+                                              "Batch_ArchIntRegState",
+                                              "Batch_ArchFpRegState",
+                                              "Batch_ArchEvent",
+                                              "Batch_CriticalErrorEvent",
+                                              "Batch_CSRState",
+                                              "Batch_DebugMode",
+                                              "Batch_TriggerCSRState",
+                                              "Batch_FpCSRState",
+                                              "Batch_HCSRState",
+                                              "Batch_NonRegInterruptPendingEvent",
+                                              "Batch_MhpmeventOverflowEvent",
+                                              "Batch_LrScEvent",
+                                              "Batch_CommitData"};
 
 void diffstate_perfcnt_init() {
   for (int i = 0; i < kDpicRows; i++) {
@@ -103,7 +112,8 @@ void diffstate_perfcnt_finish(long long msec) { diffstate_perfcnt_report(stdout,
 namespace {
 constexpr PerfCounterTable kDiffStateTable = {"DiffState Func", diffstate_perfcnt_init,
                                               diffstate_perfcnt_report};
-[[maybe_unused]] const bool kDiffStateTableRegistered = (cosim_perfcnt_register(&kDiffStateTable), true);
+[[maybe_unused]] const bool kDiffStateTableRegistered =
+    (cosim_perfcnt_register(&kDiffStateTable), true);
 }  // namespace
 
 // ---- unpacker --------------------------------------------------------------
@@ -111,9 +121,8 @@ constexpr PerfCounterTable kDiffStateTable = {"DiffState Func", diffstate_perfcn
 namespace {
 [[noreturn]] void bad_item(const char* what, int kind, size_t pos, unsigned value) {
   fflush(stdout);
-  fprintf(stderr,
-          "Malformed batch block: item of kind %d (%s) at byte %zu: %s %u\n",
-          kind, batch_kind_info[kind].name, pos, what, value);
+  fprintf(stderr, "Malformed batch block: item of kind %d (%s) at byte %zu: %s %u\n", kind,
+          batch_kind_info[kind].name, pos, what, value);
   stop_program(EXIT_FAILURE);
 }
 
@@ -167,8 +176,8 @@ int next_used_pair(const uint8_t* block, int pair) {
   return pair;
 }
 
-using UnpackItems = size_t (*)(CoSimState*, const uint8_t*, size_t, size_t, unsigned,
-                               long long*, long long*);
+using UnpackItems = size_t (*)(CoSimState*, const uint8_t*, size_t, size_t, unsigned, long long*,
+                               long long*);
 
 // One routine per kind that carries data, indexed by kind.
 template <size_t... K>

@@ -52,9 +52,10 @@ struct BatchKindInfo {
 };
 
 // The kinds that carry data, indexed by kind.
-#define KIND(name, part) {#name, offsetof(CoSimState, part), sizeof(CoSimState::part), false}
+#define KIND(name, part) \
+  { #name, offsetof(CoSimState, part), sizeof(CoSimState::part), false }
 #define SLOT_KIND(name, part) \
-  {#name, offsetof(CoSimState, part), sizeof(CoSimState::part[0]), true}
+  { #name, offsetof(CoSimState, part), sizeof(CoSimState::part[0]), true }
 
 inline constexpr BatchKindInfo batch_kind_info[kBatchDataKinds] = {
     SLOT_KIND(Batch_InstrCommit, commit),

@@ -91,8 +91,9 @@ extern "C" void read_goldenmem(uint64_t addr, uint64_t* data, int32_t len, uint6
     memcpy(&v, pmem + (addr - kRamBase), static_cast<size_t>(len));
     *data = v;
   } else {
-    if (sim_verbose) eprintf("[Hint] read not in pmem, maybe in speculative state! addr: %lx\n",
-                             static_cast<unsigned long>(addr));
+    if (sim_verbose)
+      eprintf("[Hint] read not in pmem, maybe in speculative state! addr: %lx\n",
+              static_cast<unsigned long>(addr));
     *data = 0;
   }
   if (flag == nullptr) return;
@@ -105,8 +106,9 @@ extern "C" void read_goldenmem(uint64_t addr, uint64_t* data, int32_t len, uint6
     }
     *flag = v;
   } else {
-    if (sim_verbose) eprintf("[Hint] read not in pmem, maybe in speculative state! addr: %lx\n",
-                             static_cast<unsigned long>(addr));
+    if (sim_verbose)
+      eprintf("[Hint] read not in pmem, maybe in speculative state! addr: %lx\n",
+              static_cast<unsigned long>(addr));
     *flag = 0;
   }
 }
@@ -118,8 +120,8 @@ extern "C" uint8_t pte_helper(uint64_t satp_ppn, uint64_t vpn, uint64_t* pte, ui
   for (;;) {
     uint64_t index = (vpn >> (9 * *level)) & 0x1FF;
     read_goldenmem((ppn << 12) + 8 * index, pte, 8, nullptr);
-    if (!(*pte & 1)) return 1;          // V clear: fault
-    if (*pte & 0xA) return 0;           // R or X: a leaf
+    if (!(*pte & 1)) return 1;  // V clear: fault
+    if (*pte & 0xA) return 0;   // R or X: a leaf
     ppn = (*pte >> 10) & 0xFFFFFFFFFFFULL;
     *level += 1;
     if (*level == 3) return 1;

@@ -177,31 +177,30 @@ struct RegPart {
   const char* const* names;
 };
 
-constexpr const char* kGprNames[] = {
-    "$0", "ra", "sp", "gp", "tp",  "t0",  "t1", "t2", "s0", "s1", "a0",
-    "a1", "a2", "a3", "a4", "a5",  "a6",  "a7", "s2", "s3", "s4", "s5",
-    "s6", "s7", "s8", "s9", "s10", "s11", "t3", "t4", "t5", "t6"};
-constexpr const char* kFprNames[] = {
-    "ft0", "ft1", "ft2",  "ft3",  "ft4", "ft5", "ft6",  "ft7",  "fs0", "fs1", "fa0",
-    "fa1", "fa2", "fa3",  "fa4",  "fa5", "fa6", "fa7",  "fs2",  "fs3", "fs4", "fs5",
-    "fs6", "fs7", "fs8",  "fs9",  "fs10", "fs11", "ft8", "ft9", "ft10", "ft11"};
-constexpr const char* kCsrNames[] = {"mode",  "mstatus", "sstatus", "mepc",
-                                     "sepc",  "mtval",   "stval",   "mtvec",
-                                     "stvec", "mcause",  "scause",  "satp"};
+constexpr const char* kGprNames[] = {"$0", "ra", "sp",  "gp",  "tp", "t0", "t1", "t2",
+                                     "s0", "s1", "a0",  "a1",  "a2", "a3", "a4", "a5",
+                                     "a6", "a7", "s2",  "s3",  "s4", "s5", "s6", "s7",
+                                     "s8", "s9", "s10", "s11", "t3", "t4", "t5", "t6"};
+constexpr const char* kFprNames[] = {"ft0", "ft1", "ft2",  "ft3",  "ft4", "ft5", "ft6",  "ft7",
+                                     "fs0", "fs1", "fa0",  "fa1",  "fa2", "fa3", "fa4",  "fa5",
+                                     "fa6", "fa7", "fs2",  "fs3",  "fs4", "fs5", "fs6",  "fs7",
+                                     "fs8", "fs9", "fs10", "fs11", "ft8", "ft9", "ft10", "ft11"};
+constexpr const char* kCsrNames[] = {"mode",  "mstatus", "sstatus", "mepc",   "sepc",   "mtval",
+                                     "stval", "mtvec",   "stvec",   "mcause", "scause", "satp"};
 constexpr const char* kMipNames[] = {"mip"};
 constexpr const char* kCsrTailNames[] = {"mie", "mscratch", "sscratch", "mideleg", "medeleg"};
 constexpr const char* kPcNames[] = {"pc"};
-constexpr const char* kHcsrNames[] = {
-    "v",      "mtval2", "mtinst",   "hstatus", "hideleg", "hedeleg",
-    "hcounteren", "htval", "htinst", "hgatp",  "vsstatus", "vstvec",
-    "vsepc",  "vscause", "vstval",  "vsatp",   "vsscratch"};
+constexpr const char* kHcsrNames[] = {"v",        "mtval2",     "mtinst", "hstatus", "hideleg",
+                                      "hedeleg",  "hcounteren", "htval",  "htinst",  "hgatp",
+                                      "vsstatus", "vstvec",     "vsepc",  "vscause", "vstval",
+                                      "vsatp",    "vsscratch"};
 constexpr const char* kFcsrNames[] = {"fcsr"};
 constexpr const char* kTriggerNames[] = {"tselect", "tdata1", "tinfo"};
 
-#define REG_PART(state_field, block_field, names, use)                                  \
-  RegPart {                                                                              \
+#define REG_PART(state_field, block_field, names, use) \
+  RegPart { \
     offsetof(CoSimState, state_field), static_cast<int>(offsetof(CosimRegBlock, block_field) / 8), \
-        static_cast<int>(sizeof names / sizeof names[0]), PartUse::use, names             \
+        static_cast<int>(sizeof names / sizeof names[0]), PartUse::use, names \
   }
 // The one map between the state record and the REF register block, in block
 // order: filling, comparing and display all go through it.
@@ -230,8 +229,8 @@ constexpr bool parts_tile_the_block() {
 }
 static_assert(parts_tile_the_block(), "every block word is filled once, in order");
 static_assert(sizeof(ArchIntRegState) == 32 * 8 && sizeof(ArchFpRegState) == 32 * 8);
-static_assert(sizeof(CSRState) == 18 * 8 &&
-              offsetof(CSRState, mip) == 12 * 8 && offsetof(CSRState, mie) == 13 * 8);
+static_assert(sizeof(CSRState) == 18 * 8 && offsetof(CSRState, mip) == 12 * 8 &&
+              offsetof(CSRState, mie) == 13 * 8);
 static_assert(sizeof(HCSRState) == 17 * 8 && sizeof(FpCSRState) == 8 &&
               sizeof(TriggerCSRState) == 3 * 8);
 
@@ -274,11 +273,11 @@ inline uint64_t word_diff(const void* a, const void* b, size_t n) {
 template <size_t... I>
 inline uint64_t compared_diff(const unsigned char* state, const unsigned char* block,
                               std::index_sequence<I...>) {
-  return (
-      (kRegParts[I].use == PartUse::kCompared
-           ? word_diff(state + kRegParts[I].state, block + 8 * kRegParts[I].word, kRegParts[I].words)
-           : 0) |
-      ...);
+  return ((kRegParts[I].use == PartUse::kCompared
+               ? word_diff(state + kRegParts[I].state, block + 8 * kRegParts[I].word,
+                           kRegParts[I].words)
+               : 0) |
+          ...);
 }
 
 }  // namespace
@@ -360,4 +359,5 @@ VorelProxy::VorelProxy(int core, uint64_t ram_size)
 KestinProxy::KestinProxy(int core, uint64_t ram_size)
     : RefProxy(core, ram_size, "KESTIN_HOME", "cosim/build/riscv64-kestin-so") {}
 
-LinkedProxy::LinkedProxy(int core, uint64_t ram_size) : RefProxy(core, ram_size, nullptr, nullptr) {}
+LinkedProxy::LinkedProxy(int core, uint64_t ram_size)
+    : RefProxy(core, ram_size, nullptr, nullptr) {}

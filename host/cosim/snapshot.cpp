@@ -18,8 +18,7 @@ static_assert(sizeof(ForkShareInfo) <= ForkShareMemory::kSegmentSize);
 namespace {
 
 void sleep_ms(unsigned ms) {
-  timespec ts = {static_cast<time_t>(ms / 1000),
-                 static_cast<long>(ms % 1000) * 1000000L};
+  timespec ts = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&ts, &ts) < 0) {
   }
 }
@@ -113,9 +112,10 @@ int ForkSnap::do_fork() {
   shared.shwait();
   if (shared.info->oldest == getpid()) return 2;
   if (sim_verbose) {
-    eprintf("[FORK_INFO pid(%d)] Error, non-oldest process should not live. "
-            "Parent Process should kill the process manually.\n",
-            getpid());
+    eprintf(
+        "[FORK_INFO pid(%d)] Error, non-oldest process should not live. "
+        "Parent Process should kill the process manually.\n",
+        getpid());
   }
   fflush(stdout);
   return 1;

@@ -15,7 +15,7 @@ struct ForkShareInfo {
   volatile uint8_t wakeup;   // the parent has woken the children
   volatile uint8_t notgood;  // the run failed: the oldest child continues
   volatile uint64_t end_cycles;
-  volatile int32_t oldest;   // process id of the child that continues
+  volatile int32_t oldest;  // process id of the child that continues
 };
 
 // A private System V shared-memory segment (mode 0600) holding the record.
@@ -34,7 +34,7 @@ class ForkShareMemory {
 
   int shm_id = -1;
   ForkShareInfo* info = nullptr;
-  unsigned poll_ms;  // how often a waiting child looks at the record
+  unsigned poll_ms;      // how often a waiting child looks at the record
   pid_t parent_pid = 0;  // the process that forked the waiting child
 };
 
@@ -61,5 +61,4 @@ class ForkSnap {
   int waiting = 0;
   std::deque<pid_t> pid_slots;  // newest at the front
   ForkShareMemory shared;
-
 };

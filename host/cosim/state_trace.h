@@ -92,15 +92,13 @@ void DiffTrace<T>::next_file_name(char* out) {
     len = snprintf(dir, sizeof(dir), "%s/%s", home, trace_name);
   }
   if (len >= static_cast<int>(sizeof(dir))) {
-    printf("Trace directory path is longer than %zu characters: %s\n",
-           kPathSize - 1, dir);
+    printf("Trace directory path is longer than %zu characters: %s\n", kPathSize - 1, dir);
     stop_program(1);
   }
   mkdir(dir, 0755);  // an existing directory is fine
   len = snprintf(out, kPathSize, "%s/%lu.%s", dir, trace_index, "bin");
   if (len >= static_cast<int>(kPathSize)) {
-    printf("Trace file path is longer than %zu characters: %s\n",
-           kPathSize - 1, out);
+    printf("Trace file path is longer than %zu characters: %s\n", kPathSize - 1, out);
     stop_program(1);
   }
   trace_index += 1;

@@ -30,7 +30,7 @@ char* copy_path(const char* text) {
 }
 
 void replace_path(char** slot, const char* text) {
-  delete[] *slot;
+  delete[] * slot;
   *slot = copy_path(text);
 }
 
@@ -107,8 +107,8 @@ uint64_t current_instr_cnt() {
 uint8_t check_and_decide(uint8_t count) {
   int answer = cosim_nstep(count, true);
   bool snapshot = false;
-  uint8_t verdict = decide_verdict(answer, current_instr_cnt(), max_instrs, &warmup_instr,
-                                   &snapshot);
+  uint8_t verdict =
+      decide_verdict(answer, current_instr_cnt(), max_instrs, &warmup_instr, &snapshot);
   if (snapshot) cosim_warmup_snapshot();
   return verdict;
 }
@@ -132,7 +132,9 @@ void fpga_display_result(uint8_t code) {
   if (sim_verbose) {
     switch (code) {
       case FPGA_GOOD_TRAP: eprintf("\33[32mHIT GOOD TRAP at pc = 0x%lx\n\33[0m", pc); break;
-      case FPGA_INSTR_LIMIT: eprintf("\33[33mEXCEEDING INSTR LIMIT at pc = 0x%lx\n\33[0m", pc); break;
+      case FPGA_INSTR_LIMIT:
+        eprintf("\33[33mEXCEEDING INSTR LIMIT at pc = 0x%lx\n\33[0m", pc);
+        break;
       case FPGA_FAILED: eprintf("\33[31mFAILED at pc = 0x%lx\n\33[0m", pc); break;
       default: break;
     }

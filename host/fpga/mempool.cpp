@@ -24,17 +24,15 @@ void pool_nap() {
 // ---- MemoryIdxPool -----------------------------------------------------------
 
 MemoryIdxPool::MemoryIdxPool(size_t chunk_size, const std::atomic<bool>* run_flag)
-    : run_flag_(run_flag),
-      chunk_size_(chunk_size),
-      chunks(chunk_count),
-      chunk_free(new std::atomic<bool>[chunk_count]),
-      records(new Record[chunk_count]) {
+    : run_flag_(run_flag), chunk_size_(chunk_size), chunks(chunk_count),
+      chunk_free(new std::atomic<bool>[chunk_count]), records(new Record[chunk_count]) {
   // An anonymous mapping is page-aligned and zero-filled by the kernel;
   // its pages are only touched when the chunks are first used.
   block_bytes_ = (chunk_size_ * chunk_count + 4095) / 4096 * 4096;
-  void* block = mmap(nullptr, block_bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                     -1, 0);
-  if (block == MAP_FAILED) throw std::runtime_error("Failed to allocate large aligned memory block");
+  void* block =
+      mmap(nullptr, block_bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED)
+    throw std::runtime_error("Failed to allocate large aligned memory block");
   chunk_block = static_cast<uint8_t*>(block);
   // Every packet is read once by the checker, usually long after the reader
   // wrote it: large pages spare the checker most of the TLB misses of
@@ -208,7 +206,8 @@ bool MemoryIdxPool::set_free_chunk() {
 
 // ---- MemoryPool ----------------------------------------------------------------
 
-MemoryBlock::MemoryBlock(size_t request) : data(nullptr, std::free), size(std::max<size_t>(4096, request)) {
+MemoryBlock::MemoryBlock(size_t request)
+    : data(nullptr, std::free), size(std::max<size_t>(4096, request)) {
   void* p = std::aligned_alloc(4096, (size + 4095) / 4096 * 4096);
   if (p == nullptr) throw std::runtime_error("Failed to allocate aligned memory");
   memset(p, 0, size);
@@ -217,7 +216,8 @@ MemoryBlock::MemoryBlock(size_t request) : data(nullptr, std::free), size(std::m
 
 void MemoryPool::init_memory_pool(size_t block_size) {
   blocks.reserve(block_count);
-  for (size_t i = 0; i < block_count; i++) blocks.push_back(std::make_unique<MemoryBlock>(block_size));
+  for (size_t i = 0; i < block_count; i++)
+    blocks.push_back(std::make_unique<MemoryBlock>(block_size));
   free_count = block_count;
   busy_count = 0;
   released = false;

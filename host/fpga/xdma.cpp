@@ -211,14 +211,16 @@ void FpgaXdma::read_xdma_thread(int channel) {
     const size_t partial = got % kPacketSize;
     const LinkCheck link = check_sequence(chunk, full, &expected, &last_filed);
     for (uint8_t repeated : link.dropped)
-      printf("XDMA channel %d: a packet repeats the one filed before it (sequence number %u); "
-             "the repeat is dropped\n",
-             channel, static_cast<unsigned>(repeated));
+      printf(
+          "XDMA channel %d: a packet repeats the one filed before it (sequence number %u); "
+          "the repeat is dropped\n",
+          channel, static_cast<unsigned>(repeated));
     if (link.fault) {
-      printf("XDMA channel %d: link fault after %lu packets: expected sequence number %u, "
-             "received %u\n",
-             channel, packets + link.kept, static_cast<unsigned>(link.expected),
-             static_cast<unsigned>(link.received));
+      printf(
+          "XDMA channel %d: link fault after %lu packets: expected sequence number %u, "
+          "received %u\n",
+          channel, packets + link.kept, static_cast<unsigned>(link.expected),
+          static_cast<unsigned>(link.received));
     }
     packets += link.kept;
     if (!chunk_pool.write_free_chunks(index, taken, link.kept)) return;
@@ -237,9 +239,10 @@ void FpgaXdma::read_xdma_thread(int channel) {
     else if (partial == 0)
       printf("XDMA channel %d: end of stream after %lu packets\n", channel, packets);
     else
-      printf("XDMA channel %d: end of stream inside a packet after %lu packets "
-             "(%zu of %zu bytes); the partial packet is dropped\n",
-             channel, packets, partial, kPacketSize);
+      printf(
+          "XDMA channel %d: end of stream inside a packet after %lu packets "
+          "(%zu of %zu bytes); the partial packet is dropped\n",
+          channel, packets, partial, kPacketSize);
     fflush(stdout);
     chunk_pool.end_stream();
     return;
@@ -314,8 +317,8 @@ void device_write_image(bool bypass, const void* image, uint64_t image_size, uin
     printf("Failed to open %s\n", path.c_str());
     stop_program(255);
   }
-  void* map = mmap(nullptr, window, PROT_READ | PROT_WRITE, MAP_SHARED, fd,
-                   static_cast<off_t>(base));
+  void* map =
+      mmap(nullptr, window, PROT_READ | PROT_WRITE, MAP_SHARED, fd, static_cast<off_t>(base));
   if (map == MAP_FAILED) {
     close(fd);
     printf("failed to mmap\n");

@@ -51,11 +51,11 @@ PacketRead read_packets(int fd, uint8_t* buf, size_t size, size_t count, size_t*
 // whose number is not the expected one ends the check: it and the packets
 // after it are not kept.
 struct LinkCheck {
-  uint64_t kept = 0;              // packets to file, from the first chunk on
-  std::vector<uint8_t> dropped;   // numbers of the dropped repeats
-  bool fault = false;             // a packet with another number came
-  uint8_t expected = 0;           // at a fault: the number wanted
-  uint8_t received = 0;           //   and the number carried
+  uint64_t kept = 0;             // packets to file, from the first chunk on
+  std::vector<uint8_t> dropped;  // numbers of the dropped repeats
+  bool fault = false;            // a packet with another number came
+  uint8_t expected = 0;          // at a fault: the number wanted
+  uint8_t received = 0;          //   and the number carried
 };
 LinkCheck check_sequence(uint8_t* packets, uint64_t count, uint8_t* expected,
                          const uint8_t** last_filed);

@@ -25,8 +25,8 @@ typedef uint16_t ioaddr_t;
 #define ARRLEN(a) (sizeof(a) / sizeof((a)[0]))
 #define BITMASK(bits) ((1ULL << (bits)) - 1)
 #define BITS(x, hi, lo) (((x) >> (lo)) & BITMASK((hi) - (lo) + 1))
-#define ROUNDUP(a, sz) ((((uintptr_t)(a)) + (sz) - 1) & ~((sz) - 1))
-#define ROUNDDOWN(a, sz) ((((uintptr_t)(a))) & ~((sz) - 1))
+#define ROUNDUP(a, sz) ((((uintptr_t)(a)) + (sz)-1) & ~((sz)-1))
+#define ROUNDDOWN(a, sz) ((((uintptr_t)(a))) & ~((sz)-1))
 
 /* ---- log, fatal errors, assertions (src/utils/log.cpp) ---------------- */
 
@@ -37,35 +37,30 @@ void log_write(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // Ends the process after an internal inconsistency or a refused guest
 // action: the message in red on standard error, the register display, the
 // statistics, the failed condition, then exit status 1 (no core dump).
-[[noreturn]] void vorel_fatal(const char *cond, const char *file, int line,
-                              const char *func, const char *fmt, ...)
-    __attribute__((format(printf, 5, 6)));
+[[noreturn]] void vorel_fatal(const char *cond, const char *file, int line, const char *func,
+                              const char *fmt, ...) __attribute__((format(printf, 5, 6)));
 
 // Ends the process after a failed internal assertion: the condition on
 // standard error, then exit status 1 (no core dump).
-[[noreturn]] void vorel_assert_fail(const char *cond, const char *file,
-                                    int line, const char *func);
+[[noreturn]] void vorel_assert_fail(const char *cond, const char *file, int line, const char *func);
 
 #ifdef CONFIG_SIMPLE_LOG
 #define Log(fmt, ...) log_write("[%s] " fmt, __func__, ##__VA_ARGS__)
 #else
-#define Log(fmt, ...)                                                       \
-  log_write("\33[1;34m[%s:%d,%s] " fmt "\33[0m\n", __FILE__, __LINE__,     \
-            __func__, ##__VA_ARGS__)
+#define Log(fmt, ...) \
+  log_write("\33[1;34m[%s:%d,%s] " fmt "\33[0m\n", __FILE__, __LINE__, __func__, ##__VA_ARGS__)
 #endif
 
-#define Assert(cond, fmt, ...)                                             \
-  do {                                                                     \
-    if (unlikely(!(cond)))                                                 \
-      vorel_fatal(#cond, __FILE__, __LINE__, __func__, fmt, ##__VA_ARGS__); \
+#define Assert(cond, fmt, ...) \
+  do { \
+    if (unlikely(!(cond))) vorel_fatal(#cond, __FILE__, __LINE__, __func__, fmt, ##__VA_ARGS__); \
   } while (0)
 
 #define panic(fmt, ...) Assert(0, fmt, ##__VA_ARGS__)
 
-#define vorel_assert(cond)                                                 \
-  do {                                                                     \
-    if (unlikely(!(cond)))                                                 \
-      vorel_assert_fail(#cond, __FILE__, __LINE__, __func__);              \
+#define vorel_assert(cond) \
+  do { \
+    if (unlikely(!(cond))) vorel_assert_fail(#cond, __FILE__, __LINE__, __func__); \
   } while (0)
 
 // Prints an informational line on standard error prefixed like the debug

@@ -115,13 +115,11 @@ enum {
 };
 
 struct Decode;
-word_t rtl_hostcall(Decode *s, uint32_t id, rtlreg_t *dest,
-                    const rtlreg_t *src1, const rtlreg_t *src2, word_t imm);
+word_t rtl_hostcall(Decode *s, uint32_t id, rtlreg_t *dest, const rtlreg_t *src1,
+                    const rtlreg_t *src2, word_t imm);
 // Floating-point engines reached through the host call (defined with them).
-void rtl_fpcall(Decode *s, rtlreg_t *dest, const rtlreg_t *src1,
-                const rtlreg_t *src2, word_t imm);
-void rtl_vfpcall(Decode *s, rtlreg_t *dest, const rtlreg_t *src1,
-                 const rtlreg_t *src2, word_t imm);
+void rtl_fpcall(Decode *s, rtlreg_t *dest, const rtlreg_t *src1, const rtlreg_t *src2, word_t imm);
+void rtl_vfpcall(Decode *s, rtlreg_t *dest, const rtlreg_t *src1, const rtlreg_t *src2, word_t imm);
 
 // Does nothing; CSR instructions, the trap instruction and the host-TLB slow
 // paths call it.

@@ -19,9 +19,7 @@ class DecodedInstrCache {
  public:
   static constexpr size_t kEntries = TCACHE_SIZE;
 
-  static constexpr size_t index_of(vaddr_t pc) {
-    return (size_t)(pc >> 2) & (kEntries - 1);
-  }
+  static constexpr size_t index_of(vaddr_t pc) { return (size_t)(pc >> 2) & (kEntries - 1); }
 
   // The entry's record when the entry of pc is valid and tagged pc.
   Decode *lookup(vaddr_t pc) {
@@ -82,9 +80,7 @@ class DecodedInstrCache {
 extern DecodedInstrCache tcache;
 
 inline Decode *tcache_lookup_instr(vaddr_t pc) { return tcache.lookup(pc); }
-inline Decode *tcache_insert_instr(vaddr_t pc, const Decode *s) {
-  return tcache.insert(pc, *s);
-}
+inline Decode *tcache_insert_instr(vaddr_t pc, const Decode *s) { return tcache.insert(pc, *s); }
 inline void tcache_handle_flush() { tcache.flush(); }
 
 #endif

@@ -22,14 +22,12 @@ uint8_t *new_space(int size);
 
 void add_mmio_map(const char *name, paddr_t addr, void *space, uint32_t len,
                   io_callback_t callback);
-void add_mmio_map_with_diff(const char *name, paddr_t addr, void *space,
-                            uint32_t len, int diff_type,
-                            io_callback_t callback);
+void add_mmio_map_with_diff(const char *name, paddr_t addr, void *space, uint32_t len,
+                            int diff_type, io_callback_t callback);
 void add_pio_map(const char *name, ioaddr_t addr, void *space, uint32_t len,
                  io_callback_t callback);
-void add_pio_map_with_diff(const char *name, ioaddr_t addr, void *space,
-                           uint32_t len, int diff_type,
-                           io_callback_t callback);
+void add_pio_map_with_diff(const char *name, ioaddr_t addr, void *space, uint32_t len,
+                           int diff_type, io_callback_t callback);
 
 bool is_in_mmio(paddr_t addr);
 bool mmio_is_real_device(paddr_t addr);

@@ -47,20 +47,18 @@ void set_pmem(bool pass_pmem_from_dut, uint8_t *pmem);
 uint8_t *guest_to_host(paddr_t paddr);
 paddr_t host_to_guest(uint8_t *haddr);
 
-word_t paddr_read(paddr_t addr, int len, int type, int trap_type, int mode,
-                  vaddr_t vaddr);
+word_t paddr_read(paddr_t addr, int len, int type, int trap_type, int mode, vaddr_t vaddr);
 void paddr_write(paddr_t addr, int len, word_t data, int mode, vaddr_t vaddr);
 // When paddr_read(addr, len, ...) would be nothing but the read of
 // [addr, addr + len) in guest RAM (no check, fault, trace or side record can
 // come of it in this build and state), reads those bytes into *data and
 // answers true; otherwise reads nothing and answers false.
 bool paddr_read_plain(paddr_t addr, int len, word_t *data);
-bool check_paddr(paddr_t addr, int len, int type, int trap_type, int mode,
-                 vaddr_t vaddr);
+bool check_paddr(paddr_t addr, int len, int type, int trap_type, int mode, vaddr_t vaddr);
 // Raises the access fault of a failed read-side access (1, 5 or 7).
 [[noreturn]] void raise_read_access_fault(int type, vaddr_t vaddr);
-void isa_mmio_misalign_data_addr_check(paddr_t paddr, vaddr_t vaddr, int len,
-                                       int type, bool is_cross_page);
+void isa_mmio_misalign_data_addr_check(paddr_t paddr, vaddr_t vaddr, int len, int type,
+                                       bool is_cross_page);
 
 // Reads len (1, 2, 4 or 8) bytes of golden memory at guest physical addr.
 // Stops the process with one clear line when no golden-memory base was
@@ -78,10 +76,26 @@ bool isa_pma_check_permission(paddr_t addr, int len, int type);
 // and 8 bytes).
 static inline word_t host_read(const void *addr, int len) {
   switch (len) {
-    case 1: { uint8_t v; memcpy(&v, addr, 1); return v; }
-    case 2: { uint16_t v; memcpy(&v, addr, 2); return v; }
-    case 4: { uint32_t v; memcpy(&v, addr, 4); return v; }
-    case 8: { uint64_t v; memcpy(&v, addr, 8); return v; }
+    case 1: {
+      uint8_t v;
+      memcpy(&v, addr, 1);
+      return v;
+    }
+    case 2: {
+      uint16_t v;
+      memcpy(&v, addr, 2);
+      return v;
+    }
+    case 4: {
+      uint32_t v;
+      memcpy(&v, addr, 4);
+      return v;
+    }
+    case 8: {
+      uint64_t v;
+      memcpy(&v, addr, 8);
+      return v;
+    }
   }
   word_t v = 0;
   for (int i = len - 1; i >= 0; i--) v = (v << 8) | ((const uint8_t *)addr)[i];
@@ -90,9 +104,21 @@ static inline word_t host_read(const void *addr, int len) {
 
 static inline void host_write(void *addr, int len, word_t data) {
   switch (len) {
-    case 1: { uint8_t v = data; memcpy(addr, &v, 1); return; }
-    case 2: { uint16_t v = data; memcpy(addr, &v, 2); return; }
-    case 4: { uint32_t v = data; memcpy(addr, &v, 4); return; }
+    case 1: {
+      uint8_t v = data;
+      memcpy(addr, &v, 1);
+      return;
+    }
+    case 2: {
+      uint16_t v = data;
+      memcpy(addr, &v, 2);
+      return;
+    }
+    case 4: {
+      uint32_t v = data;
+      memcpy(addr, &v, 4);
+      return;
+    }
     case 8: memcpy(addr, &data, 8); return;
   }
   for (int i = 0; i < len; i++) ((uint8_t *)addr)[i] = data >> (8 * i);

@@ -14,8 +14,7 @@
 // guest RAM, the bitmap-check build on device space), so no device is ever
 // read. A first-stage entry is read with the read type as trap type, a
 // G-stage entry with `trap_type`.
-word_t pt_entry_read(paddr_t entry, vaddr_t vaddr, int type, int trap_type,
-                     bool first_stage);
+word_t pt_entry_read(paddr_t entry, vaddr_t vaddr, int type, int trap_type, bool first_stage);
 #endif
 
 #endif

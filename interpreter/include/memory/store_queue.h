@@ -28,8 +28,7 @@ store_commit_t store_queue_back();
 size_t store_queue_size();
 bool store_queue_empty();
 
-void store_commit_queue_push(uint64_t addr, uint64_t data, int len,
-                             int cross_page_store);
+void store_commit_queue_push(uint64_t addr, uint64_t data, int len, int cross_page_store);
 store_commit_t store_commit_queue_pop(int *flag);
 int check_store_commit(uint64_t *addr, uint64_t *data, uint8_t *mask);
 store_commit_t *get_store_commit_info();

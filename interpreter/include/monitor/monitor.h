@@ -93,14 +93,12 @@ bool is_gz_file(const char *filename);
 bool is_zstd_file(const char *filename);
 // Loads a raw image to the host address load_start, at most img_size bytes
 // (0: no limit); returns the bytes loaded.
-long load_img(const char *img_name, const char *which_img, uint8_t *load_start,
-              size_t img_size);
+long load_img(const char *img_name, const char *which_img, uint8_t *load_start, size_t img_size);
 // Loads the workload into guest RAM, then the optional flash image and
 // checkpoint restorer into the flash; the sizes loaded are returned through
 // img_size and flash_size when given.
-void fill_memory(const char *img_file, const char *flash_image,
-                 const char *cpt_image, uint64_t *img_size,
-                 uint64_t *flash_size);
+void fill_memory(const char *img_file, const char *flash_image, const char *cpt_image,
+                 uint64_t *img_size, uint64_t *flash_size);
 
 extern const char *reg_dump_file;
 extern const char *mem_dump_file;

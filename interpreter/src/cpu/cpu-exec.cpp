@@ -42,9 +42,7 @@ void set_sys_state_flag(uint32_t flag) { g_sys_state_flag |= flag; }
 uint64_t get_abs_instr_count() { return g_nr_guest_instr; }
 uint64_t get_abs_instr_count_csr() { return g_nr_guest_instr; }
 
-void context_stack_error() {
-  panic("Unexcepted exeception context idx = %d", context_idx);
-}
+void context_stack_error() { panic("Unexcepted exeception context idx = %d", context_idx); }
 
 void longjmp_context(int cause) {
   if (context_idx < 0) context_stack_error();
@@ -78,8 +76,7 @@ void monitor_statistic() {
       "%'ld\n",
       (long)g_nr_vst, (long)g_nr_vst_unit, (long)g_nr_vst_unit_optimized);
   if (g_timer > 0)
-    Log("simulation frequency = %'ld instr/s\n",
-        (long)(g_nr_guest_instr * 1000000 / g_timer));
+    Log("simulation frequency = %'ld instr/s\n", (long)(g_nr_guest_instr * 1000000 / g_timer));
   else
     Log("Finish running in less than 1 us and can not calculate the "
         "simulation frequency\n");
@@ -98,11 +95,10 @@ static void fetch_decode(Decode *s, vaddr_t pc) {
   int ilen = (int)(s->snpc - s->pc);
   int pad = 16 - 3 * ilen;
   if (pad < 0) pad = 0;
-  Log("(%s) 0x%016lx:   %s%*.s%s\n", isa_get_privilege_mode_str(),
-      (unsigned long)s->pc, log_bytebuf, pad, "", log_asmbuf);
-  snprintf(s->logbuf, sizeof s->logbuf, "(%s)0x%016lx:   %s%*.s%s",
-           isa_get_privilege_mode_str(), (unsigned long)s->pc, log_bytebuf,
-           pad, "", log_asmbuf);
+  Log("(%s) 0x%016lx:   %s%*.s%s\n", isa_get_privilege_mode_str(), (unsigned long)s->pc,
+      log_bytebuf, pad, "", log_asmbuf);
+  snprintf(s->logbuf, sizeof s->logbuf, "(%s)0x%016lx:   %s%*.s%s", isa_get_privilege_mode_str(),
+           (unsigned long)s->pc, log_bytebuf, pad, "", log_asmbuf);
 #endif
   s->EHelper = g_exec_table[idx];
 }
@@ -147,8 +143,8 @@ static void execute(uint64_t &remain) {
     cpu.pc = s->snpc;
     cpu.debug.current_pc = s->pc;
     if (dynamic_config.debug_cosim)
-      fprintf(stderr, "(%d) [VOREL] pc = 0x%lx inst %x\n", (int)getpid(),
-              (unsigned long)s->pc, (unsigned)s->isa.instr.val);
+      fprintf(stderr, "(%d) [VOREL] pc = 0x%lx inst %x\n", (int)getpid(), (unsigned long)s->pc,
+              (unsigned)s->isa.instr.val);
     s->EHelper(s);
     g_nr_guest_instr++;
     update_riscv_timer();
@@ -195,8 +191,9 @@ static void run(uint64_t n) {
 void cpu_exec(uint64_t n) {
   vorel_assert(n <= 1);
   if (vorel_state.state == VOREL_END || vorel_state.state == VOREL_ABORT) {
-    printf("Program execution has ended. To restart the program, exit VOREL "
-           "and run again.\n");
+    printf(
+        "Program execution has ended. To restart the program, exit VOREL "
+        "and run again.\n");
     return;
   }
   // The call counts as loop time up to the end-of-run report.
@@ -205,12 +202,11 @@ void cpu_exec(uint64_t n) {
   run(n);
   if (timed) loop_timer.end(start);
   if (vorel_state.state == VOREL_END || vorel_state.state == VOREL_ABORT) {
-    const char *what = vorel_state.state == VOREL_ABORT
-                           ? "\33[1;31mABORT"
-                           : (vorel_state.halt_ret == 0 ? "\33[1;32mHIT GOOD TRAP"
-                                                        : "\33[1;31mHIT BAD TRAP");
-    Log("vorel: %s\33[0m at pc = 0x%016lx\n", what,
-        (unsigned long)vorel_state.halt_pc);
+    const char *what =
+        vorel_state.state == VOREL_ABORT
+            ? "\33[1;31mABORT"
+            : (vorel_state.halt_ret == 0 ? "\33[1;32mHIT GOOD TRAP" : "\33[1;31mHIT BAD TRAP");
+    Log("vorel: %s\33[0m at pc = 0x%016lx\n", what, (unsigned long)vorel_state.halt_pc);
     Log("trap code:%d\n", (int)vorel_state.halt_ret);
     monitor_statistic();
   }

@@ -41,16 +41,17 @@ static auto guarded(F &&body) -> decltype(body()) {
 // with one line and nothing is copied.
 static bool copy_range_ok(const char *who, uint64_t addr, uint64_t n) {
   if (get_pmem() == nullptr) {
-    fprintf(stderr, "%s: guest RAM does not exist before cosim_init; nothing "
-                    "copied\n", who);
+    fprintf(stderr,
+            "%s: guest RAM does not exist before cosim_init; nothing "
+            "copied\n",
+            who);
     return false;
   }
   if (!range_in_pmem(addr, n)) {
     fprintf(stderr,
             "%s: range [0x%016lx, +0x%lx) is outside guest RAM [0x%016lx, "
             "0x%016lx); nothing copied\n",
-            who, (unsigned long)addr, (unsigned long)n,
-            (unsigned long)CONFIG_MBASE,
+            who, (unsigned long)addr, (unsigned long)n, (unsigned long)CONFIG_MBASE,
             (unsigned long)(CONFIG_MBASE + MEMORY_SIZE));
     return false;
   }
@@ -74,9 +75,7 @@ void cosim_init() {
 // the hart record as they stand; without it, the first 100 words followed by
 // fcsr, tselect, tdata1 and tinfo (832 bytes, no vector state).
 #ifdef CONFIG_REGCPY_VECTOR
-static void regblock_to_hart(const void *dut) {
-  memcpy(&cpu, dut, REG_BLOCK_BYTES);
-}
+static void regblock_to_hart(const void *dut) { memcpy(&cpu, dut, REG_BLOCK_BYTES); }
 static void regblock_from_hart(void *dut) { memcpy(dut, &cpu, REG_BLOCK_BYTES); }
 #else
 static constexpr size_t kRegBlockHead = offsetof(riscv64_CPU_state, vr);
@@ -170,9 +169,7 @@ void cosim_uarchstatus_cpy(SyncState *dut, bool direction) {
   });
 }
 
-void cosim_uarchstatus_sync(SyncState *sync) {
-  cosim_uarchstatus_cpy(sync, COSIM_TO_REF);
-}
+void cosim_uarchstatus_sync(SyncState *sync) { cosim_uarchstatus_cpy(sync, COSIM_TO_REF); }
 
 int32_t cosim_store_commit(uint64_t *saddr, uint64_t *sdata, uint8_t *smask) {
   return guarded([&] { return check_store_commit(saddr, sdata, smask); });
@@ -231,10 +228,9 @@ void cosim_non_reg_interrupt_pending(NonRegInterruptPending *pending) {
     cpu.non_reg_interrupt_pending = *pending;
     word_t mip = csr_array[CSR_MIP] & ~(1ULL << 13);
     csr_array[CSR_MIP] = mip | ((word_t)pending->lcofi_req << 13);
-    if (pending->platform_irp_meip || pending->platform_irp_seip ||
-        pending->from_aia_meip || pending->from_aia_seip)
-      cpu.external_interrupt_select =
-          pending->from_aia_meip || pending->from_aia_seip;
+    if (pending->platform_irp_meip || pending->platform_irp_seip || pending->from_aia_meip ||
+        pending->from_aia_seip)
+      cpu.external_interrupt_select = pending->from_aia_meip || pending->from_aia_seip;
     isa_update_mtopi();
     isa_update_stopi();
     isa_update_vstopi();
@@ -244,8 +240,7 @@ void cosim_non_reg_interrupt_pending(NonRegInterruptPending *pending) {
 void cosim_raise_mhpmevent_overflow(uint64_t vec) {
   guarded([&] {
     const word_t field = 0x1fffffffULL << 3;  // bits 3 to 31
-    csr_array[CSR_SCOUNTOVF] =
-        (csr_array[CSR_SCOUNTOVF] & ~field) | ((vec << 3) & field);
+    csr_array[CSR_SCOUNTOVF] = (csr_array[CSR_SCOUNTOVF] & ~field) | ((vec << 3) & field);
     for (int i = 0; i < 29; i++) {
       word_t &ev = csr_array[CSR_MHPMEVENT3 + i];
       ev = (ev & ~(1ULL << 63)) | (((vec >> i) & 1) << 63);
@@ -276,8 +271,7 @@ void cosim_sync_aia(FromAIA *src) {
 
 void cosim_sync_custom_mflushpwr(bool l2_flush_done) {
   guarded([&] {
-    csr_array[CSR_MFLUSHPWR] =
-        (csr_array[CSR_MFLUSHPWR] & ~2ULL) | ((word_t)l2_flush_done << 1);
+    csr_array[CSR_MFLUSHPWR] = (csr_array[CSR_MFLUSHPWR] & ~2ULL) | ((word_t)l2_flush_done << 1);
   });
 }
 

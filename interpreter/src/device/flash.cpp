@@ -21,9 +21,7 @@ uint64_t get_flash_size() { return CONFIG_FLASH_SIZE; }
 static void map_flash_backing() {
   if (flash_base != nullptr) return;
   void *got = mmap(FLASH_HOST_BASE, CONFIG_FLASH_SIZE, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE |
-                       MAP_FIXED_NOREPLACE,
-                   -1, 0);
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
   if (got != MAP_FAILED && got != (void *)FLASH_HOST_BASE) {
     munmap(got, CONFIG_FLASH_SIZE);
     errno = EEXIST;
@@ -44,8 +42,8 @@ void init_flash() {
   // The backing bytes exist from registration on, so a fetch from the flash
   // before any image is loaded reads zeros.
   map_flash_backing();
-  add_mmio_map_with_diff("flash", CONFIG_FLASH_START_ADDR, FLASH_HOST_BASE,
-                         CONFIG_FLASH_SIZE, SKIP_FREE, flash_io_handler);
+  add_mmio_map_with_diff("flash", CONFIG_FLASH_START_ADDR, FLASH_HOST_BASE, CONFIG_FLASH_SIZE,
+                         SKIP_FREE, flash_io_handler);
 }
 
 static void load_preset() {
@@ -67,26 +65,27 @@ void load_flash_contents(const char *path) {
   }
   if (fp == nullptr) {
     if (path && path[0])
-      vorel_warn("cannot open flash image '%s' (%s); the flash keeps the "
-                 "preset program\n",
-                 path, why);
+      vorel_warn(
+          "cannot open flash image '%s' (%s); the flash keeps the "
+          "preset program\n",
+          path, why);
     load_preset();
     return;
   }
   long size = (long)st.st_size;
   if (size < 0 || (uint64_t)size > CONFIG_FLASH_SIZE) {
     fclose(fp);
-    panic("img size %ld is larger than flash size %d", size,
-          (int)CONFIG_FLASH_SIZE);
+    panic("img size %ld is larger than flash size %d", size, (int)CONFIG_FLASH_SIZE);
   }
   fseek(fp, 0, SEEK_SET);
   size_t got = fread(flash_base, 1, size, fp);
   fclose(fp);
   if (got != (size_t)size) {
     memset(flash_base, 0, CONFIG_FLASH_SIZE);
-    vorel_warn("cannot read flash image '%s'; the flash keeps the preset "
-               "program\n",
-               path);
+    vorel_warn(
+        "cannot read flash image '%s'; the flash keeps the preset "
+        "program\n",
+        path);
     load_preset();
   }
 }

@@ -29,23 +29,22 @@ static IOMap *find_map(IOMap *maps, int n, paddr_t addr) {
 
 static void check_bound(IOMap *map, paddr_t addr) {
   if (map == nullptr) {
-    panic("address (" FMT_PADDR ") is out of bound {%s} [" FMT_PADDR
-          ", " FMT_PADDR "] at pc = " FMT_WORD,
+    panic("address (" FMT_PADDR ") is out of bound {%s} [" FMT_PADDR ", " FMT_PADDR
+          "] at pc = " FMT_WORD,
           addr, "???", (paddr_t)0, (paddr_t)0, cpu.pc);
   }
   Assert(addr <= map->high && !(addr < map->low),
-         "address (" FMT_PADDR ") is out of bound {%s} [" FMT_PADDR
-         ", " FMT_PADDR "] at pc = " FMT_WORD,
+         "address (" FMT_PADDR ") is out of bound {%s} [" FMT_PADDR ", " FMT_PADDR
+         "] at pc = " FMT_WORD,
          addr, map->name, map->low, map->high, cpu.pc);
 }
 
-void add_mmio_map_with_diff(const char *name, paddr_t addr, void *space,
-                            uint32_t len, int diff_type,
-                            io_callback_t callback) {
+void add_mmio_map_with_diff(const char *name, paddr_t addr, void *space, uint32_t len,
+                            int diff_type, io_callback_t callback) {
   int nr_map = nr_mmio_map;
   Assert(nr_map < 16, "too many memory-mapped device ranges");
-  mmio_maps[nr_mmio_map++] = IOMap{name, addr, addr + len - 1,
-                                   (uint8_t *)space, diff_type, callback};
+  mmio_maps[nr_mmio_map++] =
+      IOMap{name, addr, addr + len - 1, (uint8_t *)space, diff_type, callback};
 }
 
 void add_mmio_map(const char *name, paddr_t addr, void *space, uint32_t len,
@@ -53,16 +52,15 @@ void add_mmio_map(const char *name, paddr_t addr, void *space, uint32_t len,
   add_mmio_map_with_diff(name, addr, space, len, 7, callback);
 }
 
-void add_pio_map_with_diff(const char *name, ioaddr_t addr, void *space,
-                           uint32_t len, int diff_type,
-                           io_callback_t callback) {
+void add_pio_map_with_diff(const char *name, ioaddr_t addr, void *space, uint32_t len,
+                           int diff_type, io_callback_t callback) {
   int nr_map = nr_pio_map;
   Assert(nr_map < 16, "too many port-I/O ranges");
   Assert(addr + len <= 65535, "port-I/O range beyond port 65535");
-  pio_maps[nr_pio_map++] = IOMap{name, addr, (paddr_t)addr + len - 1,
-                                 (uint8_t *)space, diff_type, callback};
-  Log("Add port-io map '%s' at [" FMT_PADDR ", " FMT_PADDR "]\n", name,
-      (paddr_t)addr, (paddr_t)addr + len - 1);
+  pio_maps[nr_pio_map++] =
+      IOMap{name, addr, (paddr_t)addr + len - 1, (uint8_t *)space, diff_type, callback};
+  Log("Add port-io map '%s' at [" FMT_PADDR ", " FMT_PADDR "]\n", name, (paddr_t)addr,
+      (paddr_t)addr + len - 1);
 }
 
 void add_pio_map(const char *name, ioaddr_t addr, void *space, uint32_t len,
@@ -71,13 +69,10 @@ void add_pio_map(const char *name, ioaddr_t addr, void *space, uint32_t len,
 }
 
 bool is_in_mmio(paddr_t addr) {
-  return addr - CONFIG_MMIO_SPACE_LOW <=
-         CONFIG_MMIO_SPACE_HIGH - CONFIG_MMIO_SPACE_LOW;
+  return addr - CONFIG_MMIO_SPACE_LOW <= CONFIG_MMIO_SPACE_HIGH - CONFIG_MMIO_SPACE_LOW;
 }
 
-bool mmio_is_real_device(paddr_t addr) {
-  return find_map(mmio_maps, nr_mmio_map, addr) != nullptr;
-}
+bool mmio_is_real_device(paddr_t addr) { return find_map(mmio_maps, nr_mmio_map, addr) != nullptr; }
 
 word_t map_read(paddr_t addr, int len, IOMap *map) {
   Assert(len >= 1 && len <= 8, "device access of %d bytes", len);

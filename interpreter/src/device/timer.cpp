@@ -22,8 +22,7 @@ void init_mtimer_regs(void *mt, void *mtc) {
 void init_clint() {
   clint_base = new_space(0x10000);
   init_mtimer_regs(clint_base + CLINT_MTIME, clint_base + CLINT_MTIMECMP);
-  add_mmio_map("clint", CONFIG_CLINT_MMIO, clint_base, 0x10000,
-               clint_io_handler);
+  add_mmio_map("clint", CONFIG_CLINT_MMIO, clint_base, 0x10000, clint_io_handler);
 }
 
 void init_riscv_timer() {

@@ -38,9 +38,7 @@ void allocate_memory_with_mmap() {
   // taken (another hart's RAM, a library) is refused, never replaced.
   void *want = (void *)(uintptr_t)(PMEMBASE + MEMORY_SIZE * PMEM_HARTID);
   void *got = mmap(want, MEMORY_SIZE, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE |
-                       MAP_FIXED_NOREPLACE,
-                   -1, 0);
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
   if (got != MAP_FAILED && got != want) {
     // Kernels without MAP_FIXED_NOREPLACE treat it as a hint.
     munmap(got, MEMORY_SIZE);
@@ -108,8 +106,8 @@ static void raise_store_access_fault(vaddr_t vaddr) {
   longjmp_exception(EX_SAF);
 }
 
-void isa_mmio_misalign_data_addr_check(paddr_t paddr, vaddr_t vaddr, int len,
-                                       int type, bool is_cross_page) {
+void isa_mmio_misalign_data_addr_check(paddr_t paddr, vaddr_t vaddr, int len, int type,
+                                       bool is_cross_page) {
   if ((paddr & (len - 1)) != 0 || is_cross_page) {
     int cause = (type == MEM_TYPE_WRITE || cpu.amo) ? EX_SAM : EX_LAM;
     cpu.trapInfo.tval = vaddr;
@@ -117,9 +115,8 @@ void isa_mmio_misalign_data_addr_check(paddr_t paddr, vaddr_t vaddr, int len,
   }
 }
 
-bool check_paddr([[maybe_unused]] paddr_t addr, [[maybe_unused]] int len,
-                 [[maybe_unused]] int type, int trap_type,
-                 [[maybe_unused]] int mode, vaddr_t vaddr) {
+bool check_paddr([[maybe_unused]] paddr_t addr, [[maybe_unused]] int len, [[maybe_unused]] int type,
+                 int trap_type, [[maybe_unused]] int mode, vaddr_t vaddr) {
   // A build without the PMP or PMA check allows every access; the
   // registers stay readable and writable.
 #ifdef CONFIG_RV_PMP_CHECK
@@ -153,8 +150,7 @@ bool check_paddr([[maybe_unused]] paddr_t addr, [[maybe_unused]] int len,
 }
 
 bool paddr_read_plain(paddr_t addr, int len, word_t *data) {
-#if defined(CONFIG_RV_PMP_CHECK) || defined(CONFIG_RV_PMA_CHECK) || \
-    defined(CONFIG_RV_MBMC)
+#if defined(CONFIG_RV_PMP_CHECK) || defined(CONFIG_RV_PMA_CHECK) || defined(CONFIG_RV_MBMC)
   (void)addr;
   (void)len;
   (void)data;
@@ -163,34 +159,30 @@ bool paddr_read_plain(paddr_t addr, int len, word_t *data) {
   // The steps of paddr_read that act besides the read itself: the guided
   // hardware-error step, the misalignment check under pbmt, the golden
   // side read and the trace line.
-  if (cpu.guided_exec || cpu.pbmt != 0 || need_read_golden_mem ||
-      dynamic_config.debug_cosim || !range_in_pmem(addr, len))
+  if (cpu.guided_exec || cpu.pbmt != 0 || need_read_golden_mem || dynamic_config.debug_cosim ||
+      !range_in_pmem(addr, len))
     return false;
   *data = host_read(guest_to_host(addr), len);
   return true;
 #endif
 }
 
-word_t paddr_read(paddr_t addr, int len, int type, int trap_type, int mode,
-                  vaddr_t vaddr) {
+word_t paddr_read(paddr_t addr, int len, int type, int trap_type, int mode, vaddr_t vaddr) {
 #ifdef CONFIG_STRICT_REF
   strict_guided_hwe_check(vaddr);
 #endif
-  vorel_assert(type == MEM_TYPE_READ || type == MEM_TYPE_IFETCH_READ ||
-               type == MEM_TYPE_IFETCH || type == MEM_TYPE_WRITE_READ);
+  vorel_assert(type == MEM_TYPE_READ || type == MEM_TYPE_IFETCH_READ || type == MEM_TYPE_IFETCH ||
+               type == MEM_TYPE_WRITE_READ);
   bool cross_page = (mode & CROSS_PAGE_LD_FLAG) != 0;
   int pmode = mode & MODE_ARG_MASK;
-  if (cpu.pbmt)
-    isa_mmio_misalign_data_addr_check(addr, vaddr, len, MEM_TYPE_READ,
-                                      cross_page);
+  if (cpu.pbmt) isa_mmio_misalign_data_addr_check(addr, vaddr, len, MEM_TYPE_READ, cross_page);
   check_paddr(addr, len, type, trap_type, pmode, vaddr);
   if (!in_pmem(addr)) {
     if (is_in_mmio(addr)) {
 #ifdef CONFIG_STRICT_REF
       if (strict_device_refused()) raise_read_access_fault(trap_type, vaddr);
 #endif
-      isa_mmio_misalign_data_addr_check(addr, vaddr, len, MEM_TYPE_READ,
-                                        cross_page);
+      isa_mmio_misalign_data_addr_check(addr, vaddr, len, MEM_TYPE_READ, cross_page);
       if (mmio_is_real_device(addr)) return mmio_read(addr, len);
       raise_read_access_fault(trap_type, vaddr);
     }
@@ -220,17 +212,14 @@ void paddr_write(paddr_t addr, int len, word_t data, int mode, vaddr_t vaddr) {
 #endif
   bool cross_page = (mode & CROSS_PAGE_ST_FLAG) != 0;
   int pmode = mode & MODE_ARG_MASK;
-  if (cpu.pbmt)
-    isa_mmio_misalign_data_addr_check(addr, vaddr, len, MEM_TYPE_WRITE,
-                                      cross_page);
+  if (cpu.pbmt) isa_mmio_misalign_data_addr_check(addr, vaddr, len, MEM_TYPE_WRITE, cross_page);
   check_paddr(addr, len, MEM_TYPE_WRITE, MEM_TYPE_WRITE, pmode, vaddr);
   if (!in_pmem(addr)) {
     if (is_in_mmio(addr)) {
 #ifdef CONFIG_STRICT_REF
       if (strict_device_refused()) raise_store_access_fault(vaddr);
 #endif
-      isa_mmio_misalign_data_addr_check(addr, vaddr, len, MEM_TYPE_WRITE,
-                                        cross_page);
+      isa_mmio_misalign_data_addr_check(addr, vaddr, len, MEM_TYPE_WRITE, cross_page);
       if (mmio_is_real_device(addr)) {
         mmio_write(addr, len, data);
         return;
@@ -238,9 +227,10 @@ void paddr_write(paddr_t addr, int len, word_t data, int mode, vaddr_t vaddr) {
       raise_store_access_fault(vaddr);
     }
     if (dynamic_config.ignore_illegal_mem_access) return;
-    printf("ERROR: invalid mem write to paddr 0x%016lx, VOREL raise access "
-           "exception\n",
-           (unsigned long)addr);
+    printf(
+        "ERROR: invalid mem write to paddr 0x%016lx, VOREL raise access "
+        "exception\n",
+        (unsigned long)addr);
     raise_store_access_fault(vaddr);
   }
   if (!range_in_pmem(addr, len)) raise_store_access_fault(vaddr);
@@ -254,15 +244,18 @@ void paddr_write(paddr_t addr, int len, word_t data, int mode, vaddr_t vaddr) {
             (unsigned long)addr, (unsigned long)data, len, pmode);
   store_commit_queue_push(addr, data, len, cross_page);
   switch (len) {
-    case 1: case 2: case 4: case 8:
-      host_write(guest_to_host(addr), len, data);
-      break;
-    case 3: case 5: case 6: case 7:
+    case 1:
+    case 2:
+    case 4:
+    case 8: host_write(guest_to_host(addr), len, data); break;
+    case 3:
+    case 5:
+    case 6:
+    case 7:
       vorel_assert(cross_page);
       host_write(guest_to_host(addr), len, data);
       break;
-    default:
-      vorel_assert(0);
+    default: vorel_assert(0);
   }
 }
 

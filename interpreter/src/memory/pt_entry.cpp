@@ -30,16 +30,13 @@ void entry_address_check(paddr_t entry, vaddr_t vaddr, int type) {
   // Never read a device for a page-table entry.
   if (!is_in_mmio(entry)) return;
   cpu.trapInfo.tval = vaddr;
-  longjmp_exception(type == MEM_TYPE_IFETCH  ? EX_IAF
-                    : type == MEM_TYPE_WRITE ? EX_SAF
-                                             : EX_LAF);
+  longjmp_exception(type == MEM_TYPE_IFETCH ? EX_IAF : type == MEM_TYPE_WRITE ? EX_SAF : EX_LAF);
 #endif
 }
 
 }  // namespace
 
-word_t pt_entry_read(paddr_t entry, vaddr_t vaddr, int type, int trap_type,
-                     bool first_stage) {
+word_t pt_entry_read(paddr_t entry, vaddr_t vaddr, int type, int trap_type, bool first_stage) {
   int t = read_type_of(type);
   // Checked for both stages: a page-table read never reaches a device.
   entry_address_check(entry, vaddr, type);

@@ -39,9 +39,7 @@ StoreLog &the_log() {
 
 }  // namespace
 
-void store_log_stack_push(uint64_t addr, uint64_t data) {
-  the_log().push(store_log_t{addr, data});
-}
+void store_log_stack_push(uint64_t addr, uint64_t data) { the_log().push(store_log_t{addr, data}); }
 store_log_t store_log_stack_top() { return the_log().top(); }
 void store_log_stack_pop() { the_log().pop(); }
 bool store_log_stack_empty() { return the_log().empty(); }
@@ -57,8 +55,7 @@ void pmem_record_store(paddr_t addr) {
 
 void pmem_record_store_range(paddr_t addr, int len) {
   pmem_record_store(addr);
-  if (len > 1 && ((addr ^ (addr + len - 1)) & ~7ULL) != 0)
-    pmem_record_store(addr + len - 1);
+  if (len > 1 && ((addr ^ (addr + len - 1)) & ~7ULL) != 0) pmem_record_store(addr + len - 1);
 }
 
 void pmem_record_reset() { store_log_stack_reset(); }

@@ -40,8 +40,7 @@ class StoreRing {
   // The ring lives as long as the library.
   void map_slots() {
     const size_t bytes = kCapacity * sizeof(store_commit_t);
-    void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) {
       perror("mmap");
       panic("Can not map the store-commit queue (%zu bytes)", bytes);
@@ -69,9 +68,10 @@ void store_queue_push(store_commit_t rec) {
   if (store_queue.size() >= STORE_QUEUE_CAP) {
     if (!store_queue_cap_warned) {
       store_queue_cap_warned = true;
-      vorel_warn("store-commit queue holds %u records and nothing checks "
-                 "them; the oldest records are dropped from now on\n",
-                 (unsigned)STORE_QUEUE_CAP);
+      vorel_warn(
+          "store-commit queue holds %u records and nothing checks "
+          "them; the oldest records are dropped from now on\n",
+          (unsigned)STORE_QUEUE_CAP);
     }
     store_queue.pop_front();
   }
@@ -88,8 +88,7 @@ static inline uint64_t low_bytes_mask(int len) {
   return len >= 8 ? ~0ULL : (1ULL << (8 * len)) - 1;
 }
 
-void store_commit_queue_push(uint64_t addr, uint64_t data, int len,
-                             int cross_page_store) {
+void store_commit_queue_push(uint64_t addr, uint64_t data, int len, int cross_page_store) {
   if (cpu.amo) return;
   uint64_t pc = current_decode_pc();
   uint64_t d = low_bytes_mask(len);
@@ -103,23 +102,26 @@ void store_commit_queue_push(uint64_t addr, uint64_t data, int len,
     // a record of their own, whether or not a 16-byte block is crossed.
     vorel_assert(len == 2 || len == 4 || len == 8);
     uint64_t b = addr % len;
-    store_commit_t first = {addr & ~7ULL,
-                            (data & (d >> (8 * b))) << (8 * (8 - len + b)),
+    store_commit_t first = {addr & ~7ULL, (data & (d >> (8 * b))) << (8 * (8 - len + b)),
                             (uint8_t)((m >> b) << (8 - len + b)), pc};
-    store_commit_t second = {(addr & ~7ULL) + 8,
-                             (data & d) >> (8 * (len - b)),
+    store_commit_t second = {(addr & ~7ULL) + 8, (data & d) >> (8 * (len - b)),
                              (uint8_t)(m >> (len - b)), pc};
     store_queue_push(first);
     store_queue_push(second);
     return;
   }
   switch (len) {
-    case 1: case 2: case 4: case 8: break;
-    case 3: case 5: case 6: case 7: vorel_assert(cross_page_store); break;
+    case 1:
+    case 2:
+    case 4:
+    case 8: break;
+    case 3:
+    case 5:
+    case 6:
+    case 7: vorel_assert(cross_page_store); break;
     default: vorel_assert(0);
   }
-  store_commit_t rec = {addr & ~7ULL, (data & d) << (8 * o),
-                        (uint8_t)(m << o), pc};
+  store_commit_t rec = {addr & ~7ULL, (data & d) << (8 * o), (uint8_t)(m << o), pc};
   store_queue_push(rec);
 }
 

@@ -16,9 +16,7 @@ namespace {
 
 constexpr word_t kPage = 4096;
 
-bool crosses_page(vaddr_t addr, int len) {
-  return (addr % kPage) + (word_t)len > kPage;
-}
+bool crosses_page(vaddr_t addr, int len) { return (addr % kPage) + (word_t)len > kPage; }
 
 int mode_arg() { return (int)cpu.mode; }
 
@@ -50,15 +48,12 @@ word_t translated_fetch(vaddr_t vaddr, int len) {
     data = golden_pmem_read(pa, len);
   else
 #endif
-    data = paddr_read(pa, len, MEM_TYPE_IFETCH, MEM_TYPE_IFETCH, mode_arg(),
-                      vaddr);
+    data = paddr_read(pa, len, MEM_TYPE_IFETCH, MEM_TYPE_IFETCH, mode_arg(), vaddr);
   trace_read(vaddr, pa, data);
   return data;
 }
 
-word_t word_bytes(word_t data, int n) {
-  return n >= 8 ? data : data & ((1ULL << (8 * n)) - 1);
-}
+word_t word_bytes(word_t data, int n) { return n >= 8 ? data : data & ((1ULL << (8 * n)) - 1); }
 
 }  // namespace
 
@@ -70,8 +65,7 @@ word_t vaddr_ifetch(vaddr_t addr, int len) {
   if (ifetch_is_direct() && paddr_read_plain(addr, len, &data)) return data;
   vaddr_t vaddr = get_effective_address(addr, MEM_TYPE_IFETCH);
   if (isa_mmu_check(vaddr, len, MEM_TYPE_IFETCH) != MMU_TRANSLATE)
-    return paddr_read(vaddr, len, MEM_TYPE_IFETCH, MEM_TYPE_IFETCH, mode_arg(),
-                      vaddr);
+    return paddr_read(vaddr, len, MEM_TYPE_IFETCH, MEM_TYPE_IFETCH, mode_arg(), vaddr);
   if (!crosses_page(vaddr, len)) return translated_fetch(vaddr, len);
   // Each page of a fetch that crosses one is translated on its own.
   int k = (int)(kPage - vaddr % kPage);
@@ -87,13 +81,10 @@ word_t vaddr_read(Decode *s, vaddr_t addr, int len, int mmu_mode) {
   if (mmu_mode != MMU_DIRECT) mmu_mode = isa_mmu_check(addr, len, MEM_TYPE_READ);
   bool tr = mmu_mode == MMU_TRANSLATE;
   if (!crosses_page(addr, len)) {
-    if (!tr)
-      return paddr_read(addr, len, MEM_TYPE_READ, MEM_TYPE_READ, mode_arg(),
-                        addr);
+    if (!tr) return paddr_read(addr, len, MEM_TYPE_READ, MEM_TYPE_READ, mode_arg(), addr);
     paddr_t pa;
     if (!translate(addr, len, MEM_TYPE_READ, &pa)) return 0;
-    word_t data =
-        paddr_read(pa, len, MEM_TYPE_READ, MEM_TYPE_READ, mode_arg(), addr);
+    word_t data = paddr_read(pa, len, MEM_TYPE_READ, MEM_TYPE_READ, mode_arg(), addr);
     trace_read(addr, pa, data);
     return data;
   }
@@ -103,8 +94,7 @@ word_t vaddr_read(Decode *s, vaddr_t addr, int len, int mmu_mode) {
     vaddr_t a = addr + i;
     paddr_t pa = a;
     if (tr && !translate(a, 1, MEM_TYPE_READ, &pa)) return 0;
-    word_t b = paddr_read(pa, 1, MEM_TYPE_READ, MEM_TYPE_READ,
-                          mode_arg() | CROSS_PAGE_LD_FLAG, a);
+    word_t b = paddr_read(pa, 1, MEM_TYPE_READ, MEM_TYPE_READ, mode_arg() | CROSS_PAGE_LD_FLAG, a);
     data |= (b & 0xff) << (8 * i);
   }
   if (tr) trace_read(addr, addr, data);
@@ -114,8 +104,7 @@ word_t vaddr_read(Decode *s, vaddr_t addr, int len, int mmu_mode) {
 void vaddr_write(Decode *, vaddr_t addr, int len, word_t data, int mmu_mode) {
   addr = get_effective_address(addr, MEM_TYPE_WRITE);
   isa_misalign_data_addr_check(addr, len, MEM_TYPE_WRITE);
-  if (mmu_mode != MMU_DIRECT)
-    mmu_mode = isa_mmu_check(addr, len, MEM_TYPE_WRITE);
+  if (mmu_mode != MMU_DIRECT) mmu_mode = isa_mmu_check(addr, len, MEM_TYPE_WRITE);
   bool tr = mmu_mode == MMU_TRANSLATE;
   int mode = mode_arg();
   if (!crosses_page(addr, len)) {
@@ -126,8 +115,7 @@ void vaddr_write(Decode *, vaddr_t addr, int len, word_t data, int mmu_mode) {
         fprintf(stderr,
                 "[VOREL] mmu_write: vaddr 0x%lx, paddr 0x%lx, len %d, data "
                 "0x%lx\n",
-                (unsigned long)addr, (unsigned long)pa, len,
-                (unsigned long)data);
+                (unsigned long)addr, (unsigned long)pa, len, (unsigned long)data);
     }
     paddr_write(pa, len, data, mode, addr);
     return;
@@ -148,10 +136,8 @@ void vaddr_write(Decode *, vaddr_t addr, int len, word_t data, int mmu_mode) {
   for (int p = 0; p < 2; p++) {
     if (!translate(part_addr[p], part_len[p], MEM_TYPE_WRITE, &pa[p])) return;
     if (cpu.pbmt)
-      isa_mmio_misalign_data_addr_check(pa[p], part_addr[p], part_len[p],
-                                        MEM_TYPE_WRITE, true);
-    check_paddr(pa[p], part_len[p], MEM_TYPE_WRITE, MEM_TYPE_WRITE, mode,
-                part_addr[p]);
+      isa_mmio_misalign_data_addr_check(pa[p], part_addr[p], part_len[p], MEM_TYPE_WRITE, true);
+    check_paddr(pa[p], part_len[p], MEM_TYPE_WRITE, MEM_TYPE_WRITE, mode, part_addr[p]);
   }
   paddr_write(pa[0], k, lo, mode | CROSS_PAGE_ST_FLAG, addr);
   paddr_write(pa[1], len - k, hi, mode | CROSS_PAGE_ST_FLAG, next);

@@ -91,8 +91,10 @@ bool make_token(const char *e) {
   for (int i = 0; i < nr_token; i++) {
     int prev = i > 0 ? tokens[i - 1].type : 0;
     if (i == 0 || !is_operand(prev)) {
-      if (tokens[i].type == '-') tokens[i].type = TK_NEG;
-      else if (tokens[i].type == '*') tokens[i].type = TK_REF;
+      if (tokens[i].type == '-')
+        tokens[i].type = TK_NEG;
+      else if (tokens[i].type == '*')
+        tokens[i].type = TK_REF;
     }
   }
   return true;
@@ -103,8 +105,10 @@ bool enclosed(int s, int e) {
   if (tokens[s].type != '(' || tokens[e].type != ')') return false;
   int depth = 0;
   for (int i = s; i <= e; i++) {
-    if (tokens[i].type == '(') depth++;
-    else if (tokens[i].type == ')') depth--;
+    if (tokens[i].type == '(')
+      depth++;
+    else if (tokens[i].type == ')')
+      depth--;
     if (depth == 0) return i == e;
   }
   return false;
@@ -161,10 +165,16 @@ word_t single_token(const Token &t, bool *success) {
 
 int op_prec(int type) {
   switch (type) {
-    case '!': case TK_REF: case TK_NEG: return 0;
-    case '*': case '/': case '%': return 1;
-    case '+': case '-': return 2;
-    case TK_EQ: case TK_NEQ: return 4;
+    case '!':
+    case TK_REF:
+    case TK_NEG: return 0;
+    case '*':
+    case '/':
+    case '%': return 1;
+    case '+':
+    case '-': return 2;
+    case TK_EQ:
+    case TK_NEQ: return 4;
     case TK_AND: return 8;
     case TK_OR: return 9;
   }
@@ -195,13 +205,19 @@ word_t eval(int s, int e, bool *success) {
   int op = -1, depth = 0;
   for (int i = s; i <= e; i++) {
     int t = tokens[i].type;
-    if (t == '(') { depth++; continue; }
+    if (t == '(') {
+      depth++;
+      continue;
+    }
     if (t == ')') {
       if (--depth < 0) return fail(success);
       continue;
     }
     if (depth > 0 || op_prec(t) < 0) continue;
-    if (op < 0) { op = i; continue; }
+    if (op < 0) {
+      op = i;
+      continue;
+    }
     int p = op_prec(t), q = op_prec(tokens[op].type);
     if (p > q || (p == q && !is_unary(t))) op = i;
   }

@@ -37,8 +37,7 @@ bool is_zstd_file(const char *filename) {
   return has_magic(filename, kZstd, sizeof kZstd);
 }
 
-long load_img(const char *img_name, const char *which_img, uint8_t *load_start,
-              size_t img_size) {
+long load_img(const char *img_name, const char *which_img, uint8_t *load_start, size_t img_size) {
   if (img_name == nullptr) {
     Log("No image is given. Use the default built-in image/restorer.\n");
     return 4096;
@@ -63,14 +62,12 @@ long load_img(const char *img_name, const char *which_img, uint8_t *load_start,
   size_t got = size ? fread(load_start, size, 1, fp) : 1;
   fclose(fp);
   Assert(got == 1, "Short read of '%s'", img_name);
-  Log("Read %lu bytes from file %s to 0x%p\n", (unsigned long)size, img_name,
-      (void *)load_start);
+  Log("Read %lu bytes from file %s to 0x%p\n", (unsigned long)size, img_name, (void *)load_start);
   return (long)size;
 }
 
-void fill_memory(const char *img_file, const char *flash_image,
-                 const char *cpt_image, uint64_t *img_size,
-                 uint64_t *flash_size) {
+void fill_memory(const char *img_file, const char *flash_image, const char *cpt_image,
+                 uint64_t *img_size, uint64_t *flash_size) {
   Assert(img_file != nullptr, "No workload image is given");
   // The workload may not run past the end of guest RAM.
   long n = load_img(img_file, "image (checkpoint/bare metal app/bbl) form cmdline",
@@ -91,8 +88,7 @@ void fill_memory(const char *img_file, const char *flash_image,
     uint32_t header[2] = {0, 0};
     size_t got = fread(header, sizeof header[0], 2, fp);
     fclose(fp);
-    Assert(got == 2 && header[0] != 0, "Restorer '%s' has no jump instruction",
-           cpt_image);
+    Assert(got == 2 && header[0] != 0, "Restorer '%s' has no jump instruction", cpt_image);
     Assert(header[1] != 0, "Restorer '%s' has no size", cpt_image);
     uint64_t limit = header[1] < flash_cap ? header[1] : flash_cap;
     fn = load_img(cpt_image, "Gcpt restorer form cmdline", flash, limit);

@@ -44,8 +44,7 @@ bool br_overflow = false;
 
 br_info *br_table() {
   if (br_log == nullptr) {
-    void *p = mmap(nullptr, sizeof(br_info) * CONFIG_BR_LOG_SIZE,
-                   PROT_READ | PROT_WRITE,
+    void *p = mmap(nullptr, sizeof(br_info) * CONFIG_BR_LOG_SIZE, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     Assert(p != MAP_FAILED, "Can not map the branch log");
     br_log = static_cast<br_info *>(p);

@@ -84,10 +84,10 @@ void scan_watchpoint(vaddr_t pc) {
     bool success = false;
     word_t val = expr(wp->expr, &success);
     if (!success || val == wp->old_val) continue;
-    printf("\n\nHint watchpoint %d at address 0x%016lx, expr = %s\n", wp->NO,
-           (unsigned long)pc, wp->expr);
-    printf("old value = 0x%016lx\nnew value = 0x%016lx\n",
-           (unsigned long)wp->old_val, (unsigned long)val);
+    printf("\n\nHint watchpoint %d at address 0x%016lx, expr = %s\n", wp->NO, (unsigned long)pc,
+           wp->expr);
+    printf("old value = 0x%016lx\nnew value = 0x%016lx\n", (unsigned long)wp->old_val,
+           (unsigned long)val);
     wp->old_val = val;
     vorel_state.state = VOREL_STOP;
     return;

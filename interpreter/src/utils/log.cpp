@@ -81,8 +81,7 @@ void log_write(const char *fmt, ...) {
   if (log_fp == nullptr) {
     vprintf(fmt, ap);
   } else if (log_filebuf) {
-    vsnprintf(log_filebuf + record_row_number * SMALL_LOG_ROW_BYTES,
-              SMALL_LOG_ROW_BYTES, fmt, ap);
+    vsnprintf(log_filebuf + record_row_number * SMALL_LOG_ROW_BYTES, SMALL_LOG_ROW_BYTES, fmt, ap);
     log_buffer_flush();
   } else {
     vfprintf(log_fp, fmt, ap);
@@ -95,8 +94,8 @@ void log_write(const char *fmt, ...) {
 // (for example from inside the register display).
 static bool in_fatal = false;
 
-void vorel_fatal(const char *cond, const char *file, int line,
-                 const char *func, const char *fmt, ...) {
+void vorel_fatal(const char *cond, const char *file, int line, const char *func, const char *fmt,
+                 ...) {
   fflush(stdout);
   fputs("\33[1;31m", stderr);
   va_list ap;
@@ -110,17 +109,14 @@ void vorel_fatal(const char *cond, const char *file, int line,
     isa_reg_display();
     monitor_statistic();
   }
-  fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", file, line, func,
-          cond);
+  fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", file, line, func, cond);
   fflush(nullptr);
   _exit(1);
 }
 
-void vorel_assert_fail(const char *cond, const char *file, int line,
-                       const char *func) {
+void vorel_assert_fail(const char *cond, const char *file, int line, const char *func) {
   fflush(stdout);
-  fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", file, line, func,
-          cond);
+  fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", file, line, func, cond);
   fflush(nullptr);
   _exit(1);
 }

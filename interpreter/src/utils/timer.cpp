@@ -84,8 +84,7 @@ static constexpr uint64_t kSettled = 8;
 
 void LoopTimer::end(uint64_t start) {
   uint64_t span = now() - start;
-  if (timed_ < kSettled || span <= kLongCall ||
-      span / 1000 <= timed_sum_ / timed_) {
+  if (timed_ < kSettled || span <= kLongCall || span / 1000 <= timed_sum_ / timed_) {
     timed_sum_ += span;
     timed_++;
   }

@@ -28,8 +28,8 @@ static inline float32_t rtlToVF32(uint64_t cell) { return float32_t{(uint32_t)ce
 
 // Library flags as FPCALL_EX_* bits (the same positions).
 static inline uint32_t fp_get_exception() {
-  return softfloat_exceptionFlags & (FPCALL_EX_NX | FPCALL_EX_UF | FPCALL_EX_OF |
-                                     FPCALL_EX_DZ | FPCALL_EX_NV);
+  return softfloat_exceptionFlags &
+         (FPCALL_EX_NX | FPCALL_EX_UF | FPCALL_EX_OF | FPCALL_EX_DZ | FPCALL_EX_NV);
 }
 static inline void fp_clear_exception() { softfloat_exceptionFlags = 0; }
 

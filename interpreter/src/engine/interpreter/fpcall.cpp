@@ -14,8 +14,8 @@ namespace {
 // operands a and b and the unboxed destination value d. Returns false for a
 // code it does not know.
 template <class F>
-bool scalar_op(uint32_t op, rtlreg_t *dest, const rtlreg_t *src1, uint64_t a_raw,
-               uint64_t b_raw, uint64_t d_raw) {
+bool scalar_op(uint32_t op, rtlreg_t *dest, const rtlreg_t *src1, uint64_t a_raw, uint64_t b_raw,
+               uint64_t d_raw) {
   using T = typename F::T;
   const T a = F::make(a_raw), b = F::make(b_raw);
   const uint8_t rm = softfloat_roundingMode;
@@ -52,8 +52,7 @@ bool scalar_op(uint32_t op, rtlreg_t *dest, const rtlreg_t *src1, uint64_t a_raw
   }
 }
 
-bool scalar_w16(uint32_t op, rtlreg_t *dest, const rtlreg_t *src1,
-                const rtlreg_t *src2) {
+bool scalar_w16(uint32_t op, rtlreg_t *dest, const rtlreg_t *src1, const rtlreg_t *src2) {
   const uint16_t a = unboxf16(*src1), b = unboxf16(*src2);
   switch (op) {
     case FPCALL_F16ToF32: *dest = f16_to_f32(float16_t{a}).v; return true;
@@ -62,12 +61,10 @@ bool scalar_w16(uint32_t op, rtlreg_t *dest, const rtlreg_t *src1,
     case FPCALL_SGNJN: *dest = (a & 0x7FFF) | (~b & 0x8000); return true;
     case FPCALL_SGNJX: *dest = (a & 0x7FFF) | ((a ^ b) & 0x8000); return true;
   }
-  return op <= FPCALL_FLTQ &&
-         scalar_op<FmtF16>(op, dest, src1, a, b, unboxf16(*dest));
+  return op <= FPCALL_FLTQ && scalar_op<FmtF16>(op, dest, src1, a, b, unboxf16(*dest));
 }
 
-bool scalar_w32(uint32_t op, rtlreg_t *dest, const rtlreg_t *src1,
-                const rtlreg_t *src2) {
+bool scalar_w32(uint32_t op, rtlreg_t *dest, const rtlreg_t *src1, const rtlreg_t *src2) {
   const uint32_t a = unboxf32(*src1), b = unboxf32(*src2);
   if (op == FPCALL_F32ToF16) {
     *dest = f32_to_f16(float32_t{a}).v;
@@ -76,8 +73,7 @@ bool scalar_w32(uint32_t op, rtlreg_t *dest, const rtlreg_t *src1,
   return scalar_op<FmtF32>(op, dest, src1, a, b, unboxf32(*dest));
 }
 
-bool scalar_w64(uint32_t op, rtlreg_t *dest, const rtlreg_t *src1,
-                const rtlreg_t *src2) {
+bool scalar_w64(uint32_t op, rtlreg_t *dest, const rtlreg_t *src1, const rtlreg_t *src2) {
   const uint64_t a = *src1, b = *src2;
   switch (op) {
     case FPCALL_F32ToF64: *dest = f32_to_f64(rtlToF32(*src1)).v; return true;
@@ -90,8 +86,7 @@ bool scalar_w64(uint32_t op, rtlreg_t *dest, const rtlreg_t *src1,
 
 }  // namespace
 
-void rtl_fpcall(Decode *s, rtlreg_t *dest, const rtlreg_t *src1,
-                const rtlreg_t *src2, word_t cmd) {
+void rtl_fpcall(Decode *s, rtlreg_t *dest, const rtlreg_t *src1, const rtlreg_t *src2, word_t cmd) {
   isa_fp_csr_check();
   const uint32_t op = FPCALL_OP(cmd), w = FPCALL_W(cmd);
   if (op < FPCALL_NEED_RM) {

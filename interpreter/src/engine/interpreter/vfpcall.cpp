@@ -20,12 +20,8 @@ uint64_t rec7(uint64_t a) {
     case softfloat_class_negInf: return F::kSign;
     case softfloat_class_posInf: return 0;
     case softfloat_class_negZero:
-    case softfloat_class_posZero:
-      softfloat_raiseFlags(softfloat_flag_infinite);
-      return sign | inf;
-    case softfloat_class_sigNaN:
-      softfloat_raiseFlags(softfloat_flag_invalid);
-      return dnan;
+    case softfloat_class_posZero: softfloat_raiseFlags(softfloat_flag_infinite); return sign | inf;
+    case softfloat_class_sigNaN: softfloat_raiseFlags(softfloat_flag_invalid); return dnan;
     case softfloat_class_quietNaN: return dnan;
   }
   const bool sub = cls == softfloat_class_negSubnormal || cls == softfloat_class_posSubnormal;
@@ -45,16 +41,12 @@ uint64_t rsqrt7(uint64_t a) {
     case softfloat_class_negInf:
     case softfloat_class_negNormal:
     case softfloat_class_negSubnormal:
-    case softfloat_class_sigNaN:
-      softfloat_raiseFlags(softfloat_flag_invalid);
-      return dnan;
+    case softfloat_class_sigNaN: softfloat_raiseFlags(softfloat_flag_invalid); return dnan;
     case softfloat_class_quietNaN: return dnan;
     case softfloat_class_negZero:
       softfloat_raiseFlags(softfloat_flag_infinite);
       return F::kSign | inf;
-    case softfloat_class_posZero:
-      softfloat_raiseFlags(softfloat_flag_infinite);
-      return inf;
+    case softfloat_class_posZero: softfloat_raiseFlags(softfloat_flag_infinite); return inf;
     case softfloat_class_posInf: return 0;
   }
   return rsqrte7(a, F::kExp, F::kFrac, cls == softfloat_class_posSubnormal);
@@ -64,8 +56,7 @@ uint64_t rsqrt7(uint64_t a) {
 // width. a, b, d are the raw operands of format F; src1 is the raw cell for
 // integer sources. Returns false when the code is not one of them.
 template <class F>
-bool vector_op(uint32_t op, uint64_t &res, uint64_t a_raw, uint64_t b_raw,
-               uint64_t d_raw) {
+bool vector_op(uint32_t op, uint64_t &res, uint64_t a_raw, uint64_t b_raw, uint64_t d_raw) {
   using T = typename F::T;
   const T a = F::make(a_raw), b = F::make(b_raw), d = F::make(d_raw);
   const uint64_t mag = F::kSign - 1;
@@ -110,17 +101,23 @@ bool vector_w16(uint32_t op, uint64_t &res, uint64_t a, uint64_t src1) {
                  op == FPCALL_FToDST || op == FPCALL_DFToUT || op == FPCALL_DFToST;
   const uint8_t crm = t ? (uint8_t)softfloat_round_minMag : rm;
   switch (op) {
-    case FPCALL_FToU: case FPCALL_FToUT: res = (uint16_t)f16_to_ui16(x, crm, true); return true;
-    case FPCALL_FToS: case FPCALL_FToST: res = (uint64_t)(int64_t)f16_to_i16(x, crm, true); return true;
+    case FPCALL_FToU:
+    case FPCALL_FToUT: res = (uint16_t)f16_to_ui16(x, crm, true); return true;
+    case FPCALL_FToS:
+    case FPCALL_FToST: res = (uint64_t)(int64_t)f16_to_i16(x, crm, true); return true;
     case FPCALL_UToF: res = ui32_to_f16((uint32_t)src1).v; return true;
     case FPCALL_SToF: res = i32_to_f16((int32_t)src1).v; return true;
-    case FPCALL_FToDU: case FPCALL_FToDUT: res = (uint32_t)f16_to_ui32(x, crm, true); return true;
-    case FPCALL_FToDS: case FPCALL_FToDST: res = (uint64_t)(int64_t)(int32_t)f16_to_i32(x, crm, true); return true;
+    case FPCALL_FToDU:
+    case FPCALL_FToDUT: res = (uint32_t)f16_to_ui32(x, crm, true); return true;
+    case FPCALL_FToDS:
+    case FPCALL_FToDST: res = (uint64_t)(int64_t)(int32_t)f16_to_i32(x, crm, true); return true;
     case FPCALL_UToDF: res = ui32_to_f32((uint32_t)src1).v; return true;
     case FPCALL_SToDF: res = i32_to_f32((int16_t)src1).v; return true;
     case FPCALL_FToDF: res = f16_to_f32(x).v; return true;
-    case FPCALL_DFToU: case FPCALL_DFToUT: res = (uint8_t)f16_to_ui8(x, crm, true); return true;
-    case FPCALL_DFToS: case FPCALL_DFToST: res = (uint64_t)(int64_t)f16_to_i8(x, crm, true); return true;
+    case FPCALL_DFToU:
+    case FPCALL_DFToUT: res = (uint8_t)f16_to_ui8(x, crm, true); return true;
+    case FPCALL_DFToS:
+    case FPCALL_DFToST: res = (uint64_t)(int64_t)f16_to_i8(x, crm, true); return true;
   }
   return false;
 }
@@ -131,17 +128,23 @@ bool vector_w32(uint32_t op, uint64_t &res, uint64_t a, uint64_t src1) {
                  op == FPCALL_FToDST || op == FPCALL_DFToUT || op == FPCALL_DFToST;
   const uint8_t crm = t ? (uint8_t)softfloat_round_minMag : softfloat_roundingMode;
   switch (op) {
-    case FPCALL_FToU: case FPCALL_FToUT: res = (uint32_t)f32_to_ui32(x, crm, true); return true;
-    case FPCALL_FToS: case FPCALL_FToST: res = (uint64_t)(int64_t)(int32_t)f32_to_i32(x, crm, true); return true;
+    case FPCALL_FToU:
+    case FPCALL_FToUT: res = (uint32_t)f32_to_ui32(x, crm, true); return true;
+    case FPCALL_FToS:
+    case FPCALL_FToST: res = (uint64_t)(int64_t)(int32_t)f32_to_i32(x, crm, true); return true;
     case FPCALL_UToF: res = ui32_to_f32((uint32_t)src1).v; return true;
     case FPCALL_SToF: res = i32_to_f32((int32_t)src1).v; return true;
-    case FPCALL_FToDU: case FPCALL_FToDUT: res = (uint64_t)f32_to_ui64(x, crm, true); return true;
-    case FPCALL_FToDS: case FPCALL_FToDST: res = (uint64_t)(int64_t)f32_to_i64(x, crm, true); return true;
+    case FPCALL_FToDU:
+    case FPCALL_FToDUT: res = (uint64_t)f32_to_ui64(x, crm, true); return true;
+    case FPCALL_FToDS:
+    case FPCALL_FToDST: res = (uint64_t)(int64_t)f32_to_i64(x, crm, true); return true;
     case FPCALL_UToDF: res = ui32_to_f64((uint32_t)src1).v; return true;
     case FPCALL_SToDF: res = i32_to_f64((int32_t)src1).v; return true;
     case FPCALL_FToDF: res = f32_to_f64(x).v; return true;
-    case FPCALL_DFToU: case FPCALL_DFToUT: res = (uint16_t)f32_to_ui16(x, crm, true); return true;
-    case FPCALL_DFToS: case FPCALL_DFToST: res = (uint64_t)(int64_t)f32_to_i16(x, crm, true); return true;
+    case FPCALL_DFToU:
+    case FPCALL_DFToUT: res = (uint16_t)f32_to_ui16(x, crm, true); return true;
+    case FPCALL_DFToS:
+    case FPCALL_DFToST: res = (uint64_t)(int64_t)f32_to_i16(x, crm, true); return true;
     case FPCALL_DUToF: res = ui32_to_f16((uint32_t)src1).v; return true;
     case FPCALL_DSToF: res = i32_to_f16((int32_t)src1).v; return true;
     case FPCALL_DFToF: res = f32_to_f16(x).v; return true;
@@ -155,16 +158,20 @@ bool vector_w32(uint32_t op, uint64_t &res, uint64_t a, uint64_t src1) {
 
 bool vector_w64(uint32_t op, uint64_t &res, uint64_t a, uint64_t src1) {
   const float64_t x{a};
-  const bool t = op == FPCALL_FToUT || op == FPCALL_FToST || op == FPCALL_DFToUT ||
-                 op == FPCALL_DFToST;
+  const bool t =
+      op == FPCALL_FToUT || op == FPCALL_FToST || op == FPCALL_DFToUT || op == FPCALL_DFToST;
   const uint8_t crm = t ? (uint8_t)softfloat_round_minMag : softfloat_roundingMode;
   switch (op) {
-    case FPCALL_FToU: case FPCALL_FToUT: res = (uint64_t)f64_to_ui64(x, crm, true); return true;
-    case FPCALL_FToS: case FPCALL_FToST: res = (uint64_t)(int64_t)f64_to_i64(x, crm, true); return true;
+    case FPCALL_FToU:
+    case FPCALL_FToUT: res = (uint64_t)f64_to_ui64(x, crm, true); return true;
+    case FPCALL_FToS:
+    case FPCALL_FToST: res = (uint64_t)(int64_t)f64_to_i64(x, crm, true); return true;
     case FPCALL_UToF: res = ui64_to_f64(src1).v; return true;
     case FPCALL_SToF: res = i64_to_f64((int64_t)src1).v; return true;
-    case FPCALL_DFToU: case FPCALL_DFToUT: res = (uint32_t)f64_to_ui32(x, crm, true); return true;
-    case FPCALL_DFToS: case FPCALL_DFToST: res = (uint64_t)(int64_t)(int32_t)f64_to_i32(x, crm, true); return true;
+    case FPCALL_DFToU:
+    case FPCALL_DFToUT: res = (uint32_t)f64_to_ui32(x, crm, true); return true;
+    case FPCALL_DFToS:
+    case FPCALL_DFToST: res = (uint64_t)(int64_t)(int32_t)f64_to_i32(x, crm, true); return true;
     case FPCALL_DUToF: res = ui64_to_f32(src1).v; return true;
     case FPCALL_DSToF: res = i64_to_f32((int64_t)src1).v; return true;
     case FPCALL_DFToF: res = f64_to_f32(x).v; return true;
@@ -207,16 +214,17 @@ Operands operands_of(uint32_t w, uint64_t s1, uint64_t s2, uint64_t dv) {
 
 }  // namespace
 
-void rtl_vfpcall(Decode *, rtlreg_t *dest, const rtlreg_t *src1,
-                 const rtlreg_t *src2, word_t cmd) {
+void rtl_vfpcall(Decode *, rtlreg_t *dest, const rtlreg_t *src1, const rtlreg_t *src2, word_t cmd) {
   isa_fp_csr_check();
   softfloat_roundingMode = (uint8_t)isa_fp_get_frm();
   fp_clear_exception();
   const uint32_t op = FPCALL_OP(cmd), w = FPCALL_W(cmd);
 
   if (w == FPCALL_W8) {
-    if (op == FPCALL_UToDF) *dest = ui32_to_f16((uint32_t)*src1).v;
-    else if (op == FPCALL_SToDF) *dest = i32_to_f16((int8_t)*src1).v;
+    if (op == FPCALL_UToDF)
+      *dest = ui32_to_f16((uint32_t)*src1).v;
+    else if (op == FPCALL_SToDF)
+      *dest = i32_to_f16((int8_t)*src1).v;
     fp_transfer_exception();
     return;
   }
@@ -224,9 +232,8 @@ void rtl_vfpcall(Decode *, rtlreg_t *dest, const rtlreg_t *src1,
   if (op > FPCALL_GenNegZero) fp_unsupported(op);
 
   // -0 reads no operand.
-  Operands o = op == FPCALL_GenNegZero
-                   ? operands_of(w, 0, 0, 0)
-                   : operands_of(w, *src1, *src2, *dest);
+  Operands o =
+      op == FPCALL_GenNegZero ? operands_of(w, 0, 0, 0) : operands_of(w, *src1, *src2, *dest);
   uint64_t res = 0;
   bool done = false;
   switch (o.group) {
@@ -239,8 +246,7 @@ void rtl_vfpcall(Decode *, rtlreg_t *dest, const rtlreg_t *src1,
     case Group::F64:
       done = vector_op<FmtF64>(op, res, o.a, o.b, o.d) || vector_w64(op, res, o.a, *src1);
       break;
-    default:
-      return;
+    default: return;
   }
   if (!done) fp_unsupported(op);
   *dest = res;

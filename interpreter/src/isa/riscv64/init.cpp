@@ -31,10 +31,8 @@ void init_isa() {
 
   csr_array[CSR_MSTATUS] = 0xa00000000ULL;
   csr_array[CSR_MNSTATUS] |= 1ULL << 3;
-  csr_array[CSR_MENVCFG] =
-      (csr_array[CSR_MENVCFG] & 0x37ffffffffffff0fULL) | 0x80000000000000f0ULL;
-  csr_array[CSR_HENVCFG] =
-      (csr_array[CSR_HENVCFG] & 0x37ffffffffffff0fULL) | 0x80000000000000f0ULL;
+  csr_array[CSR_MENVCFG] = (csr_array[CSR_MENVCFG] & 0x37ffffffffffff0fULL) | 0x80000000000000f0ULL;
+  csr_array[CSR_HENVCFG] = (csr_array[CSR_HENVCFG] & 0x37ffffffffffff0fULL) | 0x80000000000000f0ULL;
   csr_array[CSR_SENVCFG] |= 0xf0;
   csr_array[CSR_STIMECMP] = ~0ULL;
   csr_array[CSR_VSTIMECMP] = ~0ULL;
@@ -46,17 +44,13 @@ void init_isa() {
   init_pma();
 
   csr_array[CSR_MIDELEG] |= 0x1444;
-  for (int c : {CSR_MISELECT, CSR_SISELECT, CSR_VSISELECT, CSR_MIREG,
-                CSR_SIREG, CSR_VSIREG})
+  for (int c : {CSR_MISELECT, CSR_SISELECT, CSR_VSISELECT, CSR_MIREG, CSR_SIREG, CSR_VSIREG})
     csr_array[c] = 0;
-  csr_array[CSR_HSTATUS] =
-      (csr_array[CSR_HSTATUS] & ~(3ULL << 32)) | (2ULL << 32);
+  csr_array[CSR_HSTATUS] = (csr_array[CSR_HSTATUS] & ~(3ULL << 32)) | (2ULL << 32);
   csr_array[CSR_VSSTATUS] = csr_array[CSR_MSTATUS] & 0x80000003010de762ULL;
-  csr_array[CSR_MISA] =
-      (csr_array[CSR_MISA] & 0x3ffffffffc000000ULL) | 0x80000000003411afULL;
-  for (int c : {CSR_MTOPI, CSR_STOPI, CSR_VSTOPI, CSR_MVIEN, CSR_MVIP,
-                CSR_HVIEN, CSR_HVICTL, CSR_HVIPRIO1, CSR_HVIPRIO2, CSR_MTOPEI,
-                CSR_STOPEI, CSR_VSTOPEI})
+  csr_array[CSR_MISA] = (csr_array[CSR_MISA] & 0x3ffffffffc000000ULL) | 0x80000000003411afULL;
+  for (int c : {CSR_MTOPI, CSR_STOPI, CSR_VSTOPI, CSR_MVIEN, CSR_MVIP, CSR_HVIEN, CSR_HVICTL,
+                CSR_HVIPRIO1, CSR_HVIPRIO2, CSR_MTOPEI, CSR_STOPEI, CSR_VSTOPEI})
     csr_array[c] = 0;
 
   cpu.old_mtopei = cpu.old_stopei = cpu.old_vstopei = 0;

@@ -37,12 +37,12 @@ struct CsrItem {
 };
 
 static void display_csr_line(std::initializer_list<CsrItem> items) {
-  for (const CsrItem &it : items)
-    printf(" %9s: 0x%016lx", it.name, (unsigned long)it.value);
+  for (const CsrItem &it : items) printf(" %9s: 0x%016lx", it.name, (unsigned long)it.value);
   printf("\n");
 }
 
-#define IMG(name, num) CsrItem{name, csr_array[num]}
+#define IMG(name, num) \
+  CsrItem { name, csr_array[num] }
 
 void isa_reg_display() {
   csr_prepare();
@@ -63,49 +63,37 @@ void isa_reg_display() {
   printf("\n");
 
   display_section("Privileged CSRs");
-  printf("pc: 0x%016lx  privilege mode: %s (mode: %ld  v: %ld  debug: %d)\n",
-         (unsigned long)cpu.pc, isa_get_privilege_mode_str(), (long)cpu.mode,
-         (long)cpu.v, 0);
-  display_csr_line({{"mstatus", cpu.mstatus},
-                    {"sstatus", cpu.sstatus},
-                    {"vsstatus", cpu.vsstatus}});
+  printf("pc: 0x%016lx  privilege mode: %s (mode: %ld  v: %ld  debug: %d)\n", (unsigned long)cpu.pc,
+         isa_get_privilege_mode_str(), (long)cpu.mode, (long)cpu.v, 0);
+  display_csr_line(
+      {{"mstatus", cpu.mstatus}, {"sstatus", cpu.sstatus}, {"vsstatus", cpu.vsstatus}});
   display_csr_line({{"hstatus", cpu.hstatus}, IMG("mnstatus", CSR_MNSTATUS)});
-  display_csr_line({IMG("mcause", CSR_MCAUSE), IMG("mepc", CSR_MEPC),
-                    IMG("mtval", CSR_MTVAL)});
-  display_csr_line({IMG("scause", CSR_SCAUSE), IMG("sepc", CSR_SEPC),
-                    IMG("stval", CSR_STVAL)});
-  display_csr_line({IMG("vscause", CSR_VSCAUSE), IMG("vsepc", CSR_VSEPC),
-                    IMG("vstval", CSR_VSTVAL)});
-  display_csr_line({IMG("mncause", CSR_MNCAUSE), IMG("mnepc", CSR_MNEPC),
-                    IMG("mnscratch", CSR_MNSCRATCH)});
+  display_csr_line({IMG("mcause", CSR_MCAUSE), IMG("mepc", CSR_MEPC), IMG("mtval", CSR_MTVAL)});
+  display_csr_line({IMG("scause", CSR_SCAUSE), IMG("sepc", CSR_SEPC), IMG("stval", CSR_STVAL)});
+  display_csr_line(
+      {IMG("vscause", CSR_VSCAUSE), IMG("vsepc", CSR_VSEPC), IMG("vstval", CSR_VSTVAL)});
+  display_csr_line(
+      {IMG("mncause", CSR_MNCAUSE), IMG("mnepc", CSR_MNEPC), IMG("mnscratch", CSR_MNSCRATCH)});
   display_csr_line({IMG("mtval2", CSR_MTVAL2), IMG("htval", CSR_HTVAL)});
   display_csr_line({IMG("mtinst", CSR_MTINST), IMG("htinst", CSR_HTINST)});
-  display_csr_line({IMG("mscratch", CSR_MSCRATCH),
-                    IMG("sscratch", CSR_SSCRATCH),
+  display_csr_line({IMG("mscratch", CSR_MSCRATCH), IMG("sscratch", CSR_SSCRATCH),
                     IMG("vsscratch", CSR_VSSCRATCH)});
-  display_csr_line({IMG("mtvec", CSR_MTVEC), IMG("stvec", CSR_STVEC),
-                    IMG("vstvec", CSR_VSTVEC)});
+  display_csr_line({IMG("mtvec", CSR_MTVEC), IMG("stvec", CSR_STVEC), IMG("vstvec", CSR_VSTVEC)});
   display_csr_line({{"mip", get_mip()}, IMG("mie", CSR_MIE)});
   display_csr_line({IMG("mideleg", CSR_MIDELEG), IMG("medeleg", CSR_MEDELEG)});
   display_csr_line({{"hideleg", get_hideleg()}, IMG("hedeleg", CSR_HEDELEG)});
-  display_csr_line({IMG("satp", CSR_SATP), IMG("hgatp", CSR_HGATP),
-                    IMG("vsatp", CSR_VSATP)});
-  display_csr_line({IMG("mcounteren", CSR_MCOUNTEREN),
-                    IMG("scounteren", CSR_SCOUNTEREN),
+  display_csr_line({IMG("satp", CSR_SATP), IMG("hgatp", CSR_HGATP), IMG("vsatp", CSR_VSATP)});
+  display_csr_line({IMG("mcounteren", CSR_MCOUNTEREN), IMG("scounteren", CSR_SCOUNTEREN),
                     IMG("hcounteren", CSR_HCOUNTEREN)});
-  display_csr_line({IMG("miselect", CSR_MISELECT),
-                    IMG("siselect", CSR_SISELECT),
+  display_csr_line({IMG("miselect", CSR_MISELECT), IMG("siselect", CSR_SISELECT),
                     IMG("vsiselect", CSR_VSISELECT)});
-  display_csr_line({IMG("mireg", CSR_MIREG), IMG("sireg", CSR_SIREG),
-                    IMG("vsireg", CSR_VSIREG)});
-  display_csr_line({IMG("mtopi", CSR_MTOPI), IMG("stopi", CSR_STOPI),
-                    IMG("vstopi", CSR_VSTOPI)});
-  display_csr_line({IMG("mvien", CSR_MVIEN), IMG("hvien", CSR_HVIEN),
-                    IMG("mvip", CSR_MVIP)});
-  display_csr_line({IMG("mtopei", CSR_MTOPEI), IMG("stopei", CSR_STOPEI),
-                    IMG("vstopei", CSR_VSTOPEI)});
-  display_csr_line({IMG("hvictl", CSR_HVICTL), IMG("hviprio1", CSR_HVIPRIO1),
-                    IMG("hviprio2", CSR_HVIPRIO2)});
+  display_csr_line({IMG("mireg", CSR_MIREG), IMG("sireg", CSR_SIREG), IMG("vsireg", CSR_VSIREG)});
+  display_csr_line({IMG("mtopi", CSR_MTOPI), IMG("stopi", CSR_STOPI), IMG("vstopi", CSR_VSTOPI)});
+  display_csr_line({IMG("mvien", CSR_MVIEN), IMG("hvien", CSR_HVIEN), IMG("mvip", CSR_MVIP)});
+  display_csr_line(
+      {IMG("mtopei", CSR_MTOPEI), IMG("stopei", CSR_STOPEI), IMG("vstopei", CSR_VSTOPEI)});
+  display_csr_line(
+      {IMG("hvictl", CSR_HVICTL), IMG("hviprio1", CSR_HVIPRIO1), IMG("hviprio2", CSR_HVIPRIO2)});
 #ifdef CONFIG_RV_MBMC
   display_csr_line({IMG("mbmc", CSR_MBMC)});
 #endif
@@ -134,8 +122,7 @@ void isa_reg_display() {
   display_section("Vector Registers");
   for (int i = 0; i < 32; i++) {
     printf("%s: ", vregsl[i]);
-    printf("0x%016lx_%016lx  ", (unsigned long)cpu.vr[i]._64[1],
-           (unsigned long)cpu.vr[i]._64[0]);
+    printf("0x%016lx_%016lx  ", (unsigned long)cpu.vr[i]._64[1], (unsigned long)cpu.vr[i]._64[0]);
     if (i % 2 == 1) printf("\n");
   }
   printf(" %6s: 0x%016lx", "vtype", (unsigned long)csr_array[CSR_VTYPE]);
@@ -153,8 +140,7 @@ void isa_reg_display() {
   for (int i = 0; i < TRIGGER_ENTRIES; i++) {
     word_t t1 = cpu.TM ? cpu.TM->triggers[i].tdata1 : 0;
     word_t t2 = cpu.TM ? cpu.TM->triggers[i].tdata2 : 0;
-    printf("%2d: tdata1: 0x%016lx tdata2: 0x%016lx\n", i, (unsigned long)t1,
-           (unsigned long)t2);
+    printf("%2d: tdata1: 0x%016lx tdata2: 0x%016lx\n", i, (unsigned long)t1, (unsigned long)t2);
   }
   fflush(stdout);
 }

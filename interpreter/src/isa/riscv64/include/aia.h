@@ -40,8 +40,8 @@ void update_siprios();
 void clear_miprios_ro();
 void clear_siprios_ro();
 
-void set_iprios_sort(uint64_t topi_gather, IpriosSort *sort,
-                     const IpriosModule *iprios, int xei, uint64_t xtopei);
+void set_iprios_sort(uint64_t topi_gather, IpriosSort *sort, const IpriosModule *iprios, int xei,
+                     uint64_t xtopei);
 int high_iprio(const IpriosSort *sort, int xei);
 int get_prio_idx_in_group(int irq);
 bool intr_enable(uint64_t topi_gather, int idx);

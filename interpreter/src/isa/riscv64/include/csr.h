@@ -16,11 +16,11 @@ enum { CSR_LIST(CSR_ENUM_ONE, CSR_ENUM_RANGE) };
 
 // <csr>_<name>_BIT and the mask <csr>_<name> of a one-bit field;
 // <csr>_<name>_SHIFT and <csr>_<name>_MASK of a wider one.
-#define CSR_FIELD_BIT(csr, name, position)     \
+#define CSR_FIELD_BIT(csr, name, position) \
   constexpr int csr##_##name##_BIT = position; \
   constexpr uint64_t csr##_##name = 1ULL << position;
 #define CSR_FIELD_WIDE(csr, name, lsb, width) \
-  constexpr int csr##_##name##_SHIFT = lsb;   \
+  constexpr int csr##_##name##_SHIFT = lsb; \
   constexpr uint64_t csr##_##name##_MASK = ((1ULL << width) - 1) << lsb;
 CSR_FIELDS(CSR_FIELD_BIT, CSR_FIELD_WIDE)
 #undef CSR_FIELD_BIT

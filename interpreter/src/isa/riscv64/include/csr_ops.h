@@ -20,12 +20,9 @@ void csr_write(uint32_t csrid, word_t src);
 // The CSR instructions: `rd` / `rs1` are the raw 5-bit instruction fields
 // that suppress the read (csrrw, rd = 0) or the write (csrrs / csrrc,
 // rs1 = 0).
-void riscv64_priv_csrrw(rtlreg_t *dest, word_t val, uint32_t csrid,
-                        uint32_t rd);
-void riscv64_priv_csrrs(rtlreg_t *dest, word_t val, uint32_t csrid,
-                        uint32_t rs1);
-void riscv64_priv_csrrc(rtlreg_t *dest, word_t val, uint32_t csrid,
-                        uint32_t rs1);
+void riscv64_priv_csrrw(rtlreg_t *dest, word_t val, uint32_t csrid, uint32_t rd);
+void riscv64_priv_csrrs(rtlreg_t *dest, word_t val, uint32_t csrid, uint32_t rs1);
+void riscv64_priv_csrrc(rtlreg_t *dest, word_t val, uint32_t csrid, uint32_t rs1);
 
 // Shared read formulas.
 word_t gen_status_sd(word_t status);

@@ -16,11 +16,11 @@ struct Decode;
 
 #define FPCALL_CMD(op, w) ((uint32_t)(((uint32_t)(op) << 16) | (uint32_t)(w)))
 #define FPCALL_OP(cmd) ((uint32_t)(cmd) >> 16)
-#define FPCALL_W(cmd) ((uint32_t)(cmd) & 0xF)
+#define FPCALL_W(cmd) ((uint32_t)(cmd)&0xF)
 
 // Operand widths.
 enum {
-  FPCALL_W8 = 0,               // 8-bit integer source (vector only)
+  FPCALL_W8 = 0,  // 8-bit integer source (vector only)
   FPCALL_W16 = 1,
   FPCALL_W32 = 2,
   FPCALL_W64 = 3,
@@ -45,14 +45,14 @@ enum {
   FPCALL_RSQRT7 = 5,
   FPCALL_REC7 = 6,
   FPCALL_CLASS = 7,
-  FPCALL_MADD = 8,   // scalar: a*b + d; vector: d*a + b
-  FPCALL_NMADD = 9,  // -(d*a) - b
-  FPCALL_MSUB = 10,  // d*a - b
-  FPCALL_NMSUB = 11, // -(d*a) + b
-  FPCALL_MACC = 12,  // a*b + d
-  FPCALL_NMACC = 13, // -(a*b) - d
-  FPCALL_MSAC = 14,  // a*b - d
-  FPCALL_NMSAC = 15, // -(a*b) + d
+  FPCALL_MADD = 8,    // scalar: a*b + d; vector: d*a + b
+  FPCALL_NMADD = 9,   // -(d*a) - b
+  FPCALL_MSUB = 10,   // d*a - b
+  FPCALL_NMSUB = 11,  // -(d*a) + b
+  FPCALL_MACC = 12,   // a*b + d
+  FPCALL_NMACC = 13,  // -(a*b) - d
+  FPCALL_MSAC = 14,   // a*b - d
+  FPCALL_NMSAC = 15,  // -(a*b) + d
   FPCALL_I32ToF = 16,
   FPCALL_U32ToF = 17,
   FPCALL_I64ToF = 18,
@@ -141,11 +141,9 @@ enum {
 
 // One scalar operation: operands NaN-boxed in their cells, the result
 // written raw (the handler boxes or extends it).
-void rtl_fpcall(Decode *s, rtlreg_t *dest, const rtlreg_t *src1,
-                const rtlreg_t *src2, word_t cmd);
+void rtl_fpcall(Decode *s, rtlreg_t *dest, const rtlreg_t *src1, const rtlreg_t *src2, word_t cmd);
 // One vector element operation on raw element values.
-void rtl_vfpcall(Decode *s, rtlreg_t *dest, const rtlreg_t *src1,
-                 const rtlreg_t *src2, word_t cmd);
+void rtl_vfpcall(Decode *s, rtlreg_t *dest, const rtlreg_t *src1, const rtlreg_t *src2, word_t cmd);
 // Class mask of the unboxed source; width 1, 2 or 3 (binary16/32/64).
 void rtl_fclass(Decode *s, rtlreg_t *fdest, const rtlreg_t *src, int width);
 

@@ -97,8 +97,7 @@ typedef struct riscv64_CPU_state {
   IpriosModule *MIprios, *MIprios_rdata, *SIprios, *SIprios_rdata, *VSIprios;
   IpriosSort *MIpriosSort, *SIpriosSort, *VSIpriosSort;
   bool external_interrupt_select;
-  uint64_t old_mtopei, old_stopei, old_vstopei, old_mtopi, old_stopi,
-      old_vstopi;
+  uint64_t old_mtopei, old_stopei, old_vstopei, old_mtopi, old_stopi, old_vstopi;
 } riscv64_CPU_state;
 
 typedef riscv64_CPU_state CPU_state;
@@ -108,9 +107,8 @@ typedef riscv64_CPU_state CPU_state;
 #define REG_BLOCK_WORDS 175
 #define REG_BLOCK_BYTES (REG_BLOCK_WORDS * 8)
 
-#define CPU_WORD(field, index)                                              \
-  static_assert(offsetof(riscv64_CPU_state, field) == 8 * (index),          \
-                "cpu." #field " offset")
+#define CPU_WORD(field, index) \
+  static_assert(offsetof(riscv64_CPU_state, field) == 8 * (index), "cpu." #field " offset")
 CPU_WORD(gpr, 0);
 CPU_WORD(fpr, 32);
 CPU_WORD(mode, 64);
@@ -163,12 +161,10 @@ CPU_WORD(tdata1, 173);
 CPU_WORD(tinfo, 174);
 static_assert(offsetof(riscv64_CPU_state, amo) == REG_BLOCK_BYTES,
               "internal fields follow the register block");
-static_assert(offsetof(riscv64_CPU_state, pbmt) == REG_BLOCK_BYTES + 4,
-              "pbmt follows amo");
+static_assert(offsetof(riscv64_CPU_state, pbmt) == REG_BLOCK_BYTES + 4, "pbmt follows amo");
 #ifdef CONFIG_STRICT_REF
 // The strict build's one extra field sits right after pbmt.
-static_assert(offsetof(riscv64_CPU_state, vec_mem_access) ==
-                  offsetof(riscv64_CPU_state, pbmt) + 4,
+static_assert(offsetof(riscv64_CPU_state, vec_mem_access) == offsetof(riscv64_CPU_state, pbmt) + 4,
               "vec_mem_access follows pbmt");
 static_assert(offsetof(riscv64_CPU_state, mem_exception) == REG_BLOCK_BYTES + 12,
               "mem_exception after vec_mem_access");
@@ -177,8 +173,7 @@ static_assert(offsetof(riscv64_CPU_state, mem_exception) == REG_BLOCK_BYTES + 8,
               "mem_exception follows pbmt");
 #endif
 static_assert(sizeof(VectorReg) == 16, "vector register size");
-static_assert(REG_BLOCK_BYTES == COSIM_VEC_REG_SIZE,
-              "register block matches the vector form");
+static_assert(REG_BLOCK_BYTES == COSIM_VEC_REG_SIZE, "register block matches the vector form");
 #undef CPU_WORD
 
 extern riscv64_CPU_state cpu;

@@ -13,9 +13,7 @@ struct Decode;
 
 /* ---- CSR fields (csr_list.h) ------------------------------------------- */
 
-static inline word_t csr_bit(int csr, int bit) {
-  return (csr_array[csr] >> bit) & 1;
-}
+static inline word_t csr_bit(int csr, int bit) { return (csr_array[csr] >> bit) & 1; }
 static inline void csr_set_bit(int csr, int bit, word_t v) {
   csr_array[csr] = (csr_array[csr] & ~(1ULL << bit)) | ((v & 1) << bit);
 }
@@ -52,8 +50,7 @@ extern int ifetch_mmu_state;
 // by the translation modes in force (the guest's too when `guest`), 0 when
 // none is on.
 inline int checked_va_width(bool guest) {
-  int sm = atp_mode(CSR_SATP), vm = atp_mode(CSR_VSATP),
-      gm = atp_mode(CSR_HGATP);
+  int sm = atp_mode(CSR_SATP), vm = atp_mode(CSR_VSATP), gm = atp_mode(CSR_HGATP);
   if (sm == 9 || (guest && (vm == 9 || gm == 9))) return 48;
   if (sm == 8 || (guest && (vm == 8 || gm == 8))) return 39;
   return 0;
@@ -69,10 +66,9 @@ inline bool ifetch_is_direct() {
   return cpu.mode == MODE_M || checked_va_width(cpu.v == 1) == 0;
 }
 paddr_t isa_mmu_translate(vaddr_t vaddr, int len, int type);
-paddr_t gpa_stage(paddr_t gpaddr, vaddr_t vaddr, int type, int trap_type,
-                  bool ishlvx, bool is_support_vs);
-[[noreturn]] void raise_guest_excep(paddr_t gpaddr, vaddr_t vaddr, int type,
-                                    bool is_support_vs);
+paddr_t gpa_stage(paddr_t gpaddr, vaddr_t vaddr, int type, int trap_type, bool ishlvx,
+                  bool is_support_vs);
+[[noreturn]] void raise_guest_excep(paddr_t gpaddr, vaddr_t vaddr, int type, bool is_support_vs);
 int force_raise_pf(vaddr_t vaddr, int type);
 int force_raise_gpf(vaddr_t vaddr, int type);
 void isa_misalign_data_addr_check(vaddr_t vaddr, int len, int type);
@@ -99,10 +95,9 @@ void riscv64_priv_sfence_vma(vaddr_t vaddr, word_t asid);
 void riscv64_priv_sfence_w_inval_ir();
 void riscv64_priv_hfence_vvma(vaddr_t vaddr, word_t asid);
 void riscv64_priv_hfence_gvma(vaddr_t vaddr, word_t vmid);
-void riscv64_priv_hload(Decode *s, rtlreg_t *dest, vaddr_t addr, int len,
-                        bool is_signed, bool is_hlvx);
-void riscv64_priv_hstore(Decode *s, const rtlreg_t *src, vaddr_t addr,
-                         int len);
+void riscv64_priv_hload(Decode *s, rtlreg_t *dest, vaddr_t addr, int len, bool is_signed,
+                        bool is_hlvx);
+void riscv64_priv_hstore(Decode *s, const rtlreg_t *src, vaddr_t addr, int len);
 bool rvh_hlvx_check(Decode *s, int type);
 void disable_time_intr();
 

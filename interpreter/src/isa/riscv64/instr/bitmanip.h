@@ -7,8 +7,12 @@
 
 static inline uint64_t _rv64_sll(uint64_t x, uint64_t n) { return x << (n & 63); }
 static inline uint64_t _rv64_srl(uint64_t x, uint64_t n) { return x >> (n & 63); }
-static inline uint64_t _rv64_rol(uint64_t x, uint64_t n) { return _rv64_sll(x, n) | _rv64_srl(x, -n); }
-static inline uint64_t _rv64_ror(uint64_t x, uint64_t n) { return _rv64_srl(x, n) | _rv64_sll(x, -n); }
+static inline uint64_t _rv64_rol(uint64_t x, uint64_t n) {
+  return _rv64_sll(x, n) | _rv64_srl(x, -n);
+}
+static inline uint64_t _rv64_ror(uint64_t x, uint64_t n) {
+  return _rv64_srl(x, n) | _rv64_sll(x, -n);
+}
 static inline uint64_t _rv64_clz(uint64_t x) { return x ? __builtin_clzll(x) : 64; }
 static inline uint64_t _rv64_ctz(uint64_t x) { return x ? __builtin_ctzll(x) : 64; }
 static inline uint64_t _rv64_cpop(uint64_t x) { return __builtin_popcountll(x); }
@@ -24,7 +28,9 @@ static inline uint64_t _rv64_bclr(uint64_t x, uint64_t i) { return x & ~(1ull <<
 static inline uint64_t _rv64_binv(uint64_t x, uint64_t i) { return x ^ (1ull << (i & 63)); }
 static inline uint64_t _rv64_bext(uint64_t x, uint64_t i) { return (x >> (i & 63)) & 1; }
 static inline uint64_t _rv64_pack(uint64_t a, uint64_t b) { return (b << 32) | (uint32_t)a; }
-static inline uint64_t _rv64_packh(uint64_t a, uint64_t b) { return ((b & 0xFF) << 8) | (a & 0xFF); }
+static inline uint64_t _rv64_packh(uint64_t a, uint64_t b) {
+  return ((b & 0xFF) << 8) | (a & 0xFF);
+}
 
 // Generalised reverse: each set bit of k swaps groups of 1, 2, 4, 8, 16 and
 // 32 bits, lowest stage first.
@@ -89,8 +95,12 @@ static inline uint64_t _rv64_xpermb(uint64_t a, uint64_t b) { return xperm(a, b,
 
 static inline uint32_t _rv32_sll(uint32_t x, uint32_t n) { return x << (n & 31); }
 static inline uint32_t _rv32_srl(uint32_t x, uint32_t n) { return x >> (n & 31); }
-static inline uint32_t _rv32_rol(uint32_t x, uint32_t n) { return _rv32_sll(x, n) | _rv32_srl(x, -n); }
-static inline uint32_t _rv32_ror(uint32_t x, uint32_t n) { return _rv32_srl(x, n) | _rv32_sll(x, -n); }
+static inline uint32_t _rv32_rol(uint32_t x, uint32_t n) {
+  return _rv32_sll(x, n) | _rv32_srl(x, -n);
+}
+static inline uint32_t _rv32_ror(uint32_t x, uint32_t n) {
+  return _rv32_srl(x, n) | _rv32_sll(x, -n);
+}
 static inline uint32_t _rv32_clz(uint32_t x) { return x ? __builtin_clz(x) : 32; }
 static inline uint32_t _rv32_ctz(uint32_t x) { return x ? __builtin_ctz(x) : 32; }
 static inline uint32_t _rv32_cpop(uint32_t x) { return __builtin_popcount(x); }

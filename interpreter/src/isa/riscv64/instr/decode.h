@@ -12,7 +12,7 @@ enum {
 #define DEF_EXEC_ID(name) EXEC_ID_##name,
   INSTR_ALL(DEF_EXEC_ID)
 #undef DEF_EXEC_ID
-  EXEC_ID_COUNT
+      EXEC_ID_COUNT
 };
 
 // Instruction classes recorded by decode.
@@ -41,21 +41,19 @@ struct Operand {
 struct ISADecodeInfo {
   union {
     struct {
-      uint32_t opcode1_0 : 2, opcode6_2 : 5, rd : 5, funct3 : 3, rs1 : 5,
-          rs2 : 5, funct7 : 7;
+      uint32_t opcode1_0 : 2, opcode6_2 : 5, rd : 5, funct3 : 3, rs1 : 5, rs2 : 5, funct7 : 7;
     } r;
     struct {
       uint32_t opcode1_0 : 2, opcode6_2 : 5, rd : 5, funct3 : 3, rs1 : 5;
       int32_t simm11_0 : 12;
     } i;
     struct {
-      uint32_t opcode1_0 : 2, opcode6_2 : 5, imm4_0 : 5, funct3 : 3, rs1 : 5,
-          rs2 : 5;
+      uint32_t opcode1_0 : 2, opcode6_2 : 5, imm4_0 : 5, funct3 : 3, rs1 : 5, rs2 : 5;
       int32_t simm11_5 : 7;
     } s;
     struct {
-      uint32_t opcode1_0 : 2, opcode6_2 : 5, imm11 : 1, imm4_1 : 4,
-          funct3 : 3, rs1 : 5, rs2 : 5, imm10_5 : 6;
+      uint32_t opcode1_0 : 2, opcode6_2 : 5, imm11 : 1, imm4_1 : 4, funct3 : 3, rs1 : 5, rs2 : 5,
+          imm10_5 : 6;
       int32_t simm12 : 1;
     } b;
     struct {
@@ -63,20 +61,17 @@ struct ISADecodeInfo {
       int32_t simm31_12 : 20;
     } u;
     struct {
-      uint32_t opcode1_0 : 2, opcode6_2 : 5, rd : 5, imm19_12 : 8, imm11 : 1,
-          imm10_1 : 10;
+      uint32_t opcode1_0 : 2, opcode6_2 : 5, rd : 5, imm19_12 : 8, imm11 : 1, imm10_1 : 10;
       int32_t simm20 : 1;
     } j;
     struct {
       uint32_t pad7 : 20, csr : 12;
     } csr;
     struct {
-      uint32_t opcode1_0 : 2, opcode6_2 : 5, rd : 5, rm : 3, rs1 : 5, rs2 : 5,
-          fmt : 2, funct5 : 5;
+      uint32_t opcode1_0 : 2, opcode6_2 : 5, rd : 5, rm : 3, rs1 : 5, rs2 : 5, fmt : 2, funct5 : 5;
     } fp;
     struct {
-      uint32_t pad0 : 7, v_vd : 5, v_funct3 : 3, v_vs1 : 5, v_vs2 : 5,
-          v_vm : 1, v_funct6 : 6;
+      uint32_t pad0 : 7, v_vd : 5, v_funct3 : 3, v_vs1 : 5, v_vs2 : 5, v_vm : 1, v_funct6 : 6;
     } v_opv;
     struct {
       uint32_t pad0 : 15;
@@ -90,8 +85,8 @@ struct ISADecodeInfo {
       uint32_t pad0 : 15, v_zimm5 : 5, v_zimm : 10, v_bigbit : 2;
     } v_vseti;
     struct {
-      uint32_t pad0 : 12, v_width : 3, pad1 : 5, v_lsumop : 5, pad2 : 1,
-          v_mop : 2, v_mew : 1, v_nf : 3;
+      uint32_t pad0 : 12, v_width : 3, pad1 : 5, v_lsumop : 5, pad2 : 1, v_mop : 2, v_mew : 1,
+          v_nf : 3;
     } vldfp;
     struct {
       uint32_t pad0 : 7, v_vs3 : 5, pad1 : 8, v_sumop : 5;
@@ -142,14 +137,11 @@ static_assert(offsetof(Operand, val) == 8 && offsetof(Operand, reg) == 16 &&
               offsetof(Operand, str) == 17);
 static_assert(offsetof(Decode, dest) == 40 && offsetof(Decode, src1) == 104 &&
               offsetof(Decode, src2) == 168 && offsetof(Decode, jnpc) == 232 &&
-              offsetof(Decode, idx_in_bb) == 240 &&
-              offsetof(Decode, type) == 242 && offsetof(Decode, isa) == 244 &&
-              offsetof(Decode, logbuf) == 248 &&
-              offsetof(Decode, v_width) == 608 &&
-              offsetof(Decode, v_nf) == 612 &&
+              offsetof(Decode, idx_in_bb) == 240 && offsetof(Decode, type) == 242 &&
+              offsetof(Decode, isa) == 244 && offsetof(Decode, logbuf) == 248 &&
+              offsetof(Decode, v_width) == 608 && offsetof(Decode, v_nf) == 612 &&
               offsetof(Decode, v_lsumop) == 616 && offsetof(Decode, vm) == 620 &&
-              offsetof(Decode, src_vmode) == 624 &&
-              offsetof(Decode, tmp_reg) == 632 &&
+              offsetof(Decode, src_vmode) == 624 && offsetof(Decode, tmp_reg) == 632 &&
               offsetof(Decode, last_access_host_addr) == 664);
 static_assert(sizeof(Decode) == 672);
 #else
@@ -157,15 +149,11 @@ static_assert(sizeof(Operand) == 24);
 static_assert(offsetof(Operand, val) == 8 && offsetof(Operand, reg) == 16);
 static_assert(offsetof(Decode, dest) == 40 && offsetof(Decode, src1) == 64 &&
               offsetof(Decode, src2) == 88 && offsetof(Decode, jnpc) == 112 &&
-              offsetof(Decode, idx_in_bb) == 120 &&
-              offsetof(Decode, type) == 122 && offsetof(Decode, isa) == 124 &&
-              offsetof(Decode, v_width) == 128 &&
-              offsetof(Decode, v_nf) == 132 &&
-              offsetof(Decode, v_lsumop) == 136 &&
-              offsetof(Decode, vm) == 140 &&
-              offsetof(Decode, src_vmode) == 144 &&
-              offsetof(Decode, tmp_reg) == 152 &&
-              offsetof(Decode, last_access_host_addr) == 184);
+              offsetof(Decode, idx_in_bb) == 120 && offsetof(Decode, type) == 122 &&
+              offsetof(Decode, isa) == 124 && offsetof(Decode, v_width) == 128 &&
+              offsetof(Decode, v_nf) == 132 && offsetof(Decode, v_lsumop) == 136 &&
+              offsetof(Decode, vm) == 140 && offsetof(Decode, src_vmode) == 144 &&
+              offsetof(Decode, tmp_reg) == 152 && offsetof(Decode, last_access_host_addr) == 184);
 static_assert(sizeof(Decode) == 192);
 #endif
 static_assert(offsetof(Decode, pc) == 16 && offsetof(Decode, snpc) == 24 &&

@@ -11,20 +11,17 @@ char log_bytebuf[80];
 #endif
 rtlreg_t zero_null;
 
-const char *const regsl[32] = {
-    "$0", "ra", "sp", "gp", "tp", "t0", "t1", "t2", "s0", "s1", "a0",
-    "a1", "a2", "a3", "a4", "a5", "a6", "a7", "s2", "s3", "s4", "s5",
-    "s6", "s7", "s8", "s9", "s10", "s11", "t3", "t4", "t5", "t6"};
-const char *const fpregsl[32] = {
-    "ft0", "ft1", "ft2",  "ft3",  "ft4", "ft5", "ft6",  "ft7",
-    "fs0", "fs1", "fa0",  "fa1",  "fa2", "fa3", "fa4",  "fa5",
-    "fa6", "fa7", "fs2",  "fs3",  "fs4", "fs5", "fs6",  "fs7",
-    "fs8", "fs9", "fs10", "fs11", "ft8", "ft9", "ft10", "ft11"};
-const char *const vregsl[32] = {
-    "v0 ", "v1 ", "v2 ", "v3 ", "v4 ", "v5 ", "v6 ", "v7 ",
-    "v8 ", "v9 ", "v10", "v11", "v12", "v13", "v14", "v15",
-    "v16", "v17", "v18", "v19", "v20", "v21", "v22", "v23",
-    "v24", "v25", "v26", "v27", "v28", "v29", "v30", "v31"};
+const char *const regsl[32] = {"$0", "ra", "sp", "gp", "tp",  "t0",  "t1", "t2", "s0", "s1", "a0",
+                               "a1", "a2", "a3", "a4", "a5",  "a6",  "a7", "s2", "s3", "s4", "s5",
+                               "s6", "s7", "s8", "s9", "s10", "s11", "t3", "t4", "t5", "t6"};
+const char *const fpregsl[32] = {"ft0", "ft1", "ft2",  "ft3",  "ft4", "ft5", "ft6",  "ft7",
+                                 "fs0", "fs1", "fa0",  "fa1",  "fa2", "fa3", "fa4",  "fa5",
+                                 "fa6", "fa7", "fs2",  "fs3",  "fs4", "fs5", "fs6",  "fs7",
+                                 "fs8", "fs9", "fs10", "fs11", "ft8", "ft9", "ft10", "ft11"};
+const char *const vregsl[32] = {"v0 ", "v1 ", "v2 ", "v3 ", "v4 ", "v5 ", "v6 ", "v7 ",
+                                "v8 ", "v9 ", "v10", "v11", "v12", "v13", "v14", "v15",
+                                "v16", "v17", "v18", "v19", "v20", "v21", "v22", "v23",
+                                "v24", "v25", "v26", "v27", "v28", "v29", "v30", "v31"};
 
 // ---- operand decoders -------------------------------------------------------
 
@@ -108,16 +105,15 @@ void decode_auipc(Decode *s, int width) {
 
 void decode_J(Decode *s, int) {
   const auto &j = s->isa.instr.j;
-  sword_t offset = ((sword_t)j.simm20 << 20) | (j.imm19_12 << 12) |
-                   (j.imm11 << 11) | (j.imm10_1 << 1);
+  sword_t offset =
+      ((sword_t)j.simm20 << 20) | (j.imm19_12 << 12) | (j.imm11 << 11) | (j.imm10_1 << 1);
   decode_op_r(s, &s->dest, f_rd(s), false);
   decode_op_i(s, &s->src1, s->pc + offset, true);
 }
 
 void decode_B(Decode *s, int) {
   const auto &b = s->isa.instr.b;
-  sword_t offset = ((sword_t)b.simm12 << 12) | (b.imm11 << 11) |
-                   (b.imm10_5 << 5) | (b.imm4_1 << 1);
+  sword_t offset = ((sword_t)b.simm12 << 12) | (b.imm11 << 11) | (b.imm10_5 << 5) | (b.imm4_1 << 1);
   decode_op_i(s, &s->dest, s->pc + offset, true);
   decode_op_r(s, &s->src1, f_rs1(s), true);
   decode_op_r(s, &s->src2, f_rs2(s), true);
@@ -210,9 +206,12 @@ void decode_OP_V(Decode *s, int) {
   decode_op_r(s, &s->src1, f_rs1(s), true);
   decode_op_r(s, &s->src2, f_rs2(s), true);
   switch (s->isa.instr.v_opv.v_funct3) {
-    case 0: case 1: case 2: s->src_vmode = SRC_VV; break;
+    case 0:
+    case 1:
+    case 2: s->src_vmode = SRC_VV; break;
     case 3: s->src_vmode = SRC_VI; break;
-    case 4: case 6: s->src_vmode = SRC_VX; break;
+    case 4:
+    case 6: s->src_vmode = SRC_VX; break;
     case 5: s->src_vmode = SRC_VF; break;
     default: break;  // OPCFG leaves the form alone
   }
@@ -249,11 +248,9 @@ int decode_leaf(Decode *s, int id) {
   } else if (id < kTernaryStart) {
     snprintf(log_asmbuf, n, "%-8s %c %s,%s", name, ' ', s->dest.str, s->src1.str);
   } else if (id < kCsrStart) {
-    snprintf(log_asmbuf, n, "%-8s %c %s,%s,%s", name, ' ', s->dest.str,
-             s->src1.str, s->src2.str);
+    snprintf(log_asmbuf, n, "%-8s %c %s,%s,%s", name, ' ', s->dest.str, s->src1.str, s->src2.str);
   } else {
-    snprintf(log_asmbuf, n, "%-8s %c %s,%s,%s", name, ' ', s->dest.str,
-             s->src2.str, s->src1.str);
+    snprintf(log_asmbuf, n, "%-8s %c %s,%s,%s", name, ' ', s->dest.str, s->src2.str, s->src1.str);
   }
 #else
   (void)s;

@@ -8,8 +8,17 @@
 namespace {
 
 enum {
-  AMO_ADD = 0, AMO_SWAP = 1, AMO_LR = 2, AMO_SC = 3, AMO_XOR = 4, AMO_CAS = 5,
-  AMO_OR = 8, AMO_AND = 12, AMO_MIN = 16, AMO_MAX = 20, AMO_MINU = 24,
+  AMO_ADD = 0,
+  AMO_SWAP = 1,
+  AMO_LR = 2,
+  AMO_SC = 3,
+  AMO_XOR = 4,
+  AMO_CAS = 5,
+  AMO_OR = 8,
+  AMO_AND = 12,
+  AMO_MIN = 16,
+  AMO_MAX = 20,
+  AMO_MINU = 24,
   AMO_MAXU = 28,
 };
 
@@ -40,8 +49,7 @@ word_t amo_result(uint32_t op, int width, word_t old, word_t src) {
 
 }  // namespace
 
-void rtl_amo_slow_path(Decode *s, rtlreg_t *dest, const rtlreg_t *src1,
-                       const rtlreg_t *src2) {
+void rtl_amo_slow_path(Decode *s, rtlreg_t *dest, const rtlreg_t *src1, const rtlreg_t *src2) {
   uint32_t instr = get_instr(s);
   uint32_t funct3 = BITS(instr, 14, 12);
   uint32_t op = BITS(instr, 31, 27);

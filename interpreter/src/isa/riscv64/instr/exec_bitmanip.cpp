@@ -2,20 +2,20 @@
 #include "bitmanip.h"
 #include "rtl.h"
 
-#define EXEC_RR(name, expr)                                            \
-  void exec_##name(Decode *s) {                                        \
-    word_t rs1 = *s->src1.preg, rs2 = *s->src2.preg;                   \
-    *s->dest.preg = (expr);                                            \
+#define EXEC_RR(name, expr) \
+  void exec_##name(Decode *s) { \
+    word_t rs1 = *s->src1.preg, rs2 = *s->src2.preg; \
+    *s->dest.preg = (expr); \
   }
-#define EXEC_RI(name, expr)                                            \
-  void exec_##name(Decode *s) {                                        \
-    word_t rs1 = *s->src1.preg, imm = s->src2.imm;                     \
-    *s->dest.preg = (expr);                                            \
+#define EXEC_RI(name, expr) \
+  void exec_##name(Decode *s) { \
+    word_t rs1 = *s->src1.preg, imm = s->src2.imm; \
+    *s->dest.preg = (expr); \
   }
-#define EXEC_R(name, expr)                                             \
-  void exec_##name(Decode *s) {                                        \
-    word_t rs1 = *s->src1.preg;                                        \
-    *s->dest.preg = (expr);                                            \
+#define EXEC_R(name, expr) \
+  void exec_##name(Decode *s) { \
+    word_t rs1 = *s->src1.preg; \
+    *s->dest.preg = (expr); \
   }
 
 // Zba

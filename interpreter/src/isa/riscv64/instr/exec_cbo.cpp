@@ -17,9 +17,9 @@ enum class Field { kInval, kCleanFlush, kZero };
 bool field_enabled(int csr, Field f) {
   const word_t v = csr_array[csr];
   switch (f) {
-    case Field::kInval: return ((v >> 4) & 3) != 0;   // CBIE
+    case Field::kInval: return ((v >> 4) & 3) != 0;       // CBIE
     case Field::kCleanFlush: return ((v >> 6) & 1) != 0;  // CBCFE
-    case Field::kZero: return ((v >> 7) & 1) != 0;   // CBZE
+    case Field::kZero: return ((v >> 7) & 1) != 0;        // CBZE
   }
   return false;
 }
@@ -29,8 +29,7 @@ void enable_check(Field f) {
   if (!field_enabled(CSR_MENVCFG, f)) longjmp_exception(EX_II);
   if (cpu.v) {
     if (!field_enabled(CSR_HENVCFG, f)) longjmp_exception(EX_VI);
-    if (cpu.mode == MODE_U && !field_enabled(CSR_SENVCFG, f))
-      longjmp_exception(EX_VI);
+    if (cpu.mode == MODE_U && !field_enabled(CSR_SENVCFG, f)) longjmp_exception(EX_VI);
   } else if (cpu.mode == MODE_U && !field_enabled(CSR_SENVCFG, f)) {
     longjmp_exception(EX_II);
   }
@@ -41,8 +40,7 @@ void enable_check(Field f) {
 void trigger_check(vaddr_t a) {
   const vaddr_t block = a & ~(kBlockBytes - 1);
   for (word_t i = 0; i < kBlockBytes; i++) {
-    int action = check_triggers_mcontrol6(cpu.TM, TRIG_OP_STORE, block + i,
-                                          TRIGGER_NO_VALUE);
+    int action = check_triggers_mcontrol6(cpu.TM, TRIG_OP_STORE, block + i, TRIGGER_NO_VALUE);
     trigger_handler(TRIG_TYPE_MCONTROL6, action, a);
   }
 }
@@ -137,14 +135,14 @@ void exec_cbo_zero_mmu(Decode *s) {
 }
 
 // An enabled cbo.inval performs the checks of a flush.
-#define DEF_CBO_CHECK(name, field)                   \
-  void exec_##name(Decode *s) {                      \
-    enable_check(field);                             \
-    cbo_check_only<false>(*s->src1.preg);            \
-  }                                                  \
-  void exec_##name##_mmu(Decode *s) {                \
-    enable_check(field);                             \
-    cbo_check_only<true>(*s->src1.preg);             \
+#define DEF_CBO_CHECK(name, field) \
+  void exec_##name(Decode *s) { \
+    enable_check(field); \
+    cbo_check_only<false>(*s->src1.preg); \
+  } \
+  void exec_##name##_mmu(Decode *s) { \
+    enable_check(field); \
+    cbo_check_only<true>(*s->src1.preg); \
   }
 DEF_CBO_CHECK(cbo_inval, Field::kInval)
 DEF_CBO_CHECK(cbo_flush, Field::kCleanFlush)

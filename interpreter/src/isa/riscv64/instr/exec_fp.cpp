@@ -23,24 +23,26 @@ static inline uint32_t rtl_funbox(const rtlreg_t *cell) {
 // format, and marks the unit dirty.
 static inline void rtl_fsr(rtlreg_t *fdest, const rtlreg_t *src, uint32_t w) {
   rtlreg_t v = *src;
-  if (w == FPCALL_W32) v |= FBOX_MASK;
-  else if (w == FPCALL_W16) v |= HFBOX_MASK;
+  if (w == FPCALL_W32)
+    v |= FBOX_MASK;
+  else if (w == FPCALL_W16)
+    v |= HFBOX_MASK;
   *fdest = v;
   fp_set_dirty();
 }
 
 namespace {
 
-inline void fpcall(Decode *s, rtlreg_t *dest, const rtlreg_t *src1,
-                   const rtlreg_t *src2, uint32_t op, uint32_t w) {
+inline void fpcall(Decode *s, rtlreg_t *dest, const rtlreg_t *src1, const rtlreg_t *src2,
+                   uint32_t op, uint32_t w) {
   rtl_hostcall(s, HOSTCALL_FP, dest, src1, src2, FPCALL_CMD(op, w));
 }
 
 // Result kinds of the generic handlers.
 enum Result {
-  kFloat,     // boxed for the result width
-  kInt,       // integer register, as returned
-  kInt32,     // integer register, the 32-bit result sign-extended
+  kFloat,  // boxed for the result width
+  kInt,    // integer register, as returned
+  kInt32,  // integer register, the 32-bit result sign-extended
 };
 
 // The generic handler: engine call, then the result written for its kind.
@@ -202,10 +204,10 @@ FP_ENGINE_HANDLERS(DEF_ENGINE_HANDLER)
 
 /* ---- fused multiply-add ------------------------------------------------- */
 
-#define DEF_FUSED(sfx, w)                                              \
-  void exec_fmadd##sfx(Decode *s) { fused<w, false, false>(s); }        \
-  void exec_fmsub##sfx(Decode *s) { fused<w, false, true>(s); }         \
-  void exec_fnmsub##sfx(Decode *s) { fused<w, true, false>(s); }        \
+#define DEF_FUSED(sfx, w) \
+  void exec_fmadd##sfx(Decode *s) { fused<w, false, false>(s); } \
+  void exec_fmsub##sfx(Decode *s) { fused<w, false, true>(s); } \
+  void exec_fnmsub##sfx(Decode *s) { fused<w, true, false>(s); } \
   void exec_fnmadd##sfx(Decode *s) { fused<w, true, true>(s); }
 // clang-format off
 DEF_FUSED(s, W32)
@@ -217,12 +219,12 @@ DEF_FUSED(h, W16)
 /* ---- load immediate (Zfa) ----------------------------------------------- */
 
 // The engine reads the constant index from the instruction's rs1 field.
-#define DEF_FLI(name, w)                                     \
-  void exec_##name(Decode *s) {                              \
-    const rtlreg_t index = (get_instr(s) >> 15) & 31;        \
-    rtlreg_t r = 0;                                          \
-    fpcall(s, &r, &index, &rzero, FPCALL_FLI, w);            \
-    rtl_fsr(s->dest.preg, &r, w);                            \
+#define DEF_FLI(name, w) \
+  void exec_##name(Decode *s) { \
+    const rtlreg_t index = (get_instr(s) >> 15) & 31; \
+    rtlreg_t r = 0; \
+    fpcall(s, &r, &index, &rzero, FPCALL_FLI, w); \
+    rtl_fsr(s->dest.preg, &r, w); \
   }
 // clang-format off
 DEF_FLI(fli_s, W32)
@@ -246,9 +248,7 @@ void exec_fsgnjxd(Decode *s) { sgnj_d<kSgnjx>(s); }
 // no dirty marking.
 void exec_fmv_x_w(Decode *s) { *s->dest.preg = sext32(*s->src1.preg); }
 void exec_fmv_x_d(Decode *s) { *s->dest.preg = *s->src1.preg; }
-void exec_fmv_x_h(Decode *s) {
-  *s->dest.preg = (word_t)(sword_t)(int16_t)(uint16_t)*s->src1.preg;
-}
+void exec_fmv_x_h(Decode *s) { *s->dest.preg = (word_t)(sword_t)(int16_t)(uint16_t)*s->src1.preg; }
 
 void exec_fmv_w_x(Decode *s) {
   *s->dest.preg = *s->src1.preg | FBOX_MASK;

@@ -35,24 +35,24 @@ inline word_t rem_u(word_t a, word_t b) { return b == 0 ? a : a % b; }
 }  // namespace
 
 // dest := expr of rs1 and rs2 (register form) or rs1 and imm.
-#define EXEC_RR(name, expr)                  \
-  void exec_##name(Decode *s) {              \
-    word_t rs1 = R1(s), rs2 = R2(s);         \
-    (void)rs1, (void)rs2;                    \
-    *D(s) = (expr);                          \
+#define EXEC_RR(name, expr) \
+  void exec_##name(Decode *s) { \
+    word_t rs1 = R1(s), rs2 = R2(s); \
+    (void)rs1, (void)rs2; \
+    *D(s) = (expr); \
   }
-#define EXEC_RI(name, expr)                  \
-  void exec_##name(Decode *s) {              \
-    word_t rs1 = R1(s), imm = IMM(s);        \
-    (void)rs1, (void)imm;                    \
-    *D(s) = (expr);                          \
+#define EXEC_RI(name, expr) \
+  void exec_##name(Decode *s) { \
+    word_t rs1 = R1(s), imm = IMM(s); \
+    (void)rs1, (void)imm; \
+    *D(s) = (expr); \
   }
 
 /* ---- base integer ------------------------------------------------------- */
 
 EXEC_RR(add, rs1 + rs2)
 EXEC_RR(sub, rs1 - rs2)
-EXEC_RR(and, rs1 & rs2)
+EXEC_RR(and, rs1 &rs2)
 EXEC_RR(or, rs1 | rs2)
 EXEC_RR(xor, rs1 ^ rs2)
 EXEC_RR(sll, rs1 << (rs2 & 63))
@@ -61,7 +61,7 @@ EXEC_RR(sra, (word_t)((sword_t)rs1 >> (rs2 & 63)))
 EXEC_RR(slt, interpret_relop(RELOP_LT, rs1, rs2))
 EXEC_RR(sltu, interpret_relop(RELOP_LTU, rs1, rs2))
 EXEC_RI(addi, rs1 + imm)
-EXEC_RI(andi, rs1 & imm)
+EXEC_RI(andi, rs1 &imm)
 EXEC_RI(ori, rs1 | imm)
 EXEC_RI(xori, rs1 ^ imm)
 EXEC_RI(slli, rs1 << (imm & 63))
@@ -85,12 +85,11 @@ void exec_auipc(Decode *s) { *D(s) = s->src1.imm; }
 
 /* ---- multiply and divide ------------------------------------------------ */
 
-EXEC_RR(mul, rs1 * rs2)
+EXEC_RR(mul, rs1 *rs2)
 EXEC_RR(mulh, (word_t)(((__int128)(sword_t)rs1 * (sword_t)rs2) >> 64))
 EXEC_RR(mulhu, (word_t)(((unsigned __int128)rs1 * rs2) >> 64))
-EXEC_RR(mulhsu, (word_t)(((unsigned __int128)rs1 * rs2) >> 64) -
-                    ((sword_t)rs1 < 0 ? rs2 : 0))
-EXEC_RR(mulw, sext32((uint32_t)rs1 * (uint32_t)rs2))
+EXEC_RR(mulhsu, (word_t)(((unsigned __int128)rs1 * rs2) >> 64) - ((sword_t)rs1 < 0 ? rs2 : 0))
+EXEC_RR(mulw, sext32((uint32_t)rs1 *(uint32_t)rs2))
 EXEC_RR(div, div_s(rs1, rs2))
 EXEC_RR(divu, div_u(rs1, rs2))
 EXEC_RR(rem, rem_s(rs1, rs2))
@@ -101,7 +100,7 @@ EXEC_RR(divw, sext32(div_s(sext32(rs1), sext32(rs2))))
 EXEC_RR(remw, sext32(rem_s(sext32(rs1), sext32(rs2))))
 EXEC_RR(divuw, sext32(div_u(zext32(rs1), zext32(rs2))))
 EXEC_RR(remuw, sext32(rem_u(zext32(rs1), zext32(rs2))))
-EXEC_RR(c_mul, rs1 * rs2)
+EXEC_RR(c_mul, rs1 *rs2)
 
 /* ---- control transfer --------------------------------------------------- */
 
@@ -157,7 +156,7 @@ EXEC_BRANCH_Z(p_bgtz, RELOP_GT, s->src2.preg)
 // Decode points dest and src1 at the same register for the in-place forms.
 EXEC_RI(c_li, imm)
 EXEC_RI(c_addi, rs1 + imm)
-EXEC_RI(c_andi, rs1 & imm)
+EXEC_RI(c_andi, rs1 &imm)
 EXEC_RI(c_addiw, sext32(rs1 + imm))
 EXEC_RI(c_slli, rs1 << (imm & 63))
 EXEC_RI(c_srli, rs1 >> (imm & 63))
@@ -165,7 +164,7 @@ EXEC_RI(c_srai, (word_t)((sword_t)rs1 >> (imm & 63)))
 void exec_c_mv(Decode *s) { *D(s) = R1(s); }
 EXEC_RR(c_add, rs1 + rs2)
 EXEC_RR(c_sub, rs1 - rs2)
-EXEC_RR(c_and, rs1 & rs2)
+EXEC_RR(c_and, rs1 &rs2)
 EXEC_RR(c_or, rs1 | rs2)
 EXEC_RR(c_xor, rs1 ^ rs2)
 EXEC_RR(c_addw, sext32(rs1 + rs2))

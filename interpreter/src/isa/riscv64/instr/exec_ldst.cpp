@@ -56,28 +56,79 @@ void fp_store(Decode *s) {
 
 }  // namespace
 
-#define DEF_MEM(name, body)                                   \
-  void exec_##name(Decode *s) { body<MMU_DIRECT>(s); }        \
+#define DEF_MEM(name, body) \
+  void exec_##name(Decode *s) { body<MMU_DIRECT>(s); } \
   void exec_##name##_mmu(Decode *s) { body<MMU_TRANSLATE>(s); }
 
 namespace {
-template <int mode> void ld_body(Decode *s) { int_load<8, true, mode>(s); }
-template <int mode> void lw_body(Decode *s) { int_load<4, true, mode>(s); }
-template <int mode> void lh_body(Decode *s) { int_load<2, true, mode>(s); }
-template <int mode> void lb_body(Decode *s) { int_load<1, true, mode>(s); }
-template <int mode> void lwu_body(Decode *s) { int_load<4, false, mode>(s); }
-template <int mode> void lhu_body(Decode *s) { int_load<2, false, mode>(s); }
-template <int mode> void lbu_body(Decode *s) { int_load<1, false, mode>(s); }
-template <int mode> void sd_body(Decode *s) { int_store<8, mode>(s); }
-template <int mode> void sw_body(Decode *s) { int_store<4, mode>(s); }
-template <int mode> void sh_body(Decode *s) { int_store<2, mode>(s); }
-template <int mode> void sb_body(Decode *s) { int_store<1, mode>(s); }
-template <int mode> void flw_body(Decode *s) { fp_load<4, mode>(s); }
-template <int mode> void fld_body(Decode *s) { fp_load<8, mode>(s); }
-template <int mode> void flh_body(Decode *s) { fp_load<2, mode>(s); }
-template <int mode> void fsw_body(Decode *s) { fp_store<4, mode>(s); }
-template <int mode> void fsd_body(Decode *s) { fp_store<8, mode>(s); }
-template <int mode> void fsh_body(Decode *s) { fp_store<2, mode>(s); }
+template <int mode>
+void ld_body(Decode *s) {
+  int_load<8, true, mode>(s);
+}
+template <int mode>
+void lw_body(Decode *s) {
+  int_load<4, true, mode>(s);
+}
+template <int mode>
+void lh_body(Decode *s) {
+  int_load<2, true, mode>(s);
+}
+template <int mode>
+void lb_body(Decode *s) {
+  int_load<1, true, mode>(s);
+}
+template <int mode>
+void lwu_body(Decode *s) {
+  int_load<4, false, mode>(s);
+}
+template <int mode>
+void lhu_body(Decode *s) {
+  int_load<2, false, mode>(s);
+}
+template <int mode>
+void lbu_body(Decode *s) {
+  int_load<1, false, mode>(s);
+}
+template <int mode>
+void sd_body(Decode *s) {
+  int_store<8, mode>(s);
+}
+template <int mode>
+void sw_body(Decode *s) {
+  int_store<4, mode>(s);
+}
+template <int mode>
+void sh_body(Decode *s) {
+  int_store<2, mode>(s);
+}
+template <int mode>
+void sb_body(Decode *s) {
+  int_store<1, mode>(s);
+}
+template <int mode>
+void flw_body(Decode *s) {
+  fp_load<4, mode>(s);
+}
+template <int mode>
+void fld_body(Decode *s) {
+  fp_load<8, mode>(s);
+}
+template <int mode>
+void flh_body(Decode *s) {
+  fp_load<2, mode>(s);
+}
+template <int mode>
+void fsw_body(Decode *s) {
+  fp_store<4, mode>(s);
+}
+template <int mode>
+void fsd_body(Decode *s) {
+  fp_store<8, mode>(s);
+}
+template <int mode>
+void fsh_body(Decode *s) {
+  fp_store<2, mode>(s);
+}
 }  // namespace
 
 DEF_MEM(ld, ld_body)

@@ -42,10 +42,8 @@ void exec_sfence_inval_ir(Decode *) { riscv64_priv_sfence_w_inval_ir(); }
 // clang-format on
 
 // The address is taken before rd, which may be rs1, is written.
-#define DEF_HLOAD(name, len, sgn, x)                                  \
-  void exec_##name(Decode *s) {                                       \
-    riscv64_priv_hload(s, s->dest.preg, *s->src1.preg, len, sgn, x);  \
-  }
+#define DEF_HLOAD(name, len, sgn, x) \
+  void exec_##name(Decode *s) { riscv64_priv_hload(s, s->dest.preg, *s->src1.preg, len, sgn, x); }
 HLOADS(DEF_HLOAD)
 #undef DEF_HLOAD
 #undef HLOADS

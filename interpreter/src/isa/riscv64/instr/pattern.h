@@ -26,9 +26,18 @@ consteval Pattern parse(const char *str) {
     if (len > 64) invalid_character_in_pattern_string(*c);
     switch (*c) {
       case ' ': break;
-      case '0': p.mask = (p.mask << 1) | 1; p.key <<= 1; break;
-      case '1': p.mask = (p.mask << 1) | 1; p.key = (p.key << 1) | 1; break;
-      case '?': p.mask <<= 1; p.key <<= 1; break;
+      case '0':
+        p.mask = (p.mask << 1) | 1;
+        p.key <<= 1;
+        break;
+      case '1':
+        p.mask = (p.mask << 1) | 1;
+        p.key = (p.key << 1) | 1;
+        break;
+      case '?':
+        p.mask <<= 1;
+        p.key <<= 1;
+        break;
       default: invalid_character_in_pattern_string(*c);
     }
   }
@@ -38,8 +47,8 @@ consteval Pattern parse(const char *str) {
 }  // namespace decode_pattern
 
 // True when the instruction word matches the pattern.
-#define PAT_MATCH(word, str)                                                \
-  ([](uint64_t w_) {                                                        \
-    constexpr decode_pattern::Pattern p_ = decode_pattern::parse(str);     \
-    return (w_ & p_.mask) == p_.key;                                        \
+#define PAT_MATCH(word, str) \
+  ([](uint64_t w_) { \
+    constexpr decode_pattern::Pattern p_ = decode_pattern::parse(str); \
+    return (w_ & p_.mask) == p_.key; \
   }(word))

@@ -86,16 +86,15 @@ static inline void rtl_zext(Decode *, rtlreg_t *dest, const rtlreg_t *src, int w
 
 /* ---- arithmetic and logic ----------------------------------------------- */
 
-#define RTL_BINARY(name, expr)                                                 \
+#define RTL_BINARY(name, expr) \
   static inline void rtl_##name(Decode *, rtlreg_t *dest, const rtlreg_t *src1, \
-                                const rtlreg_t *src2) {                        \
-    word_t a = *src1, b = *src2;                                               \
-    *dest = (expr);                                                            \
-  }                                                                            \
-  static inline void rtl_##name##i(Decode *, rtlreg_t *dest,                   \
-                                   const rtlreg_t *src1, word_t imm) {         \
-    word_t a = *src1, b = imm;                                                 \
-    *dest = (expr);                                                            \
+                                const rtlreg_t *src2) { \
+    word_t a = *src1, b = *src2; \
+    *dest = (expr); \
+  } \
+  static inline void rtl_##name##i(Decode *, rtlreg_t *dest, const rtlreg_t *src1, word_t imm) { \
+    word_t a = *src1, b = imm; \
+    *dest = (expr); \
   }
 
 // clang-format off
@@ -127,16 +126,16 @@ RTL_BINARY(maxu, a > b ? a : b)
 // clang-format on
 #undef RTL_BINARY
 
-static inline void rtl_setrelop(Decode *, uint32_t relop, rtlreg_t *dest,
-                                const rtlreg_t *src1, const rtlreg_t *src2) {
+static inline void rtl_setrelop(Decode *, uint32_t relop, rtlreg_t *dest, const rtlreg_t *src1,
+                                const rtlreg_t *src2) {
   *dest = interpret_relop(relop, *src1, *src2);
 }
-static inline void rtl_setrelopi(Decode *, uint32_t relop, rtlreg_t *dest,
-                                 const rtlreg_t *src1, word_t imm) {
+static inline void rtl_setrelopi(Decode *, uint32_t relop, rtlreg_t *dest, const rtlreg_t *src1,
+                                 word_t imm) {
   *dest = interpret_relop(relop, *src1, imm);
 }
-static inline void rtl_mux(Decode *, rtlreg_t *dest, const rtlreg_t *cond,
-                           const rtlreg_t *src1, const rtlreg_t *src2) {
+static inline void rtl_mux(Decode *, rtlreg_t *dest, const rtlreg_t *cond, const rtlreg_t *src1,
+                           const rtlreg_t *src2) {
   *dest = *cond != 0 ? *src1 : *src2;
 }
 
@@ -150,8 +149,8 @@ static inline void rtl_j(Decode *, vaddr_t target) {
   cpu.pc = target;
 }
 static inline void rtl_jr(Decode *s, const rtlreg_t *target) { rtl_j(s, *target); }
-static inline void rtl_jrelop(Decode *s, uint32_t relop, const rtlreg_t *src1,
-                              const rtlreg_t *src2, vaddr_t target) {
+static inline void rtl_jrelop(Decode *s, uint32_t relop, const rtlreg_t *src1, const rtlreg_t *src2,
+                              vaddr_t target) {
   rtl_j(s, interpret_relop(relop, *src1, *src2) ? target : s->snpc);
 }
 
@@ -173,8 +172,8 @@ static inline void record_mem_event(vaddr_t addr, bool is_load) {
 }
 
 // Zero-extending load; records the access.
-static inline void rtl_lm(Decode *s, rtlreg_t *dest, const rtlreg_t *addr,
-                          word_t offset, int len, int mmu_mode) {
+static inline void rtl_lm(Decode *s, rtlreg_t *dest, const rtlreg_t *addr, word_t offset, int len,
+                          int mmu_mode) {
   vaddr_t a = *addr + offset;
   word_t v = vaddr_read(s, a, len, mmu_mode);
   *dest = len == 8 ? v : v & BITMASK(8 * len);
@@ -182,8 +181,8 @@ static inline void rtl_lm(Decode *s, rtlreg_t *dest, const rtlreg_t *addr,
 }
 
 // Sign-extending load; no record.
-static inline void rtl_lms(Decode *s, rtlreg_t *dest, const rtlreg_t *addr,
-                           word_t offset, int len, int mmu_mode) {
+static inline void rtl_lms(Decode *s, rtlreg_t *dest, const rtlreg_t *addr, word_t offset, int len,
+                           int mmu_mode) {
   vaddr_t a = *addr + offset;
   word_t v = vaddr_read(s, a, len, mmu_mode);
   switch (len) {
@@ -195,13 +194,12 @@ static inline void rtl_lms(Decode *s, rtlreg_t *dest, const rtlreg_t *addr,
 }
 
 // Store of the low len bytes of *data; records the access.
-static inline void rtl_sm(Decode *s, const rtlreg_t *data, const rtlreg_t *addr,
-                          word_t offset, int len, int mmu_mode) {
+static inline void rtl_sm(Decode *s, const rtlreg_t *data, const rtlreg_t *addr, word_t offset,
+                          int len, int mmu_mode) {
   vaddr_t a = *addr + offset;
   vaddr_write(s, a, len, *data, mmu_mode);
   record_mem_event(a, false);
 }
 
 // The checked read-modify-write path of LR, SC, AMO and CAS.
-void rtl_amo_slow_path(Decode *s, rtlreg_t *dest, const rtlreg_t *src1,
-                       const rtlreg_t *src2);
+void rtl_amo_slow_path(Decode *s, rtlreg_t *dest, const rtlreg_t *src1, const rtlreg_t *src2);

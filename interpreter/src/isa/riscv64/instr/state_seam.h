@@ -32,5 +32,3 @@ static inline word_t decode_vtype() { return csr_array[CSR_VTYPE]; }
 static inline rtlreg_t *gpr_cell(uint32_t i) { return &cpu.gpr[i]._64; }
 static inline rtlreg_t *fpr_cell(uint32_t i) { return &cpu.fpr[i]._64; }
 static inline TriggerModule *decode_trigger_module() { return cpu.TM; }
-
-

@@ -34,8 +34,10 @@ int table_main(Decode *s) {
     case 0b01110:
       if (FUNCT7(s) == 0b0000001) return PAIR(s, R, table_rvm32);
       return PAIR(s, R, table_op32);
-    case 0b10000: case 0b10001: case 0b10010: case 0b10011:
-      return PAIR(s, R4, table_fmadd_dispatch);
+    case 0b10000:
+    case 0b10001:
+    case 0b10010:
+    case 0b10011: return PAIR(s, R4, table_fmadd_dispatch);
     case 0b10100: return table_op_fp(s);
     case 0b10101: return PAIR(s, OP_V, table_OP_V);
     case 0b11000: return PAIR(s, B, table_branch);
@@ -272,10 +274,8 @@ int table_op(Decode *s) {
 
 int table_op32(Decode *s) {
   switch (OPC(FUNCT7(s), FUNCT3(s))) {
-    case OPC(0b0000000, 0b000):
-      return RD(s) == RS1(s) ? table_c_addw(s) : table_addw(s);
-    case OPC(0b0100000, 0b000):
-      return RD(s) == RS1(s) ? table_c_subw(s) : table_subw(s);
+    case OPC(0b0000000, 0b000): return RD(s) == RS1(s) ? table_c_addw(s) : table_addw(s);
+    case OPC(0b0100000, 0b000): return RD(s) == RS1(s) ? table_c_subw(s) : table_subw(s);
     case OPC(0b0000000, 0b001): return table_sllw(s);
     case OPC(0b0000000, 0b101): return table_srlw(s);
     case OPC(0b0100000, 0b101): return table_sraw(s);

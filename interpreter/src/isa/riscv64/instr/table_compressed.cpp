@@ -7,7 +7,7 @@
 #define CM(s, pat) PAT_MATCH(H(s), pat)
 
 // Register fields.
-static inline uint32_t c_rd(Decode *s) { return CB(s, 11, 7); }    // also rs1
+static inline uint32_t c_rd(Decode *s) { return CB(s, 11, 7); }  // also rs1
 static inline uint32_t c_rs2(Decode *s) { return CB(s, 6, 2); }
 static inline uint32_t c_rdp(Decode *s) { return CB(s, 4, 2) + 8; }   // rd', rs2'
 static inline uint32_t c_rs1p(Decode *s) { return CB(s, 9, 7) + 8; }  // rs1', rd'
@@ -19,8 +19,9 @@ static inline word_t c_addi4spn_imm(Decode *s) {
   return (CB(s, 12, 11) << 4) | (CB(s, 10, 7) << 6) | (CB(s, 6, 6) << 2) | (CB(s, 5, 5) << 3);
 }
 static inline sword_t c_addi16sp_imm(Decode *s) {
-  return SEXT((CB(s, 12, 12) << 9) | (CB(s, 6, 6) << 4) | (CB(s, 5, 5) << 6) |
-                  (CB(s, 4, 3) << 7) | (CB(s, 2, 2) << 5), 10);
+  return SEXT((CB(s, 12, 12) << 9) | (CB(s, 6, 6) << 4) | (CB(s, 5, 5) << 6) | (CB(s, 4, 3) << 7) |
+                  (CB(s, 2, 2) << 5),
+              10);
 }
 static inline word_t c_lw_imm(Decode *s) {
   return (CB(s, 12, 10) << 3) | (CB(s, 6, 6) << 2) | (CB(s, 5, 5) << 6);
@@ -39,11 +40,13 @@ static inline word_t c_sdsp_imm(Decode *s) { return (CB(s, 12, 10) << 3) | (CB(s
 static inline sword_t c_j_offset(Decode *s) {
   return SEXT((CB(s, 12, 12) << 11) | (CB(s, 11, 11) << 4) | (CB(s, 10, 9) << 8) |
                   (CB(s, 8, 8) << 10) | (CB(s, 7, 7) << 6) | (CB(s, 6, 6) << 7) |
-                  (CB(s, 5, 3) << 1) | (CB(s, 2, 2) << 5), 12);
+                  (CB(s, 5, 3) << 1) | (CB(s, 2, 2) << 5),
+              12);
 }
 static inline sword_t c_b_offset(Decode *s) {
   return SEXT((CB(s, 12, 12) << 8) | (CB(s, 11, 10) << 3) | (CB(s, 6, 5) << 6) |
-                  (CB(s, 4, 3) << 1) | (CB(s, 2, 2) << 5), 9);
+                  (CB(s, 4, 3) << 1) | (CB(s, 2, 2) << 5),
+              9);
 }
 
 // ---- format decoders ----------------------------------------------------
@@ -193,11 +196,26 @@ static int table_rvc_q0(Decode *s) {
     default: break;
   }
   // Zcb loads and stores
-  if (CM(s, "100000 ??? ?? ??? 00")) { decode_C_ldst(s, true, c_lb_imm(s)); return MMU_LEAF(s, lbu); }
-  if (CM(s, "100001 ??? 0? ??? 00")) { decode_C_ldst(s, true, c_lh_imm(s)); return MMU_LEAF(s, lhu); }
-  if (CM(s, "100001 ??? 1? ??? 00")) { decode_C_ldst(s, true, c_lh_imm(s)); return MMU_LEAF(s, lh); }
-  if (CM(s, "100010 ??? ?? ??? 00")) { decode_C_ldst(s, false, c_lb_imm(s)); return MMU_LEAF(s, sb); }
-  if (CM(s, "100011 ??? 0? ??? 00")) { decode_C_ldst(s, false, c_lh_imm(s)); return MMU_LEAF(s, sh); }
+  if (CM(s, "100000 ??? ?? ??? 00")) {
+    decode_C_ldst(s, true, c_lb_imm(s));
+    return MMU_LEAF(s, lbu);
+  }
+  if (CM(s, "100001 ??? 0? ??? 00")) {
+    decode_C_ldst(s, true, c_lh_imm(s));
+    return MMU_LEAF(s, lhu);
+  }
+  if (CM(s, "100001 ??? 1? ??? 00")) {
+    decode_C_ldst(s, true, c_lh_imm(s));
+    return MMU_LEAF(s, lh);
+  }
+  if (CM(s, "100010 ??? ?? ??? 00")) {
+    decode_C_ldst(s, false, c_lb_imm(s));
+    return MMU_LEAF(s, sb);
+  }
+  if (CM(s, "100011 ??? 0? ??? 00")) {
+    decode_C_ldst(s, false, c_lh_imm(s));
+    return MMU_LEAF(s, sh);
+  }
   return EXEC_ID_inv;
 }
 
@@ -300,12 +318,8 @@ static int table_rvc_q2(Decode *s) {
       return MMU_LEAF(s, ld);
     case 0b100: return table_rvc_jr_mv_add(s);
     case 0b101: decode_C_FSDSP(s); return table_rvc_fp(s);
-    case 0b110:
-      decode_C_ldst_sp(s, c_rs2(s), false, c_swsp_imm(s));
-      return MMU_LEAF(s, sw);
-    default:
-      decode_C_ldst_sp(s, c_rs2(s), false, c_sdsp_imm(s));
-      return MMU_LEAF(s, sd);
+    case 0b110: decode_C_ldst_sp(s, c_rs2(s), false, c_swsp_imm(s)); return MMU_LEAF(s, sw);
+    default: decode_C_ldst_sp(s, c_rs2(s), false, c_sdsp_imm(s)); return MMU_LEAF(s, sd);
   }
 }
 

@@ -15,7 +15,10 @@
 
 static bool is_vector_width(Decode *s) {
   switch (FUNCT3(s)) {
-    case 0: case 5: case 6: case 7: return true;
+    case 0:
+    case 5:
+    case 6:
+    case 7: return true;
     default: return false;
   }
 }
@@ -94,8 +97,7 @@ int table_fmadd_dispatch(Decode *s) {
 
 static bool is_zfa_shape(Decode *s) {
   uint32_t f5 = FUNCT5(s), rs2 = RS2(s), rm = FUNCT3(s);
-  return (f5 == 0b11110 && rs2 == 0b00001) ||
-         (f5 == 0b00101 && (rm == 0b010 || rm == 0b011)) ||
+  return (f5 == 0b11110 && rs2 == 0b00001) || (f5 == 0b00101 && (rm == 0b010 || rm == 0b011)) ||
          (f5 == 0b01000 && (rs2 == 0b00100 || rs2 == 0b00101)) ||
          (f5 == 0b11000 && rs2 == 0b01000 && rm == 0b001) ||
          (f5 == 0b10100 && (rm == 0b100 || rm == 0b101));
@@ -259,12 +261,30 @@ int table_op_zfa(Decode *s) {
       decode_r2fr(s, 0);
       return decode_leaf(s, fli[i]);
     }
-    if (f7 == (0b0010100 | fmt) && rm == 0b010) { decode_fr(s, 0); return decode_leaf(s, fminm[i]); }
-    if (f7 == (0b0010100 | fmt) && rm == 0b011) { decode_fr(s, 0); return decode_leaf(s, fmaxm[i]); }
-    if (upper == (0x404 | (fmt << 5))) { decode_fr(s, 0); return decode_leaf(s, fround[i]); }
-    if (upper == (0x405 | (fmt << 5))) { decode_fr(s, 0); return decode_leaf(s, froundnx[i]); }
-    if (f7 == (0b1010000 | fmt) && rm == 0b100) { decode_fr2r(s, 0); return decode_leaf(s, fleq[i]); }
-    if (f7 == (0b1010000 | fmt) && rm == 0b101) { decode_fr2r(s, 0); return decode_leaf(s, fltq[i]); }
+    if (f7 == (0b0010100 | fmt) && rm == 0b010) {
+      decode_fr(s, 0);
+      return decode_leaf(s, fminm[i]);
+    }
+    if (f7 == (0b0010100 | fmt) && rm == 0b011) {
+      decode_fr(s, 0);
+      return decode_leaf(s, fmaxm[i]);
+    }
+    if (upper == (0x404 | (fmt << 5))) {
+      decode_fr(s, 0);
+      return decode_leaf(s, fround[i]);
+    }
+    if (upper == (0x405 | (fmt << 5))) {
+      decode_fr(s, 0);
+      return decode_leaf(s, froundnx[i]);
+    }
+    if (f7 == (0b1010000 | fmt) && rm == 0b100) {
+      decode_fr2r(s, 0);
+      return decode_leaf(s, fleq[i]);
+    }
+    if (f7 == (0b1010000 | fmt) && rm == 0b101) {
+      decode_fr2r(s, 0);
+      return decode_leaf(s, fltq[i]);
+    }
     if (i == 1 && f7 == 0b1100001 && rs2 == 0b01000 && rm == 0b001) {
       return PAIR(s, fr2r, table_fcvtmod_w_d);
     }

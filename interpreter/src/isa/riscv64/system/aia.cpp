@@ -6,13 +6,11 @@
 #include "csr_ops.h"
 
 const uint8_t interrupt_default_prio[IPRIO_NUM] = {
-    63, 31, 62, 61, 30, 60, 47, 23, 46, 45, 22, 44, 43, 21, 42, 41,
-    20, 40, 59, 29, 58, 57, 28, 56, 11, 3,  7,  9,  1,  5,  12, 10,
-    2,  6,  13, 14, 15, 55, 27, 54, 53, 26, 52, 39, 19, 38, 37, 18,
-    36, 35, 17, 34, 33, 16, 32, 51, 25, 50, 49, 24, 48};
+    63, 31, 62, 61, 30, 60, 47, 23, 46, 45, 22, 44, 43, 21, 42, 41, 20, 40, 59, 29, 58,
+    57, 28, 56, 11, 3,  7,  9,  1,  5,  12, 10, 2,  6,  13, 14, 15, 55, 27, 54, 53, 26,
+    52, 39, 19, 38, 37, 18, 36, 35, 17, 34, 33, 16, 32, 51, 25, 50, 49, 24, 48};
 
-static IpriosModule mi_prios, mi_prios_rdata, si_prios, si_prios_rdata,
-    vsi_prios;
+static IpriosModule mi_prios, mi_prios_rdata, si_prios, si_prios_rdata, vsi_prios;
 static IpriosSort mi_sort, si_sort, vsi_sort;
 
 void init_iprio() {
@@ -47,8 +45,10 @@ void clear_siprios_ro() { clear_bytes(cpu.SIprios, {0, 4, 8, 9}); }
 static void masked_copy(IpriosModule *dst, const IpriosModule *src, word_t enable) {
   for (int irq = 0; irq < 64; irq++) {
     word_t m = 0xffULL << (8 * (irq % 8));
-    if (has(enable, irq)) dst->iprios[irq / 8] |= src->iprios[irq / 8] & m;
-    else dst->iprios[irq / 8] &= ~m;
+    if (has(enable, irq))
+      dst->iprios[irq / 8] |= src->iprios[irq / 8] & m;
+    else
+      dst->iprios[irq / 8] &= ~m;
   }
 }
 
@@ -58,14 +58,12 @@ void update_miprios() {
   masked_copy(cpu.MIprios_rdata, cpu.MIprios, img(CSR_MIE));
 }
 
-static const word_t kHi = ~0x1fffULL;  // bits 13 to 63
+static const word_t kHi = ~0x1fffULL;         // bits 13 to 63
 static const word_t kSBits = 0x202ULL | kHi;  // bits 1, 9, 13 to 63
 
 // Supervisor-level enables: delegated machine enables and the virtual
 // enables of the sie slot.
-static word_t s_enable_virtual() {
-  return img(CSR_SIE) & img(CSR_MVIEN) & ~img(CSR_MIDELEG);
-}
+static word_t s_enable_virtual() { return img(CSR_SIE) & img(CSR_MVIEN) & ~img(CSR_MIDELEG); }
 
 void update_siprios() {
   clear_siprios_ro();
@@ -86,8 +84,8 @@ bool intr_enable(uint64_t topi_gather, int idx) {
   return has(topi_gather, interrupt_default_prio[idx]);
 }
 
-void set_iprios_sort(uint64_t topi_gather, IpriosSort *sort,
-                     const IpriosModule *iprios, int xei, uint64_t xtopei) {
+void set_iprios_sort(uint64_t topi_gather, IpriosSort *sort, const IpriosModule *iprios, int xei,
+                     uint64_t xtopei) {
   for (int i = 0; i < IPRIO_NUM; i++) {
     IpriosEnable &e = sort->ipriosEnable[i];
     e = {};
@@ -122,7 +120,8 @@ int high_iprio(const IpriosSort *sort, int xei) {
     } else if (cand.isZero && !b.isZero) {
       take = c <= x;
     } else if (!cand.isZero && !b.isZero) {
-      if (b.greaterThan255 && !cand.greaterThan255) take = true;
+      if (b.greaterThan255 && !cand.greaterThan255)
+        take = true;
       else if (!b.greaterThan255 && !cand.greaterThan255)
         take = cand.priority < b.priority;
     }
@@ -137,8 +136,8 @@ static void store_topi(uint32_t csr, int iid, word_t iprio) {
 }
 
 // Shared tail of mtopi and stopi.
-static void update_xtopi(uint32_t csr, word_t gather, IpriosSort *sort,
-                         const IpriosModule *prios, int xei, uint64_t xtopei) {
+static void update_xtopi(uint32_t csr, word_t gather, IpriosSort *sort, const IpriosModule *prios,
+                         int xei, uint64_t xtopei) {
   set_iprios_sort(gather, sort, prios, xei, xtopei);
   if (gather == 0) {
     csr_array[csr] = 0;
@@ -148,29 +147,30 @@ static void update_xtopi(uint32_t csr, word_t gather, IpriosSort *sort,
   int m = get_prio_idx_in_group(xei);
   const IpriosEnable &e = sort->ipriosEnable[w];
   word_t iprio = csr_array[csr] & 0xff;
-  if (e.greaterThan255) iprio = 255;
-  else if (e.isZero && w > m) iprio = 255;
-  else if (e.isZero && w < m) iprio = 0;
-  else if (!e.isZero && e.priority != 0) iprio = e.priority;
+  if (e.greaterThan255)
+    iprio = 255;
+  else if (e.isZero && w > m)
+    iprio = 255;
+  else if (e.isZero && w < m)
+    iprio = 0;
+  else if (!e.isZero && e.priority != 0)
+    iprio = e.priority;
   store_topi(csr, interrupt_default_prio[w], iprio);
 }
 
 void update_mtopi() {
   update_miprios();
   word_t gather = get_mip() & ~img(CSR_MIDELEG) & img(CSR_MIE);
-  update_xtopi(CSR_MTOPI, gather, cpu.MIpriosSort, cpu.MIprios_rdata, 11,
-               cpu.fromaia.mtopei);
+  update_xtopi(CSR_MTOPI, gather, cpu.MIpriosSort, cpu.MIprios_rdata, 11, cpu.fromaia.mtopei);
 }
 
 void update_stopi() {
   update_siprios();
   word_t mideleg = img(CSR_MIDELEG), mvien = img(CSR_MVIEN);
   word_t pending = (get_mip() & mideleg) | (img(CSR_MVIP) & mvien & ~mideleg & kSBits);
-  word_t enable = (img(CSR_MIE) & mideleg & (0x1666ULL | kHi)) |
-                  (s_enable_virtual() & kSBits);
+  word_t enable = (img(CSR_MIE) & mideleg & (0x1666ULL | kHi)) | (s_enable_virtual() & kSBits);
   word_t gather = pending & enable & ~get_hideleg();
-  update_xtopi(CSR_STOPI, gather, cpu.SIpriosSort, cpu.SIprios_rdata, 9,
-               cpu.fromaia.stopei);
+  update_xtopi(CSR_STOPI, gather, cpu.SIpriosSort, cpu.SIprios_rdata, 9, cpu.fromaia.stopei);
 }
 
 void set_viprios_sort(uint64_t topi_gather) {

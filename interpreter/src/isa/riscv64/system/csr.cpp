@@ -77,8 +77,7 @@ static word_t compose_mip(bool with_mvip_seip) {
   if ((hvip & IP_VSTIP) || p.platform_irp_vstip) mip |= IP_VSTIP;
   if (p.platform_irp_mtip) mip |= IP_MTIP;
   bool seip = p.platform_irp_seip || p.from_aia_seip;
-  if (with_mvip_seip && !(img(CSR_MVIEN) & MVIEN_SEIE) && (img(CSR_MVIP) & IP_SEIP))
-    seip = true;
+  if (with_mvip_seip && !(img(CSR_MVIEN) & MVIEN_SEIE) && (img(CSR_MVIP) & IP_SEIP)) seip = true;
   if (seip) mip |= IP_SEIP;
   if ((hvip & IP_VSEIP) || p.platform_irp_vseip) mip |= IP_VSEIP;
   if (p.platform_irp_meip || p.from_aia_meip) mip |= IP_MEIP;
@@ -131,8 +130,10 @@ void csr_permit_check(uint32_t addr, bool is_write) {
   if (!csr_exists(addr) || in(addr, 0x7b0, 0x7bf)) illegal();
   int level = (addr >> 8) & 3;
   if (!access_table[v][mode][level]) {
-    if (v && level != 3) vi = true;
-    else illegal();
+    if (v && level != 3)
+      vi = true;
+    else
+      illegal();
   }
   // 2. read-only numbers
   if (is_write && (addr >> 10) == 3) illegal();
@@ -147,7 +148,8 @@ void csr_permit_check(uint32_t addr, bool is_write) {
       if (tcmp && !(img(CSR_MENVCFG) & ENVCFG_STCE)) illegal();
     }
     if (v) {
-      if (!(img(CSR_HCOUNTEREN) & mask)) vi = true;
+      if (!(img(CSR_HCOUNTEREN) & mask))
+        vi = true;
       else if (tcmp) {
         if (!(img(CSR_HENVCFG) & ENVCFG_STCE)) vi = true;
       } else if (mode == MODE_U && !(img(CSR_SCOUNTEREN) & mask)) {
@@ -183,8 +185,7 @@ void csr_permit_check(uint32_t addr, bool is_write) {
     if (hs_mode && (img(CSR_MVIEN) & MVIEN_SEIE)) illegal();
     if (vs_mode && vgein_bad) vi = true;
   }
-  if (addr == CSR_VSTOPEI && !v && (mode == MODE_S || mode == MODE_M) && vgein_bad)
-    illegal();
+  if (addr == CSR_VSTOPEI && !v && (mode == MODE_S || mode == MODE_M) && vgein_bad) illegal();
   bool vti = (img(CSR_HVICTL) & HVICTL_VTI) != 0;
   if ((addr == CSR_SIP || addr == CSR_SIE) && vs_mode && vti) vi = true;
   if (addr == CSR_STIMECMP && is_write && vs_mode && vti) vi = true;
@@ -212,8 +213,8 @@ void csr_permit_check(uint32_t addr, bool is_write) {
   bool aia_on = mstateen(0, STATEEN_AIA_BIT), imsic_on = mstateen(0, STATEEN_IMSIC_BIT);
   if (addr == CSR_MIREG) {
     word_t s = img(CSR_MISELECT);
-    bool ok = (in(s, 0x30, 0x3f) && !(s & 1)) || in(s, 0x70, 0x7f) ||
-              (in(s, 0x80, 0xff) && !(s & 1));
+    bool ok =
+        (in(s, 0x30, 0x3f) && !(s & 1)) || in(s, 0x70, 0x7f) || (in(s, 0x80, 0xff) && !(s & 1));
     if (!ok) illegal();
   } else if (addr == CSR_SIREG && !v) {
     word_t s = img(CSR_SISELECT);
@@ -234,15 +235,16 @@ void csr_permit_check(uint32_t addr, bool is_write) {
       vi = true;
     } else if (in(s, 0x70, 0xff)) {
       if (!imsic_on) illegal();
-      if (vgein_bad) vi = true;
-      else if ((s >= 0x80 && (s & 1)) || !hstateen(0, STATEEN_IMSIC_BIT)) vi = true;
+      if (vgein_bad)
+        vi = true;
+      else if ((s >= 0x80 && (s & 1)) || !hstateen(0, STATEEN_IMSIC_BIT))
+        vi = true;
     } else {
       illegal();
     }
   } else if (addr == CSR_VSIREG) {
     word_t s = img(CSR_VSISELECT);
-    if (!in(s, 0x70, 0xff) || vgein_bad || (s >= 0x80 && (s & 1)) ||
-        (below_m && !imsic_on))
+    if (!in(s, 0x70, 0xff) || vgein_bad || (s >= 0x80 && (s & 1)) || (below_m && !imsic_on))
       illegal();
   } else if (in(addr, CSR_MIREG2, CSR_MIREG6) || in(addr, CSR_VSIREG2, CSR_VSIREG6)) {
     illegal();
@@ -268,8 +270,7 @@ static word_t prot_addr_read(uint32_t cfg0, uint32_t addr0, int i, const char *w
   word_t stored = img(addr0 + i);
   word_t value = ((cfg >> 3) & 3) == 3 ? (stored | 0x1ff) : (stored & ~0x3ffULL);
   if (dynamic_config.debug_cosim)
-    fprintf(stderr, "[VOREL] %s addr read %d : 0x%016lx\n", what, i,
-            (unsigned long)value);
+    fprintf(stderr, "[VOREL] %s addr read %d : 0x%016lx\n", what, i, (unsigned long)value);
   return value;
 }
 
@@ -290,8 +291,8 @@ static const word_t kHi = ~0x1fffULL;  // bits 13 to 63
 word_t csr_read(uint32_t csrid) {
   vorel_assert(csrid < 4096);
   const bool v = cpu.v != 0;
-  const word_t mideleg = img(CSR_MIDELEG), mie = img(CSR_MIE),
-               mvien = img(CSR_MVIEN), mvip = img(CSR_MVIP);
+  const word_t mideleg = img(CSR_MIDELEG), mie = img(CSR_MIE), mvien = img(CSR_MVIEN),
+               mvip = img(CSR_MVIP);
   const CsrInfo &info = csr_info(csrid);
   switch (info.read.kind) {
     case CsrRead::kImage: return img(csrid);
@@ -307,19 +308,22 @@ word_t csr_read(uint32_t csrid) {
     case CSR_SSTATUS: return sstatus_read(false, false);
     case CSR_VSSTATUS: return sstatus_read(true, false);
     case CSR_MSTATUS: return mstatus_read();
-    case CSR_SSTATEEN0: case CSR_SSTATEEN1: case CSR_SSTATEEN1 + 1: case CSR_SSTATEEN3: {
+    case CSR_SSTATEEN0:
+    case CSR_SSTATEEN1:
+    case CSR_SSTATEEN1 + 1:
+    case CSR_SSTATEEN3: {
       int n = csrid - CSR_SSTATEEN0;
       word_t r = img(csrid) & img(CSR_MSTATEEN0 + n);
       return v ? r & img(CSR_HSTATEEN0 + n) : r;
     }
-    case CSR_HSTATEEN0: case CSR_HSTATEEN1: case CSR_HSTATEEN1 + 1: case CSR_HSTATEEN3:
-      return img(csrid) & img(CSR_MSTATEEN0 + (csrid - CSR_HSTATEEN0));
+    case CSR_HSTATEEN0:
+    case CSR_HSTATEEN1:
+    case CSR_HSTATEEN1 + 1:
+    case CSR_HSTATEEN3: return img(csrid) & img(CSR_MSTATEEN0 + (csrid - CSR_HSTATEEN0));
     case CSR_SIE: {
       word_t slot = img(CSR_SIE);
       word_t sv = slot & mvien & ~mideleg;
-      if (!v)
-        return (mie & mideleg & 0x222) | (sv & 0x202) |
-               (((mie & mideleg) | sv) & kHi);
+      if (!v) return (mie & mideleg & 0x222) | (sv & 0x202) | (((mie & mideleg) | sv) & kHi);
       word_t h = get_hideleg();
       word_t hi = (h & ((mie & mideleg) | sv)) | (~h & img(CSR_VSIE) & img(CSR_HVIEN));
       return ((mie >> 1) & 0x222) | (mie & kHi) | (hi & kHi);
@@ -336,14 +340,14 @@ word_t csr_read(uint32_t csrid) {
         return (m & mideleg & 0x222) | (t & 0x202) | (((m & mideleg) | t) & kHi);
       }
       word_t m = compose_mip(false), h = get_hideleg();
-      word_t hi = (h & ((mideleg & m) | (~mideleg & mvip & mvien))) |
-                  (~h & img(CSR_HVIP) & img(CSR_HVIEN));
+      word_t hi =
+          (h & ((mideleg & m) | (~mideleg & mvip & mvien))) | (~h & img(CSR_HVIP) & img(CSR_HVIEN));
       return ((m >> 1) & 0x222) | (m & kHi) | (hi & kHi);
     }
     case CSR_VSIP: {
       word_t m = get_mip(), h = get_hideleg();
-      word_t w = (m & mideleg & h) | (h & mvip & mvien & ~mideleg) |
-                 (~h & img(CSR_HVIP) & img(CSR_HVIEN));
+      word_t w =
+          (m & mideleg & h) | (h & mvip & mvien & ~mideleg) | (~h & img(CSR_HVIP) & img(CSR_HVIEN));
       return ((w >> 1) & 0x222) | (w & kHi);
     }
     case CSR_MIP: return get_mip();
@@ -358,15 +362,15 @@ word_t csr_read(uint32_t csrid) {
     case CSR_HIE: return mie & mideleg & csr_mask(CSR_HIE);
     case CSR_HIDELEG: return get_hideleg();
     case CSR_HENVCFG:
-      return img(CSR_HENVCFG) & (img(CSR_MENVCFG) | 0x37ffffffffffffffULL) &
-             csr_mask(CSR_HENVCFG);
+      return img(CSR_HENVCFG) & (img(CSR_MENVCFG) | 0x37ffffffffffffffULL) & csr_mask(CSR_HENVCFG);
     case CSR_SCOUNTOVF: {
       word_t r = img(CSR_SCOUNTOVF);
       if (cpu.mode == MODE_M) return r;
       r &= img(CSR_MCOUNTEREN);
       return v ? r & img(CSR_HCOUNTEREN) : r;
     }
-    case CSR_HCONTEXT: case CSR_MCONTEXT: return img(CSR_MCONTEXT) & csr_mask(CSR_MCONTEXT);
+    case CSR_HCONTEXT:
+    case CSR_MCONTEXT: return img(CSR_MCONTEXT) & csr_mask(CSR_MCONTEXT);
     case CSR_TDATA1: return trigger_word(1);
     case CSR_TDATA2: return trigger_word(2);
     case CSR_MIREG: return iprio_word(cpu.MIprios_rdata, img(CSR_MISELECT));
@@ -378,9 +382,10 @@ word_t csr_read(uint32_t csrid) {
     case CSR_MTOPI: return cpu.old_mtopi;
     case CSR_STOPI: return v ? cpu.old_vstopi : cpu.old_stopi;
     case CSR_VSTOPI: return cpu.old_vstopi;
-    case CSR_MCYCLE: case CSR_CYCLE: return img(CSR_MCYCLE) + counter_base_count(0);
-    case CSR_MINSTRET: case CSR_INSTRET:
-      return img(CSR_MINSTRET) + counter_base_count(2);
+    case CSR_MCYCLE:
+    case CSR_CYCLE: return img(CSR_MCYCLE) + counter_base_count(0);
+    case CSR_MINSTRET:
+    case CSR_INSTRET: return img(CSR_MINSTRET) + counter_base_count(2);
     case CSR_TIME: return v ? get_htime() : get_mtime();
     default: break;
   }

@@ -13,7 +13,15 @@
 enum class CsrWrite : uint8_t { kPlain, kMask, kPut, kIgnore, kRule };
 enum class CsrRead : uint8_t { kImage, kMask, kVsTwin, kRule };
 enum class CsrAccess : uint8_t {
-  kNone, kFp, kVec, kCounter, kTcmp, kGate, kMOnly, kSstateen, kHstateen,
+  kNone,
+  kFp,
+  kVec,
+  kCounter,
+  kTcmp,
+  kGate,
+  kMOnly,
+  kSstateen,
+  kHstateen,
 };
 
 struct CsrReadRule {

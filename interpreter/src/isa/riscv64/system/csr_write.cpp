@@ -19,9 +19,7 @@ static inline word_t &slot(uint32_t csr) { return csr_array[csr]; }
 static inline bool in(uint32_t a, uint32_t lo, uint32_t hi) { return a >= lo && a <= hi; }
 
 // Replace the bits of `dst` selected by `mask` with those of `src`.
-static inline void put(word_t &dst, word_t mask, word_t src) {
-  dst = (dst & ~mask) | (src & mask);
-}
+static inline void put(word_t &dst, word_t mask, word_t src) { dst = (dst & ~mask) | (src & mask); }
 
 static const word_t kHi = ~0x1fffULL;  // bits 13 to 63
 
@@ -114,8 +112,7 @@ static void prot_cfg_write(uint32_t cfg0, uint32_t csr, word_t src, bool pma) {
   mmu_tlb_flush(0);
 }
 
-static void prot_addr_write(uint32_t cfg0, uint32_t addr0, int i, word_t src,
-                            const char *what) {
+static void prot_addr_write(uint32_t cfg0, uint32_t addr0, int i, word_t src, const char *what) {
   bool locked = prot_cfg(cfg0, i) & 0x80;
   if (i + 1 < 16) {
     uint8_t next = prot_cfg(cfg0, i + 1);
@@ -124,8 +121,7 @@ static void prot_addr_write(uint32_t cfg0, uint32_t addr0, int i, word_t src,
   word_t value = src & csr_mask(addr0 + i);
   if (!locked) slot(addr0 + i) = value;
   if (dynamic_config.debug_cosim)
-    fprintf(stderr, "[VOREL] write %s addr%d to %016lx\n", what, i,
-            (unsigned long)value);
+    fprintf(stderr, "[VOREL] write %s addr%d to %016lx\n", what, i, (unsigned long)value);
   mmu_tlb_flush(0);
 }
 
@@ -137,9 +133,7 @@ static void tdata1_write(word_t src) {
   Trigger *t = &cpu.TM->triggers[sel];
   switch (src >> 60) {
     case TRIG_TYPE_NONE:
-    case TRIG_TYPE_DISABLE:
-      t->tdata1 = (t->tdata1 & bit(59)) | (0xfULL << 60);
-      break;
+    case TRIG_TYPE_DISABLE: t->tdata1 = (t->tdata1 & bit(59)) | (0xfULL << 60); break;
     case TRIG_TYPE_ICOUNT: icount_checked_write(t, src); break;
     case TRIG_TYPE_ITRIG: itrigger_checked_write(t, src); break;
     case TRIG_TYPE_ETRIG: etrigger_checked_write(t, src); break;
@@ -217,8 +211,7 @@ static void apply_rule(uint32_t csr, word_t src) {
       word_t &ms = slot(CSR_MSTATUS);
       word_t old_mpp = ms & MSTATUS_MPP_MASK;
       put(ms, info.mask, src);
-      if (((src >> MSTATUS_MPP_SHIFT) & 3) == 2)
-        ms = (ms & ~MSTATUS_MPP_MASK) | old_mpp;
+      if (((src >> MSTATUS_MPP_SHIFT) & 3) == 2) ms = (ms & ~MSTATUS_MPP_MASK) | old_mpp;
       update_mmu_state();
       if (src & MSTATUS_MDT) ms &= ~MSTATUS_MIE;
       if (src & MSTATUS_SDT) ms &= ~MSTATUS_SIE;
@@ -241,17 +234,19 @@ static void apply_rule(uint32_t csr, word_t src) {
         vs &= ~MSTATUS_SIE;
       return;
     }
-    case CSR_MTVEC: case CSR_STVEC: case CSR_VSTVEC:
-      tvec_write(slot(csr), src);
-      return;
+    case CSR_MTVEC:
+    case CSR_STVEC:
+    case CSR_VSTVEC: tvec_write(slot(csr), src); return;
     case CSR_HIE: put(slot(CSR_MIE), info.mask, src); return;
     case CSR_MCOUNTINHIBIT: mcountinhibit_write(src); return;
     case CSR_MCYCLE: counter_write(CSR_MCYCLE, 0, src); return;
     case CSR_MINSTRET: counter_write(CSR_MINSTRET, 2, src); return;
     case CSR_SATP:
       if (!satp_mode_ok(src)) return;
-      if (v) update_vsatp(src);
-      else slot(CSR_SATP) = src & info.mask;
+      if (v)
+        update_vsatp(src);
+      else
+        slot(CSR_SATP) = src & info.mask;
       return;
     case CSR_VSATP: update_vsatp(src); return;
     case CSR_HGATP: {
@@ -261,7 +256,8 @@ static void apply_rule(uint32_t csr, word_t src) {
       if (satp_mode_ok(src)) put(hg, 0xfULL << 60, src);
       return;
     }
-    case CSR_MENVCFG: case CSR_HENVCFG:
+    case CSR_MENVCFG:
+    case CSR_HENVCFG:
       put(slot(csr), ENVCFG_STCE | ENVCFG_PBMTE | ENVCFG_DTE, src);
       envcfg_common(slot(csr), src);
       if (csr == CSR_HENVCFG && !(slot(CSR_HENVCFG) & ENVCFG_DTE))
@@ -293,14 +289,19 @@ static void apply_rule(uint32_t csr, word_t src) {
       word_t mip = get_mip();
       word_t mine = IP_SSIP | IP_STIP | IP_LCOFIP;
       mip = (mip & ~mine) | (keep & mine);
-      if (slot(CSR_MVIEN) & MVIEN_SSIE) put(slot(CSR_MVIP), IP_SSIP, src);
-      else put(mip, IP_SSIP, src);
+      if (slot(CSR_MVIEN) & MVIEN_SSIE)
+        put(slot(CSR_MVIP), IP_SSIP, src);
+      else
+        put(mip, IP_SSIP, src);
       if (!(slot(CSR_MENVCFG) & ENVCFG_STCE)) put(mip, IP_STIP, src);
       slot(CSR_MIP) = mip;
       return;
     }
     case CSR_SIE: {
-      if (v) { virtual_ie_write(src, false); return; }
+      if (v) {
+        virtual_ie_write(src, false);
+        return;
+      }
       word_t mideleg = slot(CSR_MIDELEG);
       put(slot(CSR_MIE), 0x2222ULL & mideleg, src);
       put(slot(CSR_SIE), (0x2202ULL | kHi) & slot(CSR_MVIEN) & ~mideleg, src);
@@ -308,7 +309,10 @@ static void apply_rule(uint32_t csr, word_t src) {
     }
     case CSR_VSIE: virtual_ie_write(src, true); return;
     case CSR_SIP: {
-      if (v) { virtual_ip_write(src, false); return; }
+      if (v) {
+        virtual_ip_write(src, false);
+        return;
+      }
       word_t mideleg = slot(CSR_MIDELEG);
       slot(CSR_MIP) = get_mip();
       put(slot(CSR_MIP), (IP_SSIP | IP_LCOFIP) & mideleg, src);
@@ -316,7 +320,9 @@ static void apply_rule(uint32_t csr, word_t src) {
       return;
     }
     case CSR_VSIP: virtual_ip_write(src, true); return;
-    case CSR_MISELECT: case CSR_SISELECT: case CSR_VSISELECT:
+    case CSR_MISELECT:
+    case CSR_SISELECT:
+    case CSR_VSISELECT:
       if (src <= info.mask) slot(csr) = src;
       return;
     case CSR_MIREG: {
@@ -343,21 +349,21 @@ static void apply_rule(uint32_t csr, word_t src) {
       if (((src >> MNSTATUS_MNPP_SHIFT) & 3) == 2) ns = (ns & ~MNSTATUS_MNPP_MASK) | old_mnpp;
       return;
     }
-    case CSR_PMPCFG0: case CSR_PMPCFG2:
-      prot_cfg_write(CSR_PMPCFG0, csr, src, false);
+    case CSR_PMPCFG0:
+    case CSR_PMPCFG2: prot_cfg_write(CSR_PMPCFG0, csr, src, false); return;
+    case CSR_PMACFG0:
+    case CSR_PMACFG2: prot_cfg_write(CSR_PMACFG0, csr, src, true); return;
+    case CSR_TSELECT:
+      if (src < (word_t)CONFIG_TRIGGER_NUM) slot(csr) = src;
       return;
-    case CSR_PMACFG0: case CSR_PMACFG2:
-      prot_cfg_write(CSR_PMACFG0, csr, src, true);
-      return;
-    case CSR_TSELECT: if (src < (word_t)CONFIG_TRIGGER_NUM) slot(csr) = src; return;
     case CSR_TDATA1: tdata1_write(src); return;
     case CSR_TDATA2: {
       word_t sel = slot(CSR_TSELECT);
-      if (cpu.TM != nullptr && sel < (word_t)CONFIG_TRIGGER_NUM)
-        cpu.TM->triggers[sel].tdata2 = src;
+      if (cpu.TM != nullptr && sel < (word_t)CONFIG_TRIGGER_NUM) cpu.TM->triggers[sel].tdata2 = src;
       return;
     }
-    case CSR_MCONTEXT: case CSR_HCONTEXT: slot(CSR_MCONTEXT) = src & info.mask; return;
+    case CSR_MCONTEXT:
+    case CSR_HCONTEXT: slot(CSR_MCONTEXT) = src & info.mask; return;
 #ifdef CONFIG_RV_MBMC
     case CSR_MBMC: slot(csr) = mbmc_write_value(slot(csr), src); return;
 #endif
@@ -388,26 +394,40 @@ void csr_write(uint32_t csrid, word_t src) {
     fp_update_rm_cache((uint32_t)((slot(CSR_FCSR) >> 5) & 7));
   }
   // 2. vector
-  if (c == CSR_VSTART || c == CSR_VCSR || c == CSR_VXSAT || c == CSR_VXRM)
-    vp_set_dirty();
+  if (c == CSR_VSTART || c == CSR_VCSR || c == CSR_VXSAT || c == CSR_VXRM) vp_set_dirty();
   // 3. translation
-  if (c == CSR_SATP || c == CSR_VSATP || c == CSR_MSTATUS || c == CSR_HGATP ||
-      c == CSR_MNSTATUS)
+  if (c == CSR_SATP || c == CSR_VSATP || c == CSR_MSTATUS || c == CSR_HGATP || c == CSR_MNSTATUS)
     update_mmu_state();
   // 4.
   if (c == CSR_HSTATUS) set_sys_state_flag(SYS_STATE_FLUSH_TCACHE);
   // 5.
   if (c == CSR_SATP) mmu_tlb_flush(0);
-  if (c == CSR_SATP || c == CSR_MSTATUS || c == CSR_SSTATUS || c == CSR_MIE ||
-      c == CSR_SIE || c == CSR_MIP || c == CSR_SIP)
+  if (c == CSR_SATP || c == CSR_MSTATUS || c == CSR_SSTATUS || c == CSR_MIE || c == CSR_SIE ||
+      c == CSR_MIP || c == CSR_SIP)
     set_sys_state_flag(SYS_STATE_UPDATE);
   // 6. top interrupts
   switch (c) {
-    case CSR_MSTATUS: case CSR_SSTATUS: case CSR_MIE: case CSR_SIE:
-    case CSR_MIP: case CSR_SIP: case CSR_MIDELEG: case CSR_HIDELEG:
-    case CSR_VSSTATUS: case CSR_HSTATUS: case CSR_HVICTL: case CSR_MVIP:
-    case CSR_HVIP: case CSR_HIP: case CSR_VSIP: case CSR_MVIEN: case CSR_HVIEN:
-    case CSR_HIE: case CSR_VSIE: case CSR_MIREG: case CSR_SIREG:
+    case CSR_MSTATUS:
+    case CSR_SSTATUS:
+    case CSR_MIE:
+    case CSR_SIE:
+    case CSR_MIP:
+    case CSR_SIP:
+    case CSR_MIDELEG:
+    case CSR_HIDELEG:
+    case CSR_VSSTATUS:
+    case CSR_HSTATUS:
+    case CSR_HVICTL:
+    case CSR_MVIP:
+    case CSR_HVIP:
+    case CSR_HIP:
+    case CSR_VSIP:
+    case CSR_MVIEN:
+    case CSR_HVIEN:
+    case CSR_HIE:
+    case CSR_VSIE:
+    case CSR_MIREG:
+    case CSR_SIREG:
       update_mtopi();
       update_stopi();
       update_vstopi();

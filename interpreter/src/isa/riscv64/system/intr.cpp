@@ -21,25 +21,29 @@ TrapValues trap_values(word_t NO, vaddr_t epc) {
   if (is_interrupt(NO)) return {0, 0, 0};
   switch (NO) {
     case EX_IAF:
-    case EX_LAM: case EX_LAF: case EX_SAM: case EX_SAF:
-    case EX_IPF: case EX_LPF: case EX_SPF:
+    case EX_LAM:
+    case EX_LAF:
+    case EX_SAM:
+    case EX_SAF:
+    case EX_IPF:
+    case EX_LPF:
+    case EX_SPF:
 #ifdef CONFIG_STRICT_REF
     case EX_HWE:  // a guided hardware error keeps its trap value
 #endif
       return {t.tval, 0, 0};
     case EX_II:
-    case EX_VI:
-      return {cpu.instr, 0, 0};
+    case EX_VI: return {cpu.instr, 0, 0};
     case EX_BP:
       if (trigger_action == TRIG_ACTION_NONE) return {epc, 0, 0};
       if (trigger_action != TRIG_ACTION_BKPT_EXCPT)
         panic("Unsupported trigger action %d", trigger_action);
       trigger_action = TRIG_ACTION_NONE;
       return {triggered_tval, 0, 0};
-    case EX_IGPF: case EX_LGPF: case EX_SGPF:
-      return t;
-    default:
-      return {0, 0, 0};
+    case EX_IGPF:
+    case EX_LGPF:
+    case EX_SGPF: return t;
+    default: return {0, 0, 0};
   }
 }
 
@@ -59,8 +63,7 @@ bool intr_deleg_S(word_t NO) {
   word_t code = NO & ~INTR_BIT;
   if (code >= 64) return false;
   word_t deleg = csr_array[intr ? CSR_MIDELEG : CSR_MEDELEG];
-  return ((deleg >> code) & 1) && cpu.mode != MODE_M &&
-         !(cpu.hasNMI && intr);
+  return ((deleg >> code) & 1) && cpu.mode != MODE_M && !(cpu.hasNMI && intr);
 }
 
 bool intr_deleg_VS(word_t NO) {
@@ -74,15 +77,20 @@ bool intr_deleg_VS(word_t NO) {
 int gen_gva(word_t NO, bool is_hls, bool is_mem_access_virtual) {
   if (is_interrupt(NO)) return 0;
   switch (NO) {
-    case EX_IGPF: case EX_LGPF: case EX_SGPF:
-      return 1;
-    case EX_IAM: case EX_IAF: case EX_BP: case EX_IPF:
-      return cpu.v == 1;
-    case EX_LAM: case EX_LAF: case EX_SAM: case EX_SAF: case EX_LPF:
-    case EX_SPF:
-      return is_hls || cpu.v == 1 || is_mem_access_virtual;
-    default:
-      return 0;
+    case EX_IGPF:
+    case EX_LGPF:
+    case EX_SGPF: return 1;
+    case EX_IAM:
+    case EX_IAF:
+    case EX_BP:
+    case EX_IPF: return cpu.v == 1;
+    case EX_LAM:
+    case EX_LAF:
+    case EX_SAM:
+    case EX_SAF:
+    case EX_LPF:
+    case EX_SPF: return is_hls || cpu.v == 1 || is_mem_access_virtual;
+    default: return 0;
   }
 }
 
@@ -124,12 +132,10 @@ word_t raise_intr(word_t NO, vaddr_t epc) {
     csr_array[CSR_VSCAUSE] = intr ? (vcode | INTR_BIT) : vcode;
     csr_array[CSR_VSEPC] = epc;
     csr_set_bit(CSR_VSSTATUS, MSTATUS_SPP_BIT, mode & 1);
-    csr_set_bit(CSR_VSSTATUS, MSTATUS_SPIE_BIT,
-                csr_bit(CSR_VSSTATUS, MSTATUS_SIE_BIT));
+    csr_set_bit(CSR_VSSTATUS, MSTATUS_SPIE_BIT, csr_bit(CSR_VSSTATUS, MSTATUS_SIE_BIT));
     csr_set_bit(CSR_VSSTATUS, MSTATUS_SIE_BIT, 0);
     csr_set_bit(CSR_VSSTATUS, MSTATUS_SDT_BIT,
-                csr_bit(CSR_HENVCFG, ENVCFG_DTE_BIT) &
-                    csr_bit(CSR_MENVCFG, ENVCFG_DTE_BIT));
+                csr_bit(CSR_HENVCFG, ENVCFG_DTE_BIT) & csr_bit(CSR_MENVCFG, ENVCFG_DTE_BIT));
     csr_array[CSR_VSTVAL] = t.tval;
     cpu.v = 1;
     cpu.mode = MODE_S;
@@ -142,12 +148,10 @@ word_t raise_intr(word_t NO, vaddr_t epc) {
     TrapValues t = trap_values(NO, epc);
     csr_array[CSR_SCAUSE] = NO;
     csr_array[CSR_SEPC] = epc;
-    csr_set_bit(CSR_MSTATUS, MSTATUS_SPIE_BIT,
-                csr_bit(CSR_MSTATUS, MSTATUS_SIE_BIT));
+    csr_set_bit(CSR_MSTATUS, MSTATUS_SPIE_BIT, csr_bit(CSR_MSTATUS, MSTATUS_SIE_BIT));
     csr_set_bit(CSR_MSTATUS, MSTATUS_SIE_BIT, 0);
     csr_set_bit(CSR_MSTATUS, MSTATUS_SPP_BIT, mode & 1);
-    csr_set_bit(CSR_MSTATUS, MSTATUS_SDT_BIT,
-                csr_bit(CSR_MENVCFG, ENVCFG_DTE_BIT));
+    csr_set_bit(CSR_MSTATUS, MSTATUS_SDT_BIT, csr_bit(CSR_MENVCFG, ENVCFG_DTE_BIT));
     csr_array[CSR_STVAL] = t.tval;
     csr_array[CSR_HTVAL] = t.tval2;
     csr_array[CSR_HTINST] = t.tinst;
@@ -164,16 +168,14 @@ word_t raise_intr(word_t NO, vaddr_t epc) {
     handler = vector_target(csr_array[CSR_MTVEC], NO, code);
   } else {
     word_t ms = csr_array[CSR_MSTATUS];
-    bool mem_virt = ((ms >> MSTATUS_MPRV_BIT) & 1) &&
-                    ((ms >> MSTATUS_MPV_BIT) & 1) &&
+    bool mem_virt = ((ms >> MSTATUS_MPRV_BIT) & 1) && ((ms >> MSTATUS_MPV_BIT) & 1) &&
                     ((ms >> MSTATUS_MPP_SHIFT) & 3) != MODE_M;
     int gva = gen_gva(NO, is_hls, mem_virt);
     TrapValues t = trap_values(NO, epc);
     csr_array[CSR_MCAUSE] = NO;
     csr_array[CSR_MEPC] = epc;
     csr_set_field(CSR_MSTATUS, MSTATUS_MPP_SHIFT, 3, mode);
-    csr_set_bit(CSR_MSTATUS, MSTATUS_MPIE_BIT,
-                csr_bit(CSR_MSTATUS, MSTATUS_MIE_BIT));
+    csr_set_bit(CSR_MSTATUS, MSTATUS_MPIE_BIT, csr_bit(CSR_MSTATUS, MSTATUS_MIE_BIT));
     csr_set_bit(CSR_MSTATUS, MSTATUS_MIE_BIT, 0);
     csr_set_bit(CSR_MSTATUS, MSTATUS_GVA_BIT, gva);
     csr_set_bit(CSR_MSTATUS, MSTATUS_MPV_BIT, cpu.v);
@@ -211,11 +213,10 @@ word_t isa_query_intr() {
     bool allowed;
     if (to_vs)
       allowed = v && (cpu.mode == MODE_U ||
-                      (cpu.mode == MODE_S &&
-                       csr_bit(CSR_VSSTATUS, MSTATUS_SIE_BIT)));
+                      (cpu.mode == MODE_S && csr_bit(CSR_VSSTATUS, MSTATUS_SIE_BIT)));
     else if (to_s)
-      allowed = v || cpu.mode == MODE_U ||
-                (cpu.mode == MODE_S && csr_bit(CSR_MSTATUS, MSTATUS_SIE_BIT));
+      allowed =
+          v || cpu.mode == MODE_U || (cpu.mode == MODE_S && csr_bit(CSR_MSTATUS, MSTATUS_SIE_BIT));
     else
       allowed = cpu.mode < MODE_M || csr_bit(CSR_MSTATUS, MSTATUS_MIE_BIT);
     if (allowed) return (word_t)code | INTR_BIT;
@@ -223,8 +224,8 @@ word_t isa_query_intr() {
   return INTR_EMPTY;
 }
 
-word_t isa_hostcall(uint32_t id, rtlreg_t *dest, const rtlreg_t *src1,
-                    const rtlreg_t *, word_t imm) {
+word_t isa_hostcall(uint32_t id, rtlreg_t *dest, const rtlreg_t *src1, const rtlreg_t *,
+                    word_t imm) {
   if (id == HOSTCALL_TRAP) {
     word_t target = raise_intr(imm, *src1);
     if (dest) *dest = target;
@@ -234,8 +235,9 @@ word_t isa_hostcall(uint32_t id, rtlreg_t *dest, const rtlreg_t *src1,
 }
 
 void disable_time_intr() {
-  log_write("[%s] Disabled machine/supervisor/virtualized-supervisor time "
-            "interruption\n\n",
-            __func__);
+  log_write(
+      "[%s] Disabled machine/supervisor/virtualized-supervisor time "
+      "interruption\n\n",
+      __func__);
   csr_array[CSR_MIE] &= ~((1ULL << 5) | (1ULL << 6) | (1ULL << 7));
 }

@@ -31,9 +31,7 @@ word_t mstatus_bit(int bit) { return csr_bit(CSR_MSTATUS, bit); }
 word_t mstatus_mpp() { return (csr_array[CSR_MSTATUS] >> MSTATUS_MPP_SHIFT) & 3; }
 
 bool is_fetch(int type) { return type == MEM_TYPE_IFETCH; }
-bool is_write(int type) {
-  return type == MEM_TYPE_WRITE || type == MEM_TYPE_WRITE_READ;
-}
+bool is_write(int type) { return type == MEM_TYPE_WRITE || type == MEM_TYPE_WRITE_READ; }
 
 // Sign extension of vaddr from bit `top` (inclusive) up.
 word_t sext_from(word_t v, int top) {
@@ -82,8 +80,8 @@ int guest_fault_cause(int type) {
 // RAM and an address outside it fails the access that needed the entry with
 // its access fault; without it, entries are read from guest memory through
 // the physical path.
-word_t read_pt_entry(paddr_t pa, vaddr_t vaddr, [[maybe_unused]] int type,
-                     int trap_type, [[maybe_unused]] bool first_stage) {
+word_t read_pt_entry(paddr_t pa, vaddr_t vaddr, [[maybe_unused]] int type, int trap_type,
+                     [[maybe_unused]] bool first_stage) {
 #ifdef CONFIG_MULTICORE_DIFF
   if (!range_in_pmem(pa, 8)) raise_read_access_fault(trap_type, vaddr);
   return golden_pmem_read(pa, 8);
@@ -93,21 +91,16 @@ word_t read_pt_entry(paddr_t pa, vaddr_t vaddr, [[maybe_unused]] int type,
 }
 
 // PBMT value legal with the given enable bit.
-bool pbmt_legal(int pbmt, bool enabled) {
-  return enabled ? pbmt != 3 : pbmt == 0;
-}
+bool pbmt_legal(int pbmt, bool enabled) { return enabled ? pbmt != 3 : pbmt == 0; }
 
 // Leaf permission check of the single stage and of the VS stage.
-void check_permission(Pte pte, bool ok, vaddr_t vaddr, int type, bool virt,
-                      int mode) {
+void check_permission(Pte pte, bool ok, vaddr_t vaddr, int type, bool virt, int mode) {
   if (!(mode == MODE_U || mode == MODE_S))
-    vorel_assert_fail("mode == MODE_U || mode == MODE_S", __FILE__, __LINE__,
-                      __func__);
+    vorel_assert_fail("mode == MODE_U || mode == MODE_S", __FILE__, __LINE__, __func__);
   int status = virt ? CSR_VSSTATUS : CSR_MSTATUS;
   bool sum = csr_bit(status, MSTATUS_SUM_BIT);
   // An HS-level MXR also makes executable VS-stage pages readable.
-  bool mxr = csr_bit(status, MSTATUS_MXR_BIT) ||
-             (virt && csr_bit(CSR_MSTATUS, MSTATUS_MXR_BIT));
+  bool mxr = csr_bit(status, MSTATUS_MXR_BIT) || (virt && csr_bit(CSR_MSTATUS, MSTATUS_MXR_BIT));
   bool good = ok && pte.v() && (!pte.n() || (pte.ppn() & 0xf) == 8);
   if (mode == MODE_U)
     good = good && pte.u();
@@ -157,8 +150,8 @@ void warn_tval(const char *name, vaddr_t vorel, word_t core) {
   // An instruction crossing into a faulting page reports the page start.
   if (vorel == core) return;
   if ((vorel & 0xfff) == 0xffe && (core & 0xfff) == 0) return;
-  printf("[WARNING] vorel %s %lx does not match core %s %lx\n", name,
-         (unsigned long)vorel, name, (unsigned long)core);
+  printf("[WARNING] vorel %s %lx does not match core %s %lx\n", name, (unsigned long)vorel, name,
+         (unsigned long)core);
 }
 
 }  // namespace
@@ -173,25 +166,22 @@ void reset_guided_fault_limiter() {
 bool update_mmu_state() {
   int vm = atp_mode(CSR_VSATP), gm = atp_mode(CSR_HGATP);
   if (!(vm == 0 || vm == 8 || vm == 9))
-    vorel_assert_fail("vsatp->mode == 0 || vsatp->mode == 8 || vsatp->mode == 9",
-                      __FILE__, __LINE__, __func__);
+    vorel_assert_fail("vsatp->mode == 0 || vsatp->mode == 8 || vsatp->mode == 9", __FILE__,
+                      __LINE__, __func__);
   if (!(gm == 0 || gm == 8 || gm == 9))
-    vorel_assert_fail("hgatp->mode == 0 || hgatp->mode == 8 || hgatp->mode == 9",
-                      __FILE__, __LINE__, __func__);
+    vorel_assert_fail("hgatp->mode == 0 || hgatp->mode == 8 || hgatp->mode == 9", __FILE__,
+                      __LINE__, __func__);
   bool guest_on = atp_on(CSR_VSATP) || atp_on(CSR_HGATP);
   bool host_on = atp_on(CSR_SATP);
 
-  ifetch_mmu_state = cpu.mode < MODE_M && (cpu.v ? guest_on : host_on)
-                         ? MMU_TRANSLATE : MMU_DIRECT;
+  ifetch_mmu_state = cpu.mode < MODE_M && (cpu.v ? guest_on : host_on) ? MMU_TRANSLATE : MMU_DIRECT;
 
   bool mprv = mstatus_bit(MSTATUS_MPRV_BIT);
   bool nmie = csr_bit(CSR_MNSTATUS, MNSTATUS_NMIE_BIT);
   word_t eff = (mprv && nmie) ? mstatus_mpp() : cpu.mode;
-  bool virt = mprv ? (mstatus_bit(MSTATUS_MPV_BIT) && eff != MODE_M)
-                   : cpu.v == 1;
+  bool virt = mprv ? (mstatus_bit(MSTATUS_MPV_BIT) && eff != MODE_M) : cpu.v == 1;
   int old = data_mmu_state;
-  data_mmu_state = eff < MODE_M && (virt ? guest_on : host_on)
-                       ? MMU_TRANSLATE : MMU_DIRECT;
+  data_mmu_state = eff < MODE_M && (virt ? guest_on : host_on) ? MMU_TRANSLATE : MMU_DIRECT;
   hyperinst_mmu_state = guest_on ? MMU_TRANSLATE : MMU_DIRECT;
   return old != data_mmu_state;
 }
@@ -201,41 +191,33 @@ int get_hyperinst_mmu_state() { return hyperinst_mmu_state; }
 int get_ifetch_mmu_state() { return ifetch_mmu_state; }
 
 bool has_two_stage_translation() {
-  return hld_st ||
-         (mstatus_bit(MSTATUS_MPRV_BIT) && mstatus_bit(MSTATUS_MPV_BIT)) ||
-         cpu.v == 1;
+  return hld_st || (mstatus_bit(MSTATUS_MPRV_BIT) && mstatus_bit(MSTATUS_MPV_BIT)) || cpu.v == 1;
 }
 
 /* ---- pointer masking --------------------------------------------------- */
 
 vaddr_t get_effective_address(vaddr_t vaddr, int type) {
   if (is_fetch(type) || (hld_st && hlvx)) return vaddr;
-  auto pmm_of = [](int csr, int shift) {
-    return (int)((csr_array[csr] >> shift) & 3);
-  };
+  auto pmm_of = [](int csr, int shift) { return (int)((csr_array[csr] >> shift) & 3); };
   int pmm;
   bool sext;
   if (!hld_st) {
 #ifdef CONFIG_STRICT_REF
     // MPRV counts only below M mode and while NMIE is set; M mode always
     // masks with its own setting.
-    bool mprv = mstatus_bit(MSTATUS_MPRV_BIT) &&
-                csr_bit(CSR_MNSTATUS, MNSTATUS_NMIE_BIT) && cpu.mode != MODE_M;
+    bool mprv = mstatus_bit(MSTATUS_MPRV_BIT) && csr_bit(CSR_MNSTATUS, MNSTATUS_NMIE_BIT) &&
+                cpu.mode != MODE_M;
 #else
     bool mprv = mstatus_bit(MSTATUS_MPRV_BIT);
 #endif
     word_t eff = mprv ? mstatus_mpp() : cpu.mode;
-    bool virt = mprv ? (mstatus_bit(MSTATUS_MPV_BIT) && eff != MODE_M)
-                     : cpu.v == 1;
+    bool virt = mprv ? (mstatus_bit(MSTATUS_MPV_BIT) && eff != MODE_M) : cpu.v == 1;
     switch (eff) {
       case MODE_M: pmm = pmm_of(CSR_MSECCFG, ENVCFG_PMM_SHIFT); break;
-      case MODE_S:
-        pmm = pmm_of(virt ? CSR_HENVCFG : CSR_MENVCFG, ENVCFG_PMM_SHIFT);
-        break;
+      case MODE_S: pmm = pmm_of(virt ? CSR_HENVCFG : CSR_MENVCFG, ENVCFG_PMM_SHIFT); break;
       case MODE_U: pmm = pmm_of(CSR_SENVCFG, ENVCFG_PMM_SHIFT); break;
       default:
-        vorel_assert_fail("effective privilege mode is U, S or M", __FILE__,
-                          __LINE__, __func__);
+        vorel_assert_fail("effective privilege mode is U, S or M", __FILE__, __LINE__, __func__);
     }
     sext = eff != MODE_M && atp_mode(virt ? CSR_VSATP : CSR_SATP) != 0;
   } else {
@@ -249,8 +231,7 @@ vaddr_t get_effective_address(vaddr_t vaddr, int type) {
   }
   int pmlen = pmm == 2 ? 7 : pmm == 3 ? 16 : 0;
   if (pmlen == 0) return vaddr;
-  return sext ? (word_t)((sword_t)(vaddr << pmlen) >> pmlen)
-              : (vaddr << pmlen) >> pmlen;
+  return sext ? (word_t)((sword_t)(vaddr << pmlen) >> pmlen) : (vaddr << pmlen) >> pmlen;
 }
 
 /* ---- upper-address check ----------------------------------------------- */
@@ -273,8 +254,7 @@ int isa_mmu_check(vaddr_t vaddr, int, int type) {
 
   // MPRV changes the effective mode of ordinary data accesses only: the
   // hypervisor loads and stores keep the hart's mode.
-  word_t eff = (!fetch && !hld_st && mstatus_bit(MSTATUS_MPRV_BIT))
-                   ? mstatus_mpp() : cpu.mode;
+  word_t eff = (!fetch && !hld_st && mstatus_bit(MSTATUS_MPRV_BIT)) ? mstatus_mpp() : cpu.mode;
   if (eff == MODE_M || width == 0) {
     if (!hld_st) return fetch ? ifetch_mmu_state : data_mmu_state;
     if (!(atp_on(CSR_VSATP) || atp_on(CSR_HGATP))) return hyperinst_mmu_state;
@@ -300,8 +280,7 @@ int isa_mmu_check(vaddr_t vaddr, int, int type) {
 
 /* ---- G stage ------------------------------------------------------------ */
 
-void raise_guest_excep(paddr_t gpaddr, vaddr_t vaddr, int type,
-                       bool is_support_vs) {
+void raise_guest_excep(paddr_t gpaddr, vaddr_t vaddr, int type, bool is_support_vs) {
   word_t num = cpu.execution_guide.exception_num;
   if (cpu.guided_exec && cpu.execution_guide.force_raise_exception &&
       (num == EX_IPF || num == EX_LPF || num == EX_SPF))
@@ -314,8 +293,8 @@ void raise_guest_excep(paddr_t gpaddr, vaddr_t vaddr, int type,
   longjmp_exception(cause);
 }
 
-paddr_t gpa_stage(paddr_t gpaddr, vaddr_t vaddr, int type, int trap_type,
-                  bool ishlvx, bool is_support_vs) {
+paddr_t gpa_stage(paddr_t gpaddr, vaddr_t vaddr, int type, int trap_type, bool ishlvx,
+                  bool is_support_vs) {
 #ifdef CONFIG_RV_MBMC
   pt_level = 0;
 #endif
@@ -341,17 +320,15 @@ paddr_t gpa_stage(paddr_t gpaddr, vaddr_t vaddr, int type, int trap_type,
       fprintf(stderr,
               "[VOREL] ptw g stage: level %d, vaddr 0x%lx, gpaddr 0x%lx, "
               "pg_base 0x%lx, p_pte 0x%lx, pte.val 0x%lx\n",
-              i, (unsigned long)vaddr, (unsigned long)gpaddr,
-              (unsigned long)table, (unsigned long)p_pte,
-              (unsigned long)pte.val);
+              i, (unsigned long)vaddr, (unsigned long)gpaddr, (unsigned long)table,
+              (unsigned long)p_pte, (unsigned long)pte.val);
     if (pte.v() && !pte.leaf() && !pte.w()) {
-      if (pte.n() || pte.pbmt() || pte.d() || pte.a() || pte.u() || i == 0)
-        fault();
+      if (pte.n() || pte.pbmt() || pte.d() || pte.a() || pte.u() || i == 0) fault();
       table = pte.ppn() << 12;
       continue;
     }
-    if (!pte.v() || (pte.w() && !pte.r()) || pte.reserved() ||
-        !pbmt_legal(pte.pbmt(), pbmte) || !pte.u())
+    if (!pte.v() || (pte.w() && !pte.r()) || pte.reserved() || !pbmt_legal(pte.pbmt(), pbmte) ||
+        !pte.u())
       fault();
     bool ok;
     if (is_fetch(type) || ishlvx)
@@ -398,8 +375,8 @@ paddr_t isa_mmu_translate(vaddr_t vaddr, int, int type) {
     priv = (int)cpu.mode;
     virt = cpu.v == 1;
   }
-  bool pbmte = csr_bit(CSR_MENVCFG, ENVCFG_PBMTE_BIT) &&
-               (!virt || csr_bit(CSR_HENVCFG, ENVCFG_PBMTE_BIT));
+  bool pbmte =
+      csr_bit(CSR_MENVCFG, ENVCFG_PBMTE_BIT) && (!virt || csr_bit(CSR_HENVCFG, ENVCFG_PBMTE_BIT));
 
   paddr_t base = 0;
   if (virt && atp_mode(CSR_VSATP) == 0) {
@@ -409,8 +386,7 @@ paddr_t isa_mmu_translate(vaddr_t vaddr, int, int type) {
     int m = atp_mode(atp);
     int levels = m == 9 ? 4 : m == 8 ? 3 : 0;
     if (levels == 0) panic("Invalid satp mode %d", m);
-    if (sext_from(vaddr, levels == 4 ? 47 : 38) != vaddr)
-      raise_page_fault(vaddr, type);
+    if (sext_from(vaddr, levels == 4 ? 47 : 38) != vaddr) raise_page_fault(vaddr, type);
     paddr_t table = atp_ppn(atp) << 12;
     for (int i = levels - 1;; i--) {
       if (i < 0) raise_page_fault(vaddr, type);
@@ -422,10 +398,9 @@ paddr_t isa_mmu_translate(vaddr_t vaddr, int, int type) {
         fprintf(stderr,
                 "[VOREL] ptw: level %d, vaddr 0x%lx, pg_base 0x%lx, p_pte "
                 "0x%lx, pte.val 0x%lx\n",
-                i, (unsigned long)vaddr, (unsigned long)table,
-                (unsigned long)p_pte, (unsigned long)pte.val);
-      if (!pte.v() || (pte.w() && !pte.r()) || pte.reserved() ||
-          !pbmt_legal(pte.pbmt(), pbmte))
+                i, (unsigned long)vaddr, (unsigned long)table, (unsigned long)p_pte,
+                (unsigned long)pte.val);
+      if (!pte.v() || (pte.w() && !pte.r()) || pte.reserved() || !pbmt_legal(pte.pbmt(), pbmte))
         raise_page_fault(vaddr, type);
       if (!pte.leaf()) {
         if (pte.n() || pte.pbmt() || pte.d() || pte.a() || pte.u() || i == 0)
@@ -447,12 +422,10 @@ paddr_t isa_mmu_translate(vaddr_t vaddr, int, int type) {
       } else {
         word_t align = (1ULL << (9 * i)) - 1;
         if ((pte.ppn() & align) || pte.n()) raise_page_fault(vaddr, type);
-        base = (pte.ppn() << 12) |
-               (vaddr & ((1ULL << (12 + 9 * i)) - 1) & ~0xfffULL);
+        base = (pte.ppn() << 12) | (vaddr & ((1ULL << (12 + 9 * i)) - 1) & ~0xfffULL);
       }
       if (virt) {
-        base = gpa_stage(base | (vaddr & 0xfff), vaddr, type, type, hlvx,
-                         false) & ~0xfffULL;
+        base = gpa_stage(base | (vaddr & 0xfff), vaddr, type, type, hlvx, false) & ~0xfffULL;
         // A non-zero VS-stage memory type overrides the G stage's.
         if (pte.pbmt()) cpu.pbmt = pte.pbmt();
       } else {
@@ -476,11 +449,14 @@ int force_raise_pf(vaddr_t vaddr, int type) {
     const char *name;
     word_t expected;
     if (intr_deleg_VS(EX_IPF)) {
-      name = "vstval"; expected = g.vstval;
+      name = "vstval";
+      expected = g.vstval;
     } else if (intr_deleg_S(EX_IPF)) {
-      name = "stval"; expected = g.stval;
+      name = "stval";
+      expected = g.stval;
     } else {
-      name = "mtval"; expected = g.mtval;
+      name = "mtval";
+      expected = g.mtval;
     }
     warn_tval(name, vaddr, expected);
     cpu.trapInfo.tval = expected;
@@ -489,9 +465,7 @@ int force_raise_pf(vaddr_t vaddr, int type) {
   }
   word_t cause = is_write(type) ? EX_SPF : EX_LPF;
   if (!guided_wants(cause)) return 0;
-  word_t expected = intr_deleg_VS(cause)  ? g.vstval
-                    : intr_deleg_S(cause) ? g.stval
-                                          : g.mtval;
+  word_t expected = intr_deleg_VS(cause) ? g.vstval : intr_deleg_S(cause) ? g.stval : g.mtval;
   if (vaddr != expected) return 0;
   if (!pf_limiter.allow(vaddr, type)) return 0;
   printf("[VOREL]: force raise %s\n", cause == EX_SPF ? "SPF" : "LPF");

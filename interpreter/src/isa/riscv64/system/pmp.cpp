@@ -9,13 +9,16 @@ namespace {
 
 enum { A_OFF = 0, A_TOR = 1, A_NA4 = 2, A_NAPOT = 3 };
 enum : uint8_t {
-  CFG_R = 1 << 0, CFG_W = 1 << 1, CFG_X = 1 << 2,
-  CFG_T = 1 << 5, CFG_C = 1 << 6, CFG_L = 1 << 7,
+  CFG_R = 1 << 0,
+  CFG_W = 1 << 1,
+  CFG_X = 1 << 2,
+  CFG_T = 1 << 5,
+  CFG_C = 1 << 6,
+  CFG_L = 1 << 7,
 };
 constexpr int kEntries = 16;
 constexpr word_t kGrain = 1ULL << CONFIG_PMP_GRANULARITY;
-static_assert(CONFIG_PMA_GRANULARITY == CONFIG_PMP_GRANULARITY,
-              "PMP and PMA share the granule");
+static_assert(CONFIG_PMA_GRANULARITY == CONFIG_PMP_GRANULARITY, "PMP and PMA share the granule");
 
 // Byte range [lo, hi) of one entry, with hi = 2^64 written as 0 and
 // `all` set.
@@ -117,8 +120,9 @@ bool isa_pmp_check_permission(paddr_t addr, int len, int type, int out_mode) {
                    : (int)cpu.mode;
   }
   bool full;
-  int i = match_entry(addr, len, [](int g) { return csr_array[CSR_PMPCFG0 + 2 * g]; },
-                      [](int j) { return pmpaddr_from_index(j); }, &full);
+  int i = match_entry(
+      addr, len, [](int g) { return csr_array[CSR_PMPCFG0 + 2 * g]; },
+      [](int j) { return pmpaddr_from_index(j); }, &full);
   if (i < 0) return out_mode == MODE_M;
   if (!full) return false;
   uint8_t c = pmpcfg_from_index(i);
@@ -130,8 +134,9 @@ bool isa_pmp_check_permission(paddr_t addr, int len, int type, int out_mode) {
 
 bool isa_pma_check_permission(paddr_t addr, int len, int type) {
   bool full;
-  int i = match_entry(addr, len, [](int g) { return csr_array[CSR_PMACFG0 + 2 * g]; },
-                      [](int j) { return pmaaddr_from_index(j); }, &full);
+  int i = match_entry(
+      addr, len, [](int g) { return csr_array[CSR_PMACFG0 + 2 * g]; },
+      [](int j) { return pmaaddr_from_index(j); }, &full);
   if (i < 0) return true;
   if (!full) return false;
   uint8_t c = pmacfg_from_index(i);
@@ -185,17 +190,14 @@ void init_pma() {
     if (p.a == A_NAPOT) {
       const word_t baseAddr = p.base, range = p.range;
       const word_t platformGrainBytes = kGrain;
-      Assert(baseAddr % platformGrainBytes == 0, "base=%lx",
-             (unsigned long)baseAddr);
-      Assert(range % platformGrainBytes == 0, "range=%lx",
-             (unsigned long)range);
+      Assert(baseAddr % platformGrainBytes == 0, "base=%lx", (unsigned long)baseAddr);
+      Assert(range % platformGrainBytes == 0, "range=%lx", (unsigned long)range);
       addr_reg = (baseAddr + range / 2 - 1) >> 2;
     } else {
       addr_reg = p.base >> 2;
     }
     // The lock bit is never set in the default map.
-    uint8_t cfg = (uint8_t)((p.c ? CFG_C : 0) | (p.t ? CFG_T : 0) |
-                            (p.a << 3) | (p.x ? CFG_X : 0) |
+    uint8_t cfg = (uint8_t)((p.c ? CFG_C : 0) | (p.t ? CFG_T : 0) | (p.a << 3) | (p.x ? CFG_X : 0) |
                             (p.w ? CFG_W : 0) | (p.r ? CFG_R : 0));
     int reg = CSR_PMACFG0 + (i / 8) * 2;
     csr_array[reg] |= (word_t)cfg << (8 * (i % 8));

@@ -28,8 +28,7 @@ Target target_of(word_t priv, bool virt) {
 // Where an SRET executed in HS or M mode goes.
 Target sretTo() {
   if (!(cpu.mode == MODE_S || cpu.mode == MODE_M))
-    vorel_assert_fail("execIn(CPU_MODE_S) || execIn(CPU_MODE_M)", __FILE__,
-                      __LINE__, __func__);
+    vorel_assert_fail("execIn(CPU_MODE_S) || execIn(CPU_MODE_M)", __FILE__, __LINE__, __func__);
   return target_of(ms_bit(MSTATUS_SPP_BIT), hs_bit(HSTATUS_SPV_BIT));
 }
 
@@ -56,12 +55,9 @@ void hyper_access_check() {
 
 word_t riscv64_priv_sret() {
   if (cpu.v == 1) {
-    if (cpu.mode == MODE_U ||
-        (cpu.mode == MODE_S && hs_bit(HSTATUS_VTSR_BIT)))
-      virtual_instr();
+    if (cpu.mode == MODE_U || (cpu.mode == MODE_S && hs_bit(HSTATUS_VTSR_BIT))) virtual_instr();
     cpu.mode = csr_bit(CSR_VSSTATUS, MSTATUS_SPP_BIT);
-    csr_set_bit(CSR_VSSTATUS, MSTATUS_SIE_BIT,
-                csr_bit(CSR_VSSTATUS, MSTATUS_SPIE_BIT));
+    csr_set_bit(CSR_VSSTATUS, MSTATUS_SIE_BIT, csr_bit(CSR_VSSTATUS, MSTATUS_SPIE_BIT));
     csr_set_bit(CSR_VSSTATUS, MSTATUS_SPIE_BIT, 1);
     csr_set_bit(CSR_VSSTATUS, MSTATUS_SPP_BIT, 0);
     csr_set_bit(CSR_VSSTATUS, MSTATUS_SDT_BIT, 0);
@@ -75,8 +71,7 @@ word_t riscv64_priv_sret() {
     csr_set_bit(CSR_MSTATUS, MSTATUS_SDT_BIT, 0);
     if (t == TO_VU) csr_set_bit(CSR_VSSTATUS, MSTATUS_SDT_BIT, 0);
   } else {
-    if (t == TO_VU || t == TO_VS || t == TO_U)
-      csr_set_bit(CSR_MSTATUS, MSTATUS_SDT_BIT, 0);
+    if (t == TO_VU || t == TO_VS || t == TO_U) csr_set_bit(CSR_MSTATUS, MSTATUS_SDT_BIT, 0);
     if (t == TO_VU) csr_set_bit(CSR_VSSTATUS, MSTATUS_SDT_BIT, 0);
     csr_set_bit(CSR_MSTATUS, MSTATUS_MDT_BIT, 0);
   }
@@ -98,8 +93,7 @@ word_t riscv64_priv_mret() {
   Target t = target_of(mpp, mpv);
   csr_set_bit(CSR_MSTATUS, MSTATUS_MIE_BIT, ms_bit(MSTATUS_MPIE_BIT));
   csr_set_bit(CSR_MSTATUS, MSTATUS_MPIE_BIT, 1);
-  if (t == TO_VS || t == TO_U || t == TO_VU)
-    csr_set_bit(CSR_MSTATUS, MSTATUS_SDT_BIT, 0);
+  if (t == TO_VS || t == TO_U || t == TO_VU) csr_set_bit(CSR_MSTATUS, MSTATUS_SDT_BIT, 0);
   if (t == TO_VU) csr_set_bit(CSR_VSSTATUS, MSTATUS_SDT_BIT, 0);
   csr_set_bit(CSR_MSTATUS, MSTATUS_MDT_BIT, 0);
   if (mpp == MODE_M) {
@@ -129,8 +123,7 @@ word_t riscv64_priv_mnret() {
     cpu.v = mnpv;
     csr_set_bit(CSR_MNSTATUS, MNSTATUS_MNPV_BIT, 0);
     csr_set_bit(CSR_MSTATUS, MSTATUS_MDT_BIT, 0);
-    if (t == TO_U || t == TO_VU || t == TO_VS)
-      csr_set_bit(CSR_MSTATUS, MSTATUS_SDT_BIT, 0);
+    if (t == TO_U || t == TO_VU || t == TO_VS) csr_set_bit(CSR_MSTATUS, MSTATUS_SDT_BIT, 0);
     if (t == TO_VU) csr_set_bit(CSR_VSSTATUS, MSTATUS_SDT_BIT, 0);
   }
   cpu.mode = mnpp;
@@ -142,8 +135,7 @@ word_t riscv64_priv_mnret() {
 
 void riscv64_priv_wfi() {
   bool tw = ms_bit(MSTATUS_TW_BIT);
-  if (cpu.v == 1 && (cpu.mode == MODE_U ||
-                     (cpu.mode == MODE_S && hs_bit(HSTATUS_VTW_BIT)))) {
+  if (cpu.v == 1 && (cpu.mode == MODE_U || (cpu.mode == MODE_S && hs_bit(HSTATUS_VTW_BIT)))) {
     if (tw) illegal();
     virtual_instr();
   }
@@ -161,11 +153,8 @@ void riscv64_priv_wrs_nto() {
 
 void riscv64_priv_sfence_vma(vaddr_t vaddr, word_t) {
   if (cpu.v == 1) {
-    if (cpu.mode == MODE_U ||
-        (cpu.mode == MODE_S && hs_bit(HSTATUS_VTVM_BIT)))
-      virtual_instr();
-  } else if (cpu.mode == MODE_U ||
-             (cpu.mode == MODE_S && ms_bit(MSTATUS_TVM_BIT))) {
+    if (cpu.mode == MODE_U || (cpu.mode == MODE_S && hs_bit(HSTATUS_VTVM_BIT))) virtual_instr();
+  } else if (cpu.mode == MODE_U || (cpu.mode == MODE_S && ms_bit(MSTATUS_TVM_BIT))) {
     illegal();
   }
   mmu_tlb_flush(vaddr);
@@ -203,12 +192,10 @@ bool rvh_hlvx_check(Decode *s, int type) {
   return is_hlvx;
 }
 
-void riscv64_priv_hload(Decode *s, rtlreg_t *dest, vaddr_t addr, int len,
-                        bool is_signed, bool) {
+void riscv64_priv_hload(Decode *s, rtlreg_t *dest, vaddr_t addr, int len, bool is_signed, bool) {
   hyper_access_check();
   if (!is_signed && !(len == 1 || len == 2 || len == 4))
-    vorel_assert_fail("len == 1 || len == 2 || len == 4", __FILE__, __LINE__,
-                      __func__);
+    vorel_assert_fail("len == 1 || len == 2 || len == 4", __FILE__, __LINE__, __func__);
   hld_st = true;
   word_t data = vaddr_read(s, addr, len, get_hyperinst_mmu_state());
   hld_st = false;
@@ -222,12 +209,10 @@ void riscv64_priv_hload(Decode *s, rtlreg_t *dest, vaddr_t addr, int len,
   *dest = data;
 }
 
-void riscv64_priv_hstore(Decode *s, const rtlreg_t *src, vaddr_t addr,
-                         int len) {
+void riscv64_priv_hstore(Decode *s, const rtlreg_t *src, vaddr_t addr, int len) {
   hyper_access_check();
   if (!(len == 1 || len == 2 || len == 4 || len == 8))
-    vorel_assert_fail("len == 1 || len == 2 || len == 4 || len == 8",
-                      __FILE__, __LINE__, __func__);
+    vorel_assert_fail("len == 1 || len == 2 || len == 4 || len == 8", __FILE__, __LINE__, __func__);
   word_t data = *src;
   hld_st = true;
   vaddr_write(s, addr, len, data, get_hyperinst_mmu_state());

@@ -60,8 +60,8 @@ void mcontrol6_checked_write(Trigger *trig, word_t wdata, TriggerModule *TM) {
   n.execute = w.execute;
   n.store = w.store;
   n.load = w.load;
-  n.action = (w.action == TRIG_ACTION_BKPT_EXCPT || w.action == TRIG_ACTION_DEBUG_MODE)
-                 ? w.action : 0;
+  n.action =
+      (w.action == TRIG_ACTION_BKPT_EXCPT || w.action == TRIG_ACTION_DEBUG_MODE) ? w.action : 0;
   n.match = (w.match == 0 || w.match == 2 || w.match == 3) ? w.match : 0;
   n.chain = w.chain;
   word_t old = trig->tdata1;
@@ -89,8 +89,7 @@ void icount_checked_write(Trigger *trig, word_t wdata) {
   trig->tdata1 = n.val;
 }
 
-static void interrupt_trigger_write(Trigger *trig, word_t wdata, int type,
-                                    bool with_nmi) {
+static void interrupt_trigger_write(Trigger *trig, word_t wdata, int type, bool with_nmi) {
   if (!((csr_array[CSR_TINFO] >> type) & 1)) return;
   trig_itrigger_t w{}, n{};
   w.val = wdata;
@@ -162,8 +161,8 @@ bool mcontrol6_match(const Trigger *trig, int op, vaddr_t addr, word_t data) {
   trig_mcontrol6_t t{};
   t.val = trig->tdata1;
   if (op & TRIG_OP_TIMING) return false;
-  bool enabled = (op == TRIG_OP_EXECUTE && t.execute) ||
-                 (op == TRIG_OP_LOAD && t.load) || (op == TRIG_OP_STORE && t.store);
+  bool enabled = (op == TRIG_OP_EXECUTE && t.execute) || (op == TRIG_OP_LOAD && t.load) ||
+                 (op == TRIG_OP_STORE && t.store);
   if (!enabled) return false;
   if (!privilege_match(t.m, t.s, t.u, t.vs, t.vu)) return false;
   return mcontrol6_value_match(trig, t.select ? data : addr);
@@ -187,8 +186,7 @@ static inline bool mcontrol6_armed_for(const TriggerModule *TM, int op) {
   return false;
 }
 
-static int check_armed_triggers_mcontrol6(TriggerModule *TM, int op,
-                                          vaddr_t addr, word_t data);
+static int check_armed_triggers_mcontrol6(TriggerModule *TM, int op, vaddr_t addr, word_t data);
 
 int check_triggers_mcontrol6(TriggerModule *TM, int op, vaddr_t addr, word_t data) {
   if (TM == nullptr || !mcontrol6_armed_for(TM, op)) return TRIG_ACTION_NONE;
@@ -196,8 +194,8 @@ int check_triggers_mcontrol6(TriggerModule *TM, int op, vaddr_t addr, word_t dat
 }
 
 // Kept out of line so that the unarmed case above stays a leaf.
-__attribute__((noinline)) static int check_armed_triggers_mcontrol6(
-    TriggerModule *TM, int op, vaddr_t addr, word_t data) {
+__attribute__((noinline)) static int check_armed_triggers_mcontrol6(TriggerModule *TM, int op,
+                                                                    vaddr_t addr, word_t data) {
   if (!trigger_reentrancy_check()) return TRIG_ACTION_NONE;
   bool matched[CONFIG_TRIGGER_NUM];
   bool chain[CONFIG_TRIGGER_NUM];
@@ -269,8 +267,7 @@ static int check_interrupt_kind(TriggerModule *TM, word_t cause, int type) {
   for (int i = 0; i < CONFIG_TRIGGER_NUM; i++) {
     const Trigger *trig = &TM->triggers[i];
     if (tdata1_type(trig->tdata1) != type) continue;
-    bool hit = type == TRIG_TYPE_ITRIG ? itrigger_match(trig, cause)
-                                       : etrigger_match(trig, cause);
+    bool hit = type == TRIG_TYPE_ITRIG ? itrigger_match(trig, cause) : etrigger_match(trig, cause);
     if (hit) {
       trig_itrigger_t t{};
       t.val = trig->tdata1;
@@ -299,12 +296,9 @@ void trigger_handler(int type, int action, word_t tval) {
         case TRIG_TYPE_ETRIG:
           if (!trigger_reentrancy_check()) return;
           break;
-        case TRIG_TYPE_ICOUNT:
-          prev_s->pc = cpu.pc;
-          break;
+        case TRIG_TYPE_ICOUNT: prev_s->pc = cpu.pc; break;
         case TRIG_TYPE_MCONTROL:
-        case TRIG_TYPE_MCONTROL6:
-          break;
+        case TRIG_TYPE_MCONTROL6: break;
         default: panic("Unsupported trigger type %d", type);
       }
       trigger_action = TRIG_ACTION_BKPT_EXCPT;
@@ -316,9 +310,10 @@ void trigger_handler(int type, int action, word_t tval) {
       int idx = last_fired;
       if (idx >= 0 && idx < TRIGGER_ENTRIES && !debug_action_reported[idx]) {
         debug_action_reported[idx] = true;
-        vorel_warn("trigger %d fired with action 1 (enter debug mode); there is "
-                   "no debug mode, so the access proceeds unchanged\n",
-                   idx);
+        vorel_warn(
+            "trigger %d fired with action 1 (enter debug mode); there is "
+            "no debug mode, so the access proceeds unchanged\n",
+            idx);
       }
       return;
     }

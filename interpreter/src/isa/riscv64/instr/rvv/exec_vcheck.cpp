@@ -213,18 +213,21 @@ void vwhole_check(Decode *s) {
 
 /* ---- floating-point element widths ----------------------------------------- */
 
-static const int vf_allowed_e8[] = {FWCVT_FXU, FWCVT_FX, FNCVT_XUF, FNCVT_XF,
-                                    FNCVT_RTZ_XUF, FNCVT_RTZ_XF};
+static const int vf_allowed_e8[] = {FWCVT_FXU, FWCVT_FX,      FNCVT_XUF,
+                                    FNCVT_XF,  FNCVT_RTZ_XUF, FNCVT_RTZ_XF};
 
 static const int vf_allowed_e16[] = {
-    FWCVT_FXU, FWCVT_FX, FNCVT_XUF, FNCVT_XF, FNCVT_RTZ_XUF, FNCVT_RTZ_XF, FWCVT_FF,
-    FNCVT_FF, FADD, FSUB, FRSUB, FMUL, FDIV, FRDIV, FWMUL, FMACC, FNMACC, FMSAC, FNMSAC,
-    FMADD, FNMADD, FMSUB, FNMSUB, FWMACC, FWNMACC, FWMSAC, FWNMSAC, FSQRT, FRSQRT7, FREC7,
-    FMIN, FMAX, FSGNJ, FSGNJN, FSGNJX, MFEQ, MFNE, MFLT, MFLE, MFGT, MFGE, FCLASS, FMERGE,
-    FCVT_XUF, FCVT_XF, FCVT_RTZ_XUF, FCVT_RTZ_XF, FCVT_FXU, FCVT_FX, FWCVT_XUF, FWCVT_XF,
-    FWCVT_RTZ_XUF, FWCVT_RTZ_XF, FWCVT_FXU, FWCVT_FX, FWCVT_FF, FNCVT_XUF, FNCVT_XF,
-    FNCVT_RTZ_XUF, FNCVT_RTZ_XF, FNCVT_FXU, FNCVT_FX, FNCVT_FF, FNCVT_ROD_FF, FREDOSUM,
-    FREDUSUM, FREDMAX, FREDMIN, FWREDOSUM, FWREDUSUM, FSLIDE1UP, FSLIDE1DOWN};
+    FWCVT_FXU,    FWCVT_FX,   FNCVT_XUF,     FNCVT_XF,     FNCVT_RTZ_XUF, FNCVT_RTZ_XF, FWCVT_FF,
+    FNCVT_FF,     FADD,       FSUB,          FRSUB,        FMUL,          FDIV,         FRDIV,
+    FWMUL,        FMACC,      FNMACC,        FMSAC,        FNMSAC,        FMADD,        FNMADD,
+    FMSUB,        FNMSUB,     FWMACC,        FWNMACC,      FWMSAC,        FWNMSAC,      FSQRT,
+    FRSQRT7,      FREC7,      FMIN,          FMAX,         FSGNJ,         FSGNJN,       FSGNJX,
+    MFEQ,         MFNE,       MFLT,          MFLE,         MFGT,          MFGE,         FCLASS,
+    FMERGE,       FCVT_XUF,   FCVT_XF,       FCVT_RTZ_XUF, FCVT_RTZ_XF,   FCVT_FXU,     FCVT_FX,
+    FWCVT_XUF,    FWCVT_XF,   FWCVT_RTZ_XUF, FWCVT_RTZ_XF, FWCVT_FXU,     FWCVT_FX,     FWCVT_FF,
+    FNCVT_XUF,    FNCVT_XF,   FNCVT_RTZ_XUF, FNCVT_RTZ_XF, FNCVT_FXU,     FNCVT_FX,     FNCVT_FF,
+    FNCVT_ROD_FF, FREDOSUM,   FREDUSUM,      FREDMAX,      FREDMIN,       FWREDOSUM,    FWREDUSUM,
+    FSLIDE1UP,    FSLIDE1DOWN};
 static_assert(sizeof vf_allowed_e16 / sizeof vf_allowed_e16[0] == 72, "half-precision list");
 
 template <size_t N>
@@ -236,8 +239,12 @@ static bool listed(const int (&list)[N], int op) {
 
 void vf_width_check(Decode *s, int opcode) {
   switch (vtype_now().vsew) {
-    case 0: if (!listed(vf_allowed_e8, opcode)) vector_illegal(s); break;
-    case 1: if (!listed(vf_allowed_e16, opcode)) vector_illegal(s); break;
+    case 0:
+      if (!listed(vf_allowed_e8, opcode)) vector_illegal(s);
+      break;
+    case 1:
+      if (!listed(vf_allowed_e16, opcode)) vector_illegal(s);
+      break;
     default: break;
   }
 }

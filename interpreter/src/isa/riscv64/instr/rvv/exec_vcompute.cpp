@@ -80,9 +80,9 @@ static inline void refuse_form(Decode *s, uint32_t form) {
 // clang-format on
 
 #define DEF_FORM(name, form, body) \
-  void exec_##name(Decode *s) {    \
-    refuse_form(s, form);          \
-    body;                          \
+  void exec_##name(Decode *s) { \
+    refuse_form(s, form); \
+    body; \
   }
 VECTOR_FORM_HANDLERS(DEF_FORM)
 #undef DEF_FORM

@@ -41,9 +41,7 @@ int round_bit(u128 v, int d, int vxrm) {
 
 // v >> d with rounding, signed or unsigned, on 128 bits.
 u128 round_shift_u(u128 v, int d, int vxrm) { return (v >> d) + round_bit(v, d, vxrm); }
-s128 round_shift_s(s128 v, int d, int vxrm) {
-  return (v >> d) + round_bit((u128)v, d, vxrm);
-}
+s128 round_shift_s(s128 v, int d, int vxrm) { return (v >> d) + round_bit((u128)v, d, vxrm); }
 
 int vxrm_now() { return (int)(csr_array[CSR_VXRM] & 3); }
 void set_vxsat() {
@@ -64,8 +62,8 @@ uint64_t reverse_bits(uint64_t v, int bits) {
 // One element of the integer engine.  a and b are extended to 64 bits as
 // the engine reads them; sew is the source width, vs2w the vs2 width and
 // dw the destination width in bits; vd is the old destination element.
-uint64_t compute(int op, int is_signed, uint64_t a, uint64_t b, uint64_t m,
-                 uint64_t vd, int sew, int vs2w, int dw) {
+uint64_t compute(int op, int is_signed, uint64_t a, uint64_t b, uint64_t m, uint64_t vd, int sew,
+                 int vs2w, int dw) {
   const uint64_t ta = trunc(a, sew), tb = trunc(b, sew);
   switch (op) {
     case ADD: return a + b;
@@ -100,7 +98,8 @@ uint64_t compute(int op, int is_signed, uint64_t a, uint64_t b, uint64_t m,
       }
       return (uint64_t)r;
     }
-    case SADD: case SSUB: {
+    case SADD:
+    case SSUB: {
       s128 r = op == SADD ? (s128)sext(a, sew) + sext(b, sew) : (s128)sext(a, sew) - sext(b, sew);
       if (r > smax(sew) || r < smin(sew)) {
         set_vxsat();
@@ -114,7 +113,8 @@ uint64_t compute(int op, int is_signed, uint64_t a, uint64_t b, uint64_t m,
         return 0;
       }
       return ta - tb;
-    case AADD: case ASUB:
+    case AADD:
+    case ASUB:
       if (is_signed) {
         s128 v = op == AADD ? (s128)(int64_t)a + (int64_t)b : (s128)(int64_t)a - (int64_t)b;
         return (uint64_t)round_shift_s(v, 1, vxrm_now());
@@ -138,10 +138,8 @@ uint64_t compute(int op, int is_signed, uint64_t a, uint64_t b, uint64_t m,
     case SLL: return a << (b & (dw - 1));
     case SRL: return trunc(a, vs2w) >> (b & (vs2w - 1));
     case SRA: return (uint64_t)(sext(a, vs2w) >> (b & (vs2w - 1)));
-    case SSRL:
-      return (uint64_t)round_shift_u(ta, (int)(b & (sew - 1)), vxrm_now());
-    case SSRA:
-      return (uint64_t)round_shift_s(sext(a, sew), (int)(b & (sew - 1)), vxrm_now());
+    case SSRL: return (uint64_t)round_shift_u(ta, (int)(b & (sew - 1)), vxrm_now());
+    case SSRA: return (uint64_t)round_shift_s(sext(a, sew), (int)(b & (sew - 1)), vxrm_now());
     case NCLIPU: {
       u128 r = round_shift_u(trunc(a, vs2w), (int)(b & (vs2w - 1)), vxrm_now());
       if (r >> sew) {
@@ -208,13 +206,13 @@ uint64_t compute(int op, int is_signed, uint64_t a, uint64_t b, uint64_t m,
       return (uint64_t)n;
     }
     case CPOP_V: return (uint64_t)__builtin_popcountll(ta);
-    case ROL: case ROR: {
+    case ROL:
+    case ROR: {
       int k = (int)(b & (sew - 1));
       if (op == ROR) k = (sew - k) & (sew - 1);
       return k == 0 ? ta : trunc((ta << k) | (ta >> (sew - k)), sew);
     }
-    default:
-      panic("vector integer engine: unexpected operation %d\n", op);
+    default: panic("vector integer engine: unexpected operation %d\n", op);
   }
 }
 
@@ -237,7 +235,9 @@ uint64_t operand_b(Decode *s, int op, int is_signed, int i, int vsew) {
       const uint64_t simm = (uint64_t)sext(uimm, 5);
       if (is_signed) return (op == NCLIP || op == SSRA) ? uimm : simm;
       switch (op) {
-        case MSLEU: case MSGTU: case SADDU: return trunc(simm, sew);
+        case MSLEU:
+        case MSGTU:
+        case SADDU: return trunc(simm, sew);
         case ROR: return uimm | (BITS(w, 26, 26) << 5);
         default: return uimm;
       }
@@ -255,8 +255,8 @@ void mask_tail(int reg, int from) {
 
 }  // namespace
 
-void arithmetic_instr(int opcode, int is_signed, int widening, int narrow,
-                      int dest_mask, Decode *s) {
+void arithmetic_instr(int opcode, int is_signed, int widening, int narrow, int dest_mask,
+                      Decode *s) {
   require_vector(s, true);
   const vtype_t vt = vtype_now();
   const bool vs1 = is_vs1_form(s);
@@ -362,7 +362,8 @@ void permutaion_instr(int opcode, Decode *s) {
     }
     rtlreg_t r = 0;
     switch (opcode) {
-      case RGATHER: case RGATHEREI16:
+      case RGATHER:
+      case RGATHEREI16:
         if (k < vlmax) get_vreg(vs2, (int)k, &r, vsew, 0, 0, 0);
         break;
       case SLIDEUP:
@@ -390,8 +391,7 @@ void permutaion_instr(int opcode, Decode *s) {
         else
           get_vreg(vs2, (int)(i + 1), &r, vsew, 0, 0, 0);
         break;
-      default:
-        panic("vector permutation engine: unexpected operation %d\n", opcode);
+      default: panic("vector permutation engine: unexpected operation %d\n", opcode);
     }
     set_vreg(vd, (int)i, r, vsew, 0, 0);
   }

@@ -48,15 +48,32 @@ uint64_t scalar_operand(const Decode *s, int vsew) {
 // Operations whose vs1 field is part of the opcode rather than a register.
 bool is_unary(int op) {
   switch (op) {
-    case FSQRT: case FRSQRT7: case FREC7: case FCLASS:
-    case FCVT_XUF: case FCVT_XF: case FCVT_FXU: case FCVT_FX: case FCVT_RTZ_XUF:
-    case FCVT_RTZ_XF: case FWCVT_XUF: case FWCVT_XF: case FWCVT_FXU: case FWCVT_FX:
-    case FWCVT_FF: case FWCVT_RTZ_XUF: case FWCVT_RTZ_XF: case FNCVT_XUF:
-    case FNCVT_XF: case FNCVT_FXU: case FNCVT_FX: case FNCVT_FF: case FNCVT_ROD_FF:
-    case FNCVT_RTZ_XUF: case FNCVT_RTZ_XF:
-      return true;
-    default:
-      return false;
+    case FSQRT:
+    case FRSQRT7:
+    case FREC7:
+    case FCLASS:
+    case FCVT_XUF:
+    case FCVT_XF:
+    case FCVT_FXU:
+    case FCVT_FX:
+    case FCVT_RTZ_XUF:
+    case FCVT_RTZ_XF:
+    case FWCVT_XUF:
+    case FWCVT_XF:
+    case FWCVT_FXU:
+    case FWCVT_FX:
+    case FWCVT_FF:
+    case FWCVT_RTZ_XUF:
+    case FWCVT_RTZ_XF:
+    case FNCVT_XUF:
+    case FNCVT_XF:
+    case FNCVT_FXU:
+    case FNCVT_FX:
+    case FNCVT_FF:
+    case FNCVT_ROD_FF:
+    case FNCVT_RTZ_XUF:
+    case FNCVT_RTZ_XF: return true;
+    default: return false;
   }
 }
 
@@ -142,7 +159,8 @@ void floating_arithmetic_instr(int opcode, int is_signed, int widening, int dest
   } else {
     switch (widening) {
       case noWidening: vector_vvv_check(s, vs1_reg); break;
-      case vsdWidening: case vdWidening: vector_wvv_check(s, vs1_reg); break;
+      case vsdWidening:
+      case vdWidening: vector_wvv_check(s, vs1_reg); break;
       case vsWidening: vector_wwv_check(s, vs1_reg); break;
       case vdNarrow: vector_vwv_check(s, vs1_reg); break;
       default: break;
@@ -159,7 +177,8 @@ void floating_arithmetic_instr(int opcode, int is_signed, int widening, int dest
     return;
   }
 
-  const bool wide_dest = widening == vsdWidening || widening == vsWidening || widening == vdWidening;
+  const bool wide_dest =
+      widening == vsdWidening || widening == vsWidening || widening == vdWidening;
   const bool wide_vs2 = widening == vdNarrow || widening == vsWidening;
   const int dsew = wide_dest ? vsew + 1 : vsew;
   const int s2sew = wide_vs2 ? vsew + 1 : vsew;
@@ -183,7 +202,8 @@ void floating_arithmetic_instr(int opcode, int is_signed, int widening, int dest
     }
     rtlreg_t a, b = scalar, d = 0;
     get_vreg(vs2, i, &a, s2sew, 0, 0, 0);
-    if (is_signed) a = (rtlreg_t)(int64_t)((int64_t)(a << (64 - (8 << s2sew))) >> (64 - (8 << s2sew)));
+    if (is_signed)
+      a = (rtlreg_t)(int64_t)((int64_t)(a << (64 - (8 << s2sew))) >> (64 - (8 << s2sew)));
     if (s->src_vmode == SRC_VV && !is_unary(opcode)) get_vreg(fvs1(s), i, &b, vsew, 0, 0, 0);
     switch (fop.slots) {
       case FpOp::VS2_B: vfp(s, &d, &a, &b, fop.fp, wcode); break;
@@ -197,11 +217,15 @@ void floating_arithmetic_instr(int opcode, int is_signed, int widening, int dest
         if (opcode == FMERGE) {
           d = m ? b : a;
         } else if (opcode == FSLIDE1UP) {
-          if (i == 0) d = b;
-          else get_vreg(vs2, i - 1, &d, vsew, 0, 0, 0);
+          if (i == 0)
+            d = b;
+          else
+            get_vreg(vs2, i - 1, &d, vsew, 0, 0, 0);
         } else {
-          if (i == vl - 1) d = b;
-          else get_vreg(vs2, i + 1, &d, vsew, 0, 0, 0);
+          if (i == vl - 1)
+            d = b;
+          else
+            get_vreg(vs2, i + 1, &d, vsew, 0, 0, 0);
         }
         break;
     }
@@ -230,8 +254,11 @@ void float_reduction_instr(int opcode, int widening, Decode *s) {
   const vtype_t vt = vtype_now();
   const int vsew = (int)vt.vsew;
   if (vsew == 0) vector_illegal(s);
-  const uint32_t wcode = widening ? (uint32_t)(vsew == 1 ? FPCALL_SRC1_W16_to_32 : FPCALL_SRC1_W32_to_64)
-                                  : (uint32_t)(vsew == 1 ? FPCALL_W16 : vsew == 2 ? FPCALL_W32 : FPCALL_W64);
+  const uint32_t wcode = widening
+                             ? (uint32_t)(vsew == 1 ? FPCALL_SRC1_W16_to_32 : FPCALL_SRC1_W32_to_64)
+                             : (uint32_t)(vsew == 1   ? FPCALL_W16
+                                          : vsew == 2 ? FPCALL_W32
+                                                      : FPCALL_W64);
   const int accsew = widening ? vsew + 1 : vsew;
   check_vstart_exception(s);
   if (check_vstart_ignore(s)) {

@@ -112,8 +112,8 @@ void record_element(int first, int idx, uint64_t value, int vsew) {
 /* ---- one element access ------------------------------------------------ */
 
 uint64_t load_element(Decode *s, vaddr_t addr, int len, int fn, int mmu_mode) {
-  trigger_handler(TRIG_TYPE_MCONTROL6,
-                  check_triggers_mcontrol6(cpu.TM, TRIG_OP_LOAD, addr, 0), addr);
+  trigger_handler(TRIG_TYPE_MCONTROL6, check_triggers_mcontrol6(cpu.TM, TRIG_OP_LOAD, addr, 0),
+                  addr);
   isa_vec_misalign_data_addr_check(addr, len, 1);
   if (kGoldenRecord) need_read_golden_mem = true;
   uint64_t v;
@@ -129,8 +129,8 @@ uint64_t load_element(Decode *s, vaddr_t addr, int len, int fn, int mmu_mode) {
 }
 
 void store_element(Decode *s, vaddr_t addr, int len, uint64_t data, int mmu_mode) {
-  trigger_handler(TRIG_TYPE_MCONTROL6,
-                  check_triggers_mcontrol6(cpu.TM, TRIG_OP_STORE, addr, 0), addr);
+  trigger_handler(TRIG_TYPE_MCONTROL6, check_triggers_mcontrol6(cpu.TM, TRIG_OP_STORE, addr, 0),
+                  addr);
   isa_vec_misalign_data_addr_check(addr, len, 2);
   vaddr_write(s, addr, len, data, mmu_mode);
   record_mem_event(addr, false);
@@ -178,9 +178,8 @@ void vld(Decode *s, int mode, int mmu_mode) {
   for (int i = (int)vstart_now(); i < count; i++) {
     if (element_active(s, i)) {
       for (int f = 0; f < nf; f++) {
-        const vaddr_t a = mode == MODE_STRIDED
-                              ? base + (word_t)i * stride + (word_t)(eew * f)
-                              : base + (word_t)eew * (word_t)(f + i * nf);
+        const vaddr_t a = mode == MODE_STRIDED ? base + (word_t)i * stride + (word_t)(eew * f)
+                                               : base + (word_t)eew * (word_t)(f + i * nf);
         vals[f] = load_element(s, a, eew, f, mmu_mode);
       }
       for (int f = 0; f < nf; f++) {
@@ -195,8 +194,8 @@ void vld(Decode *s, int mode, int mmu_mode) {
   if (mode == MODE_MASK)
     tail_ones(vd, 1, 1, count, VLENB, 0);
   else if (vt.vta)
-    tail_ones(vd, regs, nf, (int)vl_now(),
-              get_vlen_max(eew_code, emul_log2 > 0 ? emul_log2 : 0, 0), eew_code);
+    tail_ones(vd, regs, nf, (int)vl_now(), get_vlen_max(eew_code, emul_log2 > 0 ? emul_log2 : 0, 0),
+              eew_code);
   vstart_reset();
   vp_set_dirty();
   strict_access_end();
@@ -240,8 +239,7 @@ void vldx(Decode *s, int mmu_mode) {
     }
     set_vstart((word_t)i + 1);
   }
-  if (vt.vta)
-    tail_ones(vd, regs, nf, (int)vl_now(), get_vlen_max(sew_code, vt.vlmul, 0), sew_code);
+  if (vt.vta) tail_ones(vd, regs, nf, (int)vl_now(), get_vlen_max(sew_code, vt.vlmul, 0), sew_code);
   vstart_reset();
   vp_set_dirty();
   strict_access_end();
@@ -316,8 +314,8 @@ void vldff(Decode *s, int mode, int mmu_mode) {
       }
     }
   });
-  const int tail_to = mode == MODE_MASK ? VLENB
-                                        : get_vlen_max(eew_code, emul_log2 > 0 ? emul_log2 : 0, 0);
+  const int tail_to =
+      mode == MODE_MASK ? VLENB : get_vlen_max(eew_code, emul_log2 > 0 ? emul_log2 : 0, 0);
   if (cause != 0) {
     if (fofvl == 0) {
       strict_access_end();
@@ -366,9 +364,8 @@ void vst(Decode *s, int mode, int mmu_mode) {
       for (int f = 0; f < nf; f++) {
         rtlreg_t data;
         get_vreg(vs3 + f * regs, i, &data, eew_code, 0, 0, 0);
-        const vaddr_t a = mode == MODE_STRIDED
-                              ? base + (word_t)i * stride + (word_t)(eew * f)
-                              : base + (word_t)eew * (word_t)(f + i * nf);
+        const vaddr_t a = mode == MODE_STRIDED ? base + (word_t)i * stride + (word_t)(eew * f)
+                                               : base + (word_t)eew * (word_t)(f + i * nf);
         store_element(s, a, eew, data, mmu_mode);
       }
     }
@@ -459,16 +456,16 @@ void vls_entry(Decode *s, bool whole) {
 
 }  // namespace
 
-#define VLS_HANDLER(name, whole, body)                    \
-  void exec_##name(Decode *s) {                           \
-    constexpr int mmu = 0;                                \
-    vls_entry(s, whole);                                  \
-    body;                                                 \
-  }                                                       \
-  void exec_##name##_mmu(Decode *s) {                     \
-    constexpr int mmu = 1;                                \
-    vls_entry(s, whole);                                  \
-    body;                                                 \
+#define VLS_HANDLER(name, whole, body) \
+  void exec_##name(Decode *s) { \
+    constexpr int mmu = 0; \
+    vls_entry(s, whole); \
+    body; \
+  } \
+  void exec_##name##_mmu(Decode *s) { \
+    constexpr int mmu = 1; \
+    vls_entry(s, whole); \
+    body; \
   }
 
 VLS_HANDLER(vle, false, vld(s, MODE_UNIT, mmu))

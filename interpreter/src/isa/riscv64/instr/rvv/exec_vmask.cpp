@@ -57,9 +57,18 @@ static void set_first(Decode *s, int kind) {
       const bool a = get_mask(vs2_of(s), idx);
       int bit;
       switch (kind) {
-        case 0: found |= a; bit = !found; break;
-        case 1: bit = !found; found |= a; break;
-        default: bit = a && !found; found |= bit; break;
+        case 0:
+          found |= a;
+          bit = !found;
+          break;
+        case 1:
+          bit = !found;
+          found |= a;
+          break;
+        default:
+          bit = a && !found;
+          found |= bit;
+          break;
       }
       set_mask(vd_of(s), idx, bit, 0, 0);
     }

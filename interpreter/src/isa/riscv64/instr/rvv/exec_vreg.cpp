@@ -11,16 +11,17 @@ rtlvreg_t tmp_vreg[8];
   panic("%s", msg);
 }
 
-static inline void check_reg_index(int64_t index) {
-  vorel_assert(index >= 0 && index < 32);
-}
+static inline void check_reg_index(int64_t index) { vorel_assert(index >= 0 && index < 32); }
 
 /* ---- group arithmetic ---------------------------------------------------- */
 
 int get_vlmax(int vsew, int vlmul) {
   int per_reg = VLEN >> (3 + vsew);
   switch (vlmul) {
-    case 0: case 1: case 2: case 3: return per_reg << vlmul;
+    case 0:
+    case 1:
+    case 2:
+    case 3: return per_reg << vlmul;
     case 4: return -1;
     case 5: return per_reg / 8;
     case 6: return per_reg / 4;
@@ -79,8 +80,8 @@ static rtlreg_t extend(rtlreg_t v, uint32_t vsew, int is_signed) {
   return v;
 }
 
-void *get_vreg_with_addr(uint64_t reg, int idx, rtlreg_t *dst, uint32_t vsew,
-                         int vlmul, int is_signed, int needAlign) {
+void *get_vreg_with_addr(uint64_t reg, int idx, rtlreg_t *dst, uint32_t vsew, int vlmul,
+                         int is_signed, int needAlign) {
   check_width_and_lmul(vsew, vlmul);
   isa_misalign_vreg_check(reg, vlmul, needAlign);
   void *p = element_addr(reg, idx, vsew);
@@ -95,13 +96,12 @@ void *get_vreg_with_addr(uint64_t reg, int idx, rtlreg_t *dst, uint32_t vsew,
   return p;
 }
 
-void get_vreg(uint64_t reg, int idx, rtlreg_t *dst, uint32_t vsew, int vlmul,
-              int is_signed, int needAlign) {
+void get_vreg(uint64_t reg, int idx, rtlreg_t *dst, uint32_t vsew, int vlmul, int is_signed,
+              int needAlign) {
   get_vreg_with_addr(reg, idx, dst, vsew, vlmul, is_signed, needAlign);
 }
 
-void set_vreg(uint64_t reg, int idx, rtlreg_t src, uint32_t vsew, int vlmul,
-              int needAlign) {
+void set_vreg(uint64_t reg, int idx, rtlreg_t src, uint32_t vsew, int vlmul, int needAlign) {
   check_width_and_lmul(vsew, vlmul);
   isa_misalign_vreg_check(reg, vlmul, needAlign);
   void *p = element_addr(reg, idx, vsew);

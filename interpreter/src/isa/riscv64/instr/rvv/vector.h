@@ -88,11 +88,11 @@ enum op_t {
 #define DEF_OP(name) name,
   VECTOR_OPS(DEF_OP)
 #undef DEF_OP
-  OP_COUNT
+      OP_COUNT
 };
 static_assert(OP_COUNT == 183, "operation codes");
-static_assert(SUB == 1 && ADC == 14 && MSLTU == 21 && MSGT == 26 && DIVU == 75 &&
-                  MULH == 82 && VEXT == 105 && ANDN == 174 && ROR == 182,
+static_assert(SUB == 1 && ADC == 14 && MSLTU == 21 && MSGT == 26 && DIVU == 75 && MULH == 82 &&
+                  VEXT == 105 && ANDN == 174 && ROR == 182,
               "operation code values");
 
 // Widening kinds of the floating-point engine.
@@ -121,12 +121,11 @@ double compute_vflmul();
 int get_reg(int reg, int idx, int vsew);
 int get_idx(int reg, int idx, int vsew);
 
-void get_vreg(uint64_t reg, int idx, rtlreg_t *dst, uint32_t vsew, int vlmul,
-              int is_signed, int needAlign);
-void set_vreg(uint64_t reg, int idx, rtlreg_t src, uint32_t vsew, int vlmul,
+void get_vreg(uint64_t reg, int idx, rtlreg_t *dst, uint32_t vsew, int vlmul, int is_signed,
               int needAlign);
-void *get_vreg_with_addr(uint64_t reg, int idx, rtlreg_t *dst, uint32_t vsew,
-                         int vlmul, int is_signed, int needAlign);
+void set_vreg(uint64_t reg, int idx, rtlreg_t src, uint32_t vsew, int vlmul, int needAlign);
+void *get_vreg_with_addr(uint64_t reg, int idx, rtlreg_t *dst, uint32_t vsew, int vlmul,
+                         int is_signed, int needAlign);
 uint8_t get_mask(int reg, int idx);
 void set_mask(uint32_t reg, int idx, uint64_t value, uint32_t vsew, uint32_t vlmul);
 void set_vreg_tail(uint64_t reg);
@@ -181,8 +180,8 @@ static inline int lmul_regs() { return (int)compute_vflmul(); }
 static inline bool is_vs1_form(const Decode *s) { return s->src_vmode == SRC_VV; }
 
 /* ---- engines ------------------------------------------------------------ */
-void arithmetic_instr(int opcode, int is_signed, int widening, int narrow,
-                      int dest_mask, Decode *s);
+void arithmetic_instr(int opcode, int is_signed, int widening, int narrow, int dest_mask,
+                      Decode *s);
 void permutaion_instr(int opcode, Decode *s);
 void mask_instr(int opcode, Decode *s);
 
