@@ -10,7 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-typedef uint64_t reg_t;
+#include "riscv/reg.h"
+
 typedef int64_t sreg_t;
 typedef reg_t addr_t;
 
