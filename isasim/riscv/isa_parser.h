@@ -132,8 +132,9 @@ class isa_parser_t {
   bool get_zvd() const { return zvd; }  // vector FP on 64-bit elements
 
   bool extension_enabled(isa_extension_t ext) const { return extension_table[ext]; }
-  // A letter, upper or lower case ('M' or 'm').
-  bool extension_enabled(unsigned char letter) const;
+  // The same test for an id held as a number: an upper-case letter ('M') or
+  // a multi-letter id; ids beyond the table are never enabled.
+  bool extension_enabled(unsigned char ext) const;
   const isa_extension_table_t& get_extension_table() const { return extension_table; }
 
   // Names of the custom "x" extensions without their leading x, ascending.
@@ -151,5 +152,6 @@ class isa_parser_t {
   std::set<std::string> extensions;
 
   void parse_isa(const char* isa);
+  void parse_extension_name(const std::string& name, const char* isa);
   void parse_priv(const char* priv, const char* isa);
 };
