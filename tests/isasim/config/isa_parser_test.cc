@@ -78,6 +78,7 @@ const std::vector<accepted_case> accepted = {
     {"rv64im2p0a2", "MSU", RV64 | 0x141101, {EXT_ZAAMO, EXT_ZALRSC}},
     {"rv64im_", "MSU", RV64 | 0x141100, {}},
     {"rv64i_zba_", "MSU", RV64 | 0x140100, {EXT_ZBA}},
+    {"rv64i_", "MSU", RV64 | 0x140100, {}},
     {"rv64im__zba", "MSU", RV64 | 0x141100, {EXT_ZBA}},
     // Every letter the canonical order allows; Q brings D and F, V the vector unit.
     {"rv64imafdqcbpvh", "MSU", RV64 | 0x3591af,
