@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "fake_target.h"
+#include "redirect.h"
 #include "frontend/elfloader.h"
 #include "frontend/term.h"
 
@@ -244,25 +245,6 @@ TEST(ElfLoader, ShortFileFromDiskIsRefused) {
 }
 
 // ---- console ---------------------------------------------------------------
-
-// Puts a pipe in place of descriptor fd for the life of the object.
-class redirect {
- public:
-  explicit redirect(int fd) : fd(fd) {
-    fflush(nullptr);
-    saved = dup(fd);
-    EXPECT_EQ(pipe(ends), 0);
-    dup2(fd == 0 ? ends[0] : ends[1], fd);
-  }
-  ~redirect() {
-    fflush(nullptr);
-    dup2(saved, fd);
-    close(saved);
-    close(ends[0]);
-    close(ends[1]);
-  }
-  int fd, saved, ends[2];
-};
 
 TEST(Terminal, ReadPollsWithoutWaiting) {
   redirect in(0);
