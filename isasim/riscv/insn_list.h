@@ -48,8 +48,8 @@ DEFINE_INSN(sspush_x1, 0xce104073, 0xffffffff, EXT_ZICFISS, sspush)
 DEFINE_INSN(sspush_x5, 0xce504073, 0xffffffff, EXT_ZICFISS, sspush)
 DEFINE_INSN(sspopchk_x1, 0xcdc0c073, 0xffffffff, EXT_ZICFISS, sspopchk)
 DEFINE_INSN(sspopchk_x5, 0xcdc2c073, 0xffffffff, EXT_ZICFISS, sspopchk)
-DEFINE_INSN(c_sspush_x1, 0x00006081, 0x0000ffff, INSN_ALL(EXT_ZICFISS, EXT_ZCMOP), c_sspush)
-DEFINE_INSN(c_sspopchk_x5, 0x00006281, 0x0000ffff, INSN_ALL(EXT_ZICFISS, EXT_ZCMOP), c_sspopchk)
+DEFINE_INSN(c_sspush_x1, 0x00006081, 0x0000ffff, EXT_ZICFISS, c_sspush)
+DEFINE_INSN(c_sspopchk_x5, 0x00006281, 0x0000ffff, EXT_ZICFISS, c_sspopchk)
 DEFINE_INSN(c_mop_N, 0x00006081, 0x0000f8ff, EXT_ZCMOP, noarg)
 
 // Base integer, including the RV64-only forms
