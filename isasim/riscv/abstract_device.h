@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 
 #include "riscv/reg.h"
 
@@ -16,5 +17,17 @@ class abstract_device_t {
   virtual bool load(reg_t addr, size_t len, uint8_t* bytes) = 0;
   virtual bool store(reg_t addr, size_t len, const uint8_t* bytes) = 0;
   virtual ~abstract_device_t() = default;
+  // rtc_ticks timer ticks have passed since the previous call.
   virtual void tick(reg_t /*rtc_ticks*/) {}
+};
+
+// A device that is plain memory: the simulator hands the memory unit a host
+// pointer into it instead of going through load and store.
+class abstract_mem_t : public abstract_device_t {
+ public:
+  // Host address of the byte at offset addr (addr below size()).
+  virtual char* contents(reg_t addr) = 0;
+  virtual reg_t size() = 0;
+  // Writes the whole memory, size() bytes.
+  virtual void dump(std::ostream& o) = 0;
 };
