@@ -34,8 +34,11 @@ rfb_t::rfb_t(int display, const std::string& bind_address) : display(display), b
 }
 
 rfb_t::~rfb_t() {
-  memif = nullptr;
-  stopping = true;
+  {
+    std::lock_guard<std::mutex> lk(lock);
+    memif = nullptr;
+    stopping = true;
+  }
   wake();
   cv.notify_all();
   if (thread.joinable()) thread.join();
@@ -147,6 +150,7 @@ bool rfb_t::read_exact(int fd, void* buf, size_t len) {
       continue;
     }
     if (errno == EINTR) continue;
+    if (errno == ECONNRESET) return false;  // the viewer went away
     if (errno != EAGAIN && errno != EWOULDBLOCK) throw std::runtime_error("could not read");
     if (!wait_for(fd, POLLIN)) return false;
   }
