@@ -526,8 +526,10 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   if (has(EXT_ZVFBFMIN)) {
     B(vector_v, vfncvtbf16_f_f_w); B(vector_v, vfwcvtbf16_f_f_v);
   }
+  // The widening bfloat16 multiply-add reads its operands as every other
+  // multiply-add does: vd, vs1 (or rs1), vs2.
   if (has(EXT_ZVFBFWMA)) {
-    B(vector_vv, vfwmaccbf16_vv); B(vector_vf, vfwmaccbf16_vf);
+    B(vector_multiplyadd_vv, vfwmaccbf16_vv); B(vector_multiplyadd_vf, vfwmaccbf16_vf);
   }
 
   // 39. Multiplication without division (found after letter M's rows).
