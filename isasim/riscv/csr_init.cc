@@ -115,11 +115,11 @@ void state_t::csr_init(processor_t* const proc, reg_t max_isa) {
   const reg_t hip_hie_accr_mask = MIP_HS_MASK;
   const reg_t vsip_vsie_accr_mask = MIP_VS_MASK;
   auto s_accr = make<generic_int_accessor_t>(this, sip_sie_accr_mask, MIP_SSIP | MIP_LCOFIP,
-                                             sip_sie_accr_mask, generic_int_accessor_t::MIDELEG, 0);
+                                             sip_sie_accr_mask, mask_mode_t::by_mideleg, 0);
   auto hs_accr = make<generic_int_accessor_t>(this, hip_hie_accr_mask, MIP_VSSIP, hip_hie_accr_mask,
-                                              generic_int_accessor_t::MIDELEG, 0);
+                                              mask_mode_t::by_mideleg, 0);
   auto vs_accr = make<generic_int_accessor_t>(this, vsip_vsie_accr_mask, MIP_VSSIP,
-                                              vsip_vsie_accr_mask, generic_int_accessor_t::HIDELEG, 1);
+                                              vsip_vsie_accr_mask, mask_mode_t::by_hideleg, 1);
 
   auto vsip_csr = make<mip_proxy_csr_t>(proc, vsip, vs_accr);
   add_csr_if(has_h, vsip, vsip_csr);

@@ -113,10 +113,10 @@ void csr_t::log_special_write(const reg_t address, const reg_t val) const noexce
 // ------------------------------------------------------- generic classes
 
 basic_csr_t::basic_csr_t(processor_t* const proc, const reg_t addr, const reg_t init)
-    : csr_t(proc, addr), val(init) {}
+    : csr_t(proc, addr), value(init) {}
 
 bool basic_csr_t::unlogged_write(const reg_t val) noexcept {
-  this->val = val;
+  value = val;
   return true;
 }
 
@@ -129,43 +129,43 @@ bool masked_csr_t::unlogged_write(const reg_t val) noexcept {
 }
 
 virtualized_csr_t::virtualized_csr_t(processor_t* const proc, csr_t_p orig, csr_t_p virt)
-    : csr_t(proc, orig->number), orig_csr(orig), virt_csr(virt) {}
+    : csr_t(proc, orig->number), nonvirtual_csr(orig), virtual_csr(virt) {}
 
 reg_t virtualized_csr_t::read() const noexcept { return readvirt(state->v); }
 
 reg_t virtualized_csr_t::readvirt(bool virt) const noexcept {
-  return virt ? virt_csr->read() : orig_csr->read();
+  return virt ? virtual_csr->read() : nonvirtual_csr->read();
 }
 
 bool virtualized_csr_t::unlogged_write(const reg_t val) noexcept {
   // Logged under the number of the register that V selects.
   if (state->v)
-    virt_csr->write(val);
+    virtual_csr->write(val);
   else
-    orig_csr->write(val);
+    nonvirtual_csr->write(val);
   return false;
 }
 
 // --------------------------------------------------------- trap registers
 
-epc_csr_t::epc_csr_t(processor_t* const proc, const reg_t addr) : csr_t(proc, addr), val(0) {}
+epc_csr_t::epc_csr_t(processor_t* const proc, const reg_t addr) : csr_t(proc, addr), value(0) {}
 
 reg_t epc_csr_t::read() const noexcept {
-  return val & (hart->extension_enabled(EXT_ZCA) ? ~reg_t(0) : ~reg_t(2));
+  return value & (hart->extension_enabled(EXT_ZCA) ? ~reg_t(0) : ~reg_t(2));
 }
 
 bool epc_csr_t::unlogged_write(const reg_t val) noexcept {
-  this->val = val & ~reg_t(1);
+  value = val & ~reg_t(1);
   return true;
 }
 
-tvec_csr_t::tvec_csr_t(processor_t* const proc, const reg_t addr) : csr_t(proc, addr), val(0) {}
+tvec_csr_t::tvec_csr_t(processor_t* const proc, const reg_t addr) : csr_t(proc, addr), value(0) {}
 
-reg_t tvec_csr_t::read() const noexcept { return val; }
+reg_t tvec_csr_t::read() const noexcept { return value; }
 
 bool tvec_csr_t::unlogged_write(const reg_t val) noexcept {
   // Only direct mode is stored.
-  this->val = val & ~reg_t(3);
+  value = val & ~reg_t(3);
   return true;
 }
 
@@ -185,7 +185,7 @@ reg_t cause_csr_t::read() const noexcept {
 
 base_status_csr_t::base_status_csr_t(processor_t* const proc, const reg_t addr)
     : csr_t(proc, addr),
-      has_page(proc->get_state()->misa->extension_enabled_const('S') &&
+      supervisor_paging(proc->get_state()->misa->extension_enabled_const('S') &&
                proc->supports_impl(IMPL_MMU)),
       sstatus_write_mask(compute_sstatus_write_mask()),
       sstatus_read_mask(sstatus_write_mask | MSTATUS_UBE | MSTATUS_UXL |
@@ -198,7 +198,7 @@ reg_t base_status_csr_t::compute_sstatus_write_mask() const noexcept {
   const bool has_vs = hart->VU().get_vlen() != 0;
   return (has_s ? MSTATUS_SIE | MSTATUS_SPIE | MSTATUS_SPP : 0) | (has_fs ? MSTATUS_FS : 0) |
          (has_vs ? MSTATUS_VS : 0) | (hart->any_custom_extensions() ? MSTATUS_XS : 0) |
-         (has_page ? MSTATUS_SUM | MSTATUS_MXR : 0) |
+         (supervisor_paging ? MSTATUS_SUM | MSTATUS_MXR : 0) |
          (hart->extension_enabled(EXT_ZICFILP) ? MSTATUS_SPELP : 0) |
          (hart->extension_enabled(EXT_SSDBLTRP) ? MSTATUS_SDT : 0);
 }
@@ -213,7 +213,7 @@ reg_t base_status_csr_t::adjust_sd(const reg_t val) const noexcept {
 }
 
 reg_t base_status_csr_t::tlb_flush_mask() const noexcept {
-  return MSTATUS_MPP | MSTATUS_MPRV | (has_page ? MSTATUS_SUM | MSTATUS_MXR : 0);
+  return MSTATUS_MPP | MSTATUS_MPRV | (supervisor_paging ? MSTATUS_SUM | MSTATUS_MXR : 0);
 }
 
 void base_status_csr_t::maybe_flush_tlb(const reg_t newval) noexcept {
@@ -221,7 +221,7 @@ void base_status_csr_t::maybe_flush_tlb(const reg_t newval) noexcept {
 }
 
 mstatus_csr_t::mstatus_csr_t(processor_t* const proc, const reg_t addr)
-    : base_status_csr_t(proc, addr), val(compute_mstatus_initial_value()) {}
+    : base_status_csr_t(proc, addr), value(compute_mstatus_initial_value()) {}
 
 reg_t mstatus_csr_t::compute_mstatus_initial_value() const noexcept {
   const bool has_u = state->misa->extension_enabled_const('U');
@@ -242,16 +242,16 @@ bool mstatus_csr_t::unlogged_write(const reg_t val) noexcept {
   const reg_t mpp = hart->legalize_privilege(get_field(val, MSTATUS_MPP));
   const reg_t mask = sstatus_write_mask | MSTATUS_MIE | MSTATUS_MPIE | MSTATUS_MPP | MSTATUS_TW |
                      (misa_has(state, 'U') ? MSTATUS_MPRV : 0) |
-                     (misa_has(state, 'S') ? MSTATUS_TSR : 0) | (has_page ? MSTATUS_TVM : 0) |
+                     (misa_has(state, 'S') ? MSTATUS_TSR : 0) | (supervisor_paging ? MSTATUS_TVM : 0) |
                      (has_h ? MSTATUS_MPV | MSTATUS_GVA : 0) |
                      (hart->extension_enabled(EXT_SMDBLTRP) ? MSTATUS_MDT : 0) |
                      (hart->extension_enabled(EXT_ZICFILP) ? MSTATUS_SPELP | MSTATUS_MPELP : 0) |
                      (hart->extension_enabled(EXT_SSDBLTRP) ? MSTATUS_SDT : 0);
-  reg_t new_mstatus = (set_field(val, MSTATUS_MPP, mpp) & mask) | (this->val & ~mask);
+  reg_t new_mstatus = (set_field(val, MSTATUS_MPP, mpp) & mask) | (value & ~mask);
   // Without F (Zfinx included) FS stays Off; with F it is written as given.
   if (!misa_has(state, 'F')) new_mstatus &= ~MSTATUS_FS;
   maybe_flush_tlb(new_mstatus);
-  this->val = adjust_sd(new_mstatus);
+  value = adjust_sd(new_mstatus);
   return true;
 }
 
@@ -262,40 +262,40 @@ sstatus_proxy_csr_t::sstatus_proxy_csr_t(processor_t* const proc, const reg_t ad
 reg_t sstatus_proxy_csr_t::read() const noexcept {
   const bool dte = state->menvcfg->read() & ENVCFG_DTE;
   const reg_t read_mask = sstatus_read_mask & ~(dte ? 0 : MSTATUS_SDT);
-  return mstatus->val & read_mask;
+  return mstatus->value & read_mask;
 }
 
 bool sstatus_proxy_csr_t::unlogged_write(const reg_t val) noexcept {
   const bool dte = state->menvcfg->read() & ENVCFG_DTE;
   const reg_t write_mask = sstatus_write_mask & ~(dte ? 0 : MSTATUS_SDT);
   CSR_CHECK((write_mask & 0xffffffffU) == write_mask);
-  reg_t new_mstatus = (val & write_mask) | (mstatus->val & ~write_mask);
+  reg_t new_mstatus = (val & write_mask) | (mstatus->value & ~write_mask);
   if (new_mstatus & MSTATUS_SDT) new_mstatus &= ~MSTATUS_SIE;
   mstatus->write(new_mstatus);
   return false;
 }
 
 vsstatus_csr_t::vsstatus_csr_t(processor_t* const proc, const reg_t addr)
-    : base_status_csr_t(proc, addr), val(proc->get_state()->mstatus->read() & sstatus_read_mask) {}
+    : base_status_csr_t(proc, addr), value(proc->get_state()->mstatus->read() & sstatus_read_mask) {}
 
 reg_t vsstatus_csr_t::read() const noexcept {
   const bool dte = state->henvcfg->read() & ENVCFG_DTE;
-  return val & (sstatus_read_mask & ~(dte ? 0 : MSTATUS_SDT));
+  return value & (sstatus_read_mask & ~(dte ? 0 : MSTATUS_SDT));
 }
 
 bool vsstatus_csr_t::unlogged_write(const reg_t val) noexcept {
   const bool dte = state->henvcfg->read() & ENVCFG_DTE;
   const reg_t write_mask = sstatus_write_mask & ~(dte ? 0 : MSTATUS_SDT);
-  reg_t newval = (val & write_mask) | (this->val & ~write_mask);
+  reg_t newval = (val & write_mask) | (value & ~write_mask);
   if (newval & MSTATUS_SDT) newval &= ~MSTATUS_SIE;
   if (state->v) maybe_flush_tlb(newval);
-  this->val = adjust_sd(newval);
+  value = adjust_sd(newval);
   return true;
 }
 
 sstatus_csr_t::sstatus_csr_t(processor_t* const proc, sstatus_proxy_csr_t_p orig,
                              vsstatus_csr_t_p virt)
-    : virtualized_csr_t(proc, orig, virt), orig_sstatus(orig), virt_sstatus(virt) {}
+    : virtualized_csr_t(proc, orig, virt), nonvirtual_sstatus(orig), virtual_sstatus(virt) {}
 
 void sstatus_csr_t::dirty(const reg_t dirties) {
   // A field that is Off stays Off: dirtying it from outside changes nothing.
@@ -304,17 +304,17 @@ void sstatus_csr_t::dirty(const reg_t dirties) {
     if ((dirties & field) && enabled(field)) fields |= field;
   if (!fields) return;
 
-  const bool orig_dirty = (orig_sstatus->read() & fields) == fields;
-  const bool virt_dirty = !state->v || (virt_sstatus->read() & fields) == fields;
+  const bool orig_dirty = (nonvirtual_sstatus->read() & fields) == fields;
+  const bool virt_dirty = !state->v || (virtual_sstatus->read() & fields) == fields;
   if (orig_dirty && virt_dirty) return;
 
-  orig_sstatus->write(orig_sstatus->read() | fields);
-  if (state->v) virt_sstatus->write(virt_sstatus->read() | fields);
+  nonvirtual_sstatus->write(nonvirtual_sstatus->read() | fields);
+  if (state->v) virtual_sstatus->write(virtual_sstatus->read() | fields);
 }
 
 bool sstatus_csr_t::enabled(const reg_t which) {
-  if ((orig_sstatus->read() & which) == 0) return false;
-  return !state->v || (virt_sstatus->read() & which) != 0;
+  if ((nonvirtual_sstatus->read() & which) == 0) return false;
+  return !state->v || (virtual_sstatus->read() & which) != 0;
 }
 
 mnstatus_csr_t::mnstatus_csr_t(processor_t* const proc, const reg_t addr)
@@ -331,36 +331,36 @@ bool mnstatus_csr_t::unlogged_write(const reg_t val) noexcept {
   return basic_csr_t::unlogged_write((requested & mask) | (read() & ~mask));
 }
 
-rv32_low_csr_t::rv32_low_csr_t(processor_t* const proc, const reg_t addr, csr_t_p orig)
-    : csr_t(proc, addr), orig(orig) {}
+rv32_low_csr_t::rv32_low_csr_t(processor_t* const proc, const reg_t addr, csr_t_p full_csr)
+    : csr_t(proc, addr), full_csr(full_csr) {}
 
-reg_t rv32_low_csr_t::read() const noexcept { return orig->read() & 0xffffffffU; }
+reg_t rv32_low_csr_t::read() const noexcept { return full_csr->read() & 0xffffffffU; }
 
 void rv32_low_csr_t::verify_permissions(insn_t insn, bool write) const {
-  orig->verify_permissions(insn, write);
+  full_csr->verify_permissions(insn, write);
 }
 
 bool rv32_low_csr_t::unlogged_write(const reg_t val) noexcept {
-  return orig->unlogged_write((orig->written_value() >> 32 << 32) | (val & 0xffffffffU));
+  return full_csr->unlogged_write((full_csr->written_value() >> 32 << 32) | (val & 0xffffffffU));
 }
 
-reg_t rv32_low_csr_t::written_value() const noexcept { return orig->written_value() & 0xffffffffU; }
+reg_t rv32_low_csr_t::written_value() const noexcept { return full_csr->written_value() & 0xffffffffU; }
 
-rv32_high_csr_t::rv32_high_csr_t(processor_t* const proc, const reg_t addr, csr_t_p orig)
-    : csr_t(proc, addr), orig(orig) {}
+rv32_high_csr_t::rv32_high_csr_t(processor_t* const proc, const reg_t addr, csr_t_p full_csr)
+    : csr_t(proc, addr), full_csr(full_csr) {}
 
-reg_t rv32_high_csr_t::read() const noexcept { return (orig->read() >> 32) & 0xffffffffU; }
+reg_t rv32_high_csr_t::read() const noexcept { return (full_csr->read() >> 32) & 0xffffffffU; }
 
 void rv32_high_csr_t::verify_permissions(insn_t insn, bool write) const {
-  orig->verify_permissions(insn, write);
+  full_csr->verify_permissions(insn, write);
 }
 
 bool rv32_high_csr_t::unlogged_write(const reg_t val) noexcept {
-  return orig->unlogged_write((val << 32) | (orig->written_value() & 0xffffffffU));
+  return full_csr->unlogged_write((val << 32) | (full_csr->written_value() & 0xffffffffU));
 }
 
 reg_t rv32_high_csr_t::written_value() const noexcept {
-  return (orig->written_value() >> 32) & 0xffffffffU;
+  return (full_csr->written_value() >> 32) & 0xffffffffU;
 }
 
 // ------------------------------------------------------------------ misa
@@ -370,7 +370,7 @@ constexpr reg_t misa_bit(char letter) { return reg_t(1) << (letter - 'A'); }
 }  // namespace
 
 misa_csr_t::misa_csr_t(processor_t* const proc, const reg_t addr, const reg_t max_isa)
-    : basic_csr_t(proc, addr, max_isa), max_isa(max_isa), write_mask(0) {}
+    : basic_csr_t(proc, addr, max_isa), initial_isa(max_isa), write_mask(0) {}
 
 reg_t misa_csr_t::dependency(const reg_t val, const char feature, const char depends_on) const noexcept {
   return (val & misa_bit(depends_on)) ? val : (val & ~misa_bit(feature));
@@ -438,10 +438,10 @@ bool misa_csr_t::unlogged_write(const reg_t val) noexcept {
 // ---------------------------------------------- interrupts and delegation
 
 mip_or_mie_csr_t::mip_or_mie_csr_t(processor_t* const proc, const reg_t addr)
-    : csr_t(proc, addr), val(0) {}
+    : csr_t(proc, addr), value(0) {}
 
 void mip_or_mie_csr_t::write_with_mask(const reg_t mask, const reg_t val) noexcept {
-  this->val = (this->val & ~mask) | (val & mask);
+  value = (value & ~mask) | (val & mask);
   log_write();
 }
 
@@ -452,10 +452,10 @@ bool mip_or_mie_csr_t::unlogged_write(const reg_t val) noexcept {
 
 mip_csr_t::mip_csr_t(processor_t* const proc, const reg_t addr) : mip_or_mie_csr_t(proc, addr) {}
 
-reg_t mip_csr_t::read() const noexcept { return val | state->hvip->basic_csr_t::read(); }
+reg_t mip_csr_t::read() const noexcept { return value | state->hvip->basic_csr_t::read(); }
 
 void mip_csr_t::backdoor_write_with_mask(const reg_t mask, const reg_t val) noexcept {
-  this->val = (this->val & ~mask) | (val & mask);
+  value = (value & ~mask) | (val & mask);
 }
 
 reg_t mip_csr_t::write_mask() const noexcept {
@@ -477,14 +477,14 @@ reg_t mie_csr_t::write_mask() const noexcept {
 
 generic_int_accessor_t::generic_int_accessor_t(state_t* const state, const reg_t read_mask,
                                                const reg_t ip_write_mask, const reg_t ie_write_mask,
-                                               const mask_mode_t mask_mode, const int shiftamt)
+                                               const mask_mode_t mask_mode, const int shift)
     : state(state),
       read_mask(read_mask),
       ip_write_mask(ip_write_mask),
       ie_write_mask(ie_write_mask),
-      mask_mideleg(mask_mode == MIDELEG),
-      mask_hideleg(mask_mode == HIDELEG),
-      shiftamt(shiftamt) {}
+      mask_mideleg(mask_mode == mask_mode_t::by_mideleg),
+      mask_hideleg(mask_mode == mask_mode_t::by_hideleg),
+      shift(shift) {}
 
 reg_t generic_int_accessor_t::deleg_mask() const {
   const reg_t hideleg_mask = mask_hideleg ? state->hideleg->read() : ~reg_t(0);
@@ -493,19 +493,19 @@ reg_t generic_int_accessor_t::deleg_mask() const {
 }
 
 reg_t generic_int_accessor_t::ip_read() const noexcept {
-  return (state->mip->read() & deleg_mask() & read_mask) >> shiftamt;
+  return (state->mip->read() & deleg_mask() & read_mask) >> shift;
 }
 
 void generic_int_accessor_t::ip_write(const reg_t val) noexcept {
-  state->mip->write_with_mask(deleg_mask() & ip_write_mask, val << shiftamt);
+  state->mip->write_with_mask(deleg_mask() & ip_write_mask, val << shift);
 }
 
 reg_t generic_int_accessor_t::ie_read() const noexcept {
-  return (state->mie->read() & deleg_mask() & read_mask) >> shiftamt;
+  return (state->mie->read() & deleg_mask() & read_mask) >> shift;
 }
 
 void generic_int_accessor_t::ie_write(const reg_t val) noexcept {
-  state->mie->write_with_mask(deleg_mask() & ie_write_mask, val << shiftamt);
+  state->mie->write_with_mask(deleg_mask() & ie_write_mask, val << shift);
 }
 
 mip_proxy_csr_t::mip_proxy_csr_t(processor_t* const proc, const reg_t addr,
@@ -551,7 +551,7 @@ bool mideleg_csr_t::unlogged_write(const reg_t val) noexcept {
 }
 
 medeleg_csr_t::medeleg_csr_t(processor_t* const proc, const reg_t addr)
-    : basic_csr_t(proc, addr, 0), hypervisor_exceptions(0xf00400) {}
+    : basic_csr_t(proc, addr, 0), hypervisor_causes(0xf00400) {}
 
 void medeleg_csr_t::verify_permissions(insn_t insn, bool write) const {
   basic_csr_t::verify_permissions(insn, write);
@@ -560,7 +560,7 @@ void medeleg_csr_t::verify_permissions(insn_t insn, bool write) const {
 
 bool medeleg_csr_t::unlogged_write(const reg_t val) noexcept {
   // Causes 11 (ecall from M), 14, 16 and 17 are never delegable.
-  const reg_t mask = 0xcb3ff | (misa_has(state, 'H') ? hypervisor_exceptions : 0);
+  const reg_t mask = 0xcb3ff | (misa_has(state, 'H') ? hypervisor_causes : 0);
   return basic_csr_t::unlogged_write((read() & ~mask) | (val & mask));
 }
 
@@ -578,7 +578,7 @@ pmpaddr_csr_t* pmp_entry(const state_t* state, reg_t i) {
 }  // namespace
 
 pmpaddr_csr_t::pmpaddr_csr_t(processor_t* const proc, const reg_t addr)
-    : csr_t(proc, addr), val(0), cfg(0), pmpidx(addr - csr_num::pmpaddr0) {}
+    : csr_t(proc, addr), value(0), cfg(0), index(addr - csr_num::pmpaddr0) {}
 
 void pmpaddr_csr_t::verify_permissions(insn_t insn, bool write) const {
   csr_t::verify_permissions(insn, write);
@@ -591,16 +591,16 @@ unsigned pmpaddr_csr_t::granularity_shift() const noexcept {
 
 reg_t pmpaddr_csr_t::read() const noexcept {
   const unsigned g = granularity_shift();
-  if (get_field(cfg, PMP_A) == PMP_NAPOT) return g >= 2 ? val | ((reg_t(1) << (g - 1)) - 1) : val;
-  return val & ~((reg_t(1) << g) - 1);
+  if (get_field(cfg, PMP_A) == PMP_NAPOT) return g >= 2 ? value | ((reg_t(1) << (g - 1)) - 1) : value;
+  return value & ~((reg_t(1) << g) - 1);
 }
 
 bool pmpaddr_csr_t::unlogged_write(const reg_t val) noexcept {
   if (hart->n_pmp() == 0) return false;
   const bool locked = !state->mseccfg->get_rlb() && (cfg & PMP_L);
   if (locked) return false;
-  if (pmpidx >= hart->n_pmp()) return false;
-  this->val = val & 0x3fffffff;
+  if (index >= hart->n_pmp()) return false;
+  value = val & 0x3fffffff;
   flush_tlb(hart);
   return true;
 }
@@ -609,19 +609,19 @@ bool pmpaddr_csr_t::next_locked_and_tor() const noexcept { return false; }
 
 reg_t pmpaddr_csr_t::tor_paddr() const noexcept {
   const unsigned g = granularity_shift();
-  return ((val >> g) << g) << 2;
+  return ((value >> g) << g) << 2;
 }
 
 reg_t pmpaddr_csr_t::tor_base_paddr() const noexcept {
-  if (pmpidx == 0) return 0;
-  const pmpaddr_csr_t* prev = pmp_entry(state, pmpidx - 1);
+  if (index == 0) return 0;
+  const pmpaddr_csr_t* prev = pmp_entry(state, index - 1);
   return prev ? prev->tor_paddr() : 0;
 }
 
 reg_t pmpaddr_csr_t::napot_mask() const noexcept {
   const bool is_na4 = get_field(cfg, PMP_A) == PMP_NA4;
   const unsigned g = granularity_shift();
-  const reg_t x = (val << 1) | (is_na4 ? 0 : 1) | ((reg_t(1) << g) - 1);
+  const reg_t x = (value << 1) | (is_na4 ? 0 : 1) | ((reg_t(1) << g) - 1);
   const unsigned t = __builtin_ctzll(~x);  // trailing ones of x
   return ~reg_t(0) << (t + 2);
 }
@@ -630,11 +630,11 @@ bool pmpaddr_csr_t::match4(reg_t addr) const noexcept {
   const reg_t a = get_field(cfg, PMP_A);
   if (a == PMP_OFF) return false;
   if (a == PMP_TOR) {
-    if (pmpidx != 0 && tor_base_paddr() > addr) return false;
+    if (index != 0 && tor_base_paddr() > addr) return false;
     return addr < tor_paddr();
   }
   const unsigned g = granularity_shift();
-  const reg_t base = (val & (~reg_t(0) << g)) << 2;
+  const reg_t base = (value & (~reg_t(0) << g)) << 2;
   return ((addr ^ base) & napot_mask()) == 0;
 }
 
@@ -651,7 +651,7 @@ bool pmpaddr_csr_t::subset_match(reg_t addr, reg_t len) const noexcept {
     return !(below || above || inside);
   }
   const unsigned g = granularity_shift();
-  const reg_t base = (val & (~reg_t(0) << g)) << 2;
+  const reg_t base = (value & (~reg_t(0) << g)) << 2;
   const reg_t size = ~napot_mask() + 1;
   return (addr ^ base) < len && (len & (2 * size - 1)) == 0;
 }
@@ -839,13 +839,13 @@ base_atp_csr_t::base_atp_csr_t(processor_t* const proc, const reg_t addr)
 
 reg_t base_atp_csr_t::compute_rv64_ppn_mask() const noexcept {
   // vsatp: the width follows the G-stage mode in hgatp.
+  // Documented quirk: 20 bits in Bare mode, nine more per G-stage level.
   switch (get_field(state->hgatp->read(), HGATP64_MODE)) {
     case SATP_MODE_OFF: return (reg_t(1) << 20) - 1;
     case SATP_MODE_SV39: return (reg_t(1) << 29) - 1;
     case SATP_MODE_SV48: return (reg_t(1) << 38) - 1;
+    default: return (reg_t(1) << 47) - 1;  // Sv57x4, cut to the field by the caller
   }
-  CSR_CHECK(0);
-  return 0;
 }
 
 bool base_atp_csr_t::satp_valid(reg_t val) const noexcept {
@@ -893,20 +893,20 @@ void satp_csr_t::verify_permissions(insn_t insn, bool write) const {
 
 virtualized_satp_csr_t::virtualized_satp_csr_t(processor_t* const proc, satp_csr_t_p orig,
                                                csr_t_p virt)
-    : virtualized_csr_t(proc, orig, virt), orig_satp(orig) {}
+    : virtualized_csr_t(proc, orig, virt), satp(orig) {}
 
 void virtualized_satp_csr_t::verify_permissions(insn_t insn, bool write) const {
   virtualized_csr_t::verify_permissions(insn, write);
   if (state->v) {
     if (state->hstatus->read() & HSTATUS_VTVM) virtual_insn(insn);
   } else {
-    orig_satp->verify_permissions(insn, write);
+    satp->verify_permissions(insn, write);
   }
 }
 
 bool virtualized_satp_csr_t::unlogged_write(const reg_t val) noexcept {
   // An unsupported mode written through satp's number changes nothing.
-  const reg_t newval = orig_satp->satp_valid(val) ? val : read();
+  const reg_t newval = satp->satp_valid(val) ? val : read();
   return virtualized_csr_t::unlogged_write(newval);
 }
 
@@ -924,7 +924,7 @@ bool hgatp_csr_t::unlogged_write(const reg_t val) noexcept {
   if (hart->get_xlen() == 32) {
     mask = HGATP32_MODE | HGATP32_PPN | (vmid ? HGATP32_VMID : 0);
   } else {
-    // Like satp, 20 PPN bits are kept.
+    // Documented quirk: like satp, 20 PPN bits are kept, not the field's 44.
     mask = ((reg_t(1) << 20) - 1) | (vmid ? HGATP64_VMID : 0);
     const reg_t mode = get_field(val, HGATP64_MODE);
     if (mode == SATP_MODE_OFF || (mode == SATP_MODE_SV39 && hart->supports_impl(IMPL_MMU_SV39)) ||
@@ -942,21 +942,21 @@ smcntrpmf_csr_t::smcntrpmf_csr_t(processor_t* const proc, const reg_t addr, cons
                                  const reg_t init)
     : masked_csr_t(proc, addr, mask, init) {}
 
-reg_t smcntrpmf_csr_t::read_prev() const noexcept { return prev_val.value_or(read()); }
+reg_t smcntrpmf_csr_t::read_prev() const noexcept { return prev_value.value_or(read()); }
 
-void smcntrpmf_csr_t::reset_prev() noexcept { prev_val.reset(); }
+void smcntrpmf_csr_t::reset_prev() noexcept { prev_value.reset(); }
 
 bool smcntrpmf_csr_t::unlogged_write(const reg_t val) noexcept {
   // The writing instruction is counted under the filter it replaces.
-  prev_val = read();
+  prev_value = read();
   return masked_csr_t::unlogged_write(val);
 }
 
 wide_counter_csr_t::wide_counter_csr_t(processor_t* const proc, const reg_t addr,
-                                       smcntrpmf_csr_t_p config_csr)
-    : csr_t(proc, addr), val(0), config_csr(config_csr) {}
+                                       smcntrpmf_csr_t_p config)
+    : csr_t(proc, addr), value(0), config(config) {}
 
-reg_t wide_counter_csr_t::read() const noexcept { return val; }
+reg_t wide_counter_csr_t::read() const noexcept { return value; }
 
 bool wide_counter_csr_t::is_counting_enabled() const noexcept {
   const reg_t prv = state->prv_changed ? state->prior_prv : state->prv;
@@ -968,40 +968,40 @@ bool wide_counter_csr_t::is_counting_enabled() const noexcept {
     inhibit = v ? MHPMEVENT_VSINH : MHPMEVENT_SINH;
   else
     inhibit = MHPMEVENT_MINH;
-  return !(config_csr->read_prev() & inhibit);
+  return !(config->read_prev() & inhibit);
 }
 
 void wide_counter_csr_t::bump(const reg_t howmuch) noexcept {
-  if (is_counting_enabled()) val += howmuch;
-  config_csr->reset_prev();
+  if (is_counting_enabled()) value += howmuch;
+  config->reset_prev();
 }
 
 bool wide_counter_csr_t::unlogged_write(const reg_t val) noexcept {
   // The bump after the writing instruction brings the counter to val.
   // Documented quirk: under mcountinhibit (no bump follows) it then stays
   // at val - 1.
-  this->val = val;
-  if (is_counting_enabled()) this->val -= 1;
+  value = val;
+  if (is_counting_enabled()) value -= 1;
   return true;
 }
 
 reg_t wide_counter_csr_t::written_value() const noexcept {
   // Documented quirk: always the stored value + 1, whether or not the
   // counter then counts.
-  return val + 1;
+  return value + 1;
 }
 
 time_counter_csr_t::time_counter_csr_t(processor_t* const proc, const reg_t addr)
-    : csr_t(proc, addr), shadow_val(0) {}
+    : csr_t(proc, addr), shadow_value(0) {}
 
 reg_t time_counter_csr_t::read() const noexcept {
-  return shadow_val + (state->v ? state->htimedelta->read() : 0);
+  return shadow_value + (state->v ? state->htimedelta->read() : 0);
 }
 
 bool time_counter_csr_t::unlogged_write(const reg_t) noexcept { return false; }
 
 void time_counter_csr_t::sync(const reg_t val) noexcept {
-  shadow_val = val;
+  shadow_value = val;
   if (!hart->extension_enabled(EXT_SSTC)) return;
   const reg_t stip = state->stimecmp->read() <= val ? MIP_STIP : 0;
   const reg_t vstip = val + state->htimedelta->read() >= state->vstimecmp->read() ? MIP_VSTIP : 0;
@@ -1034,9 +1034,9 @@ void counter_proxy_csr_t::verify_permissions(insn_t insn, bool write) const {
 }
 
 const_csr_t::const_csr_t(processor_t* const proc, const reg_t addr, reg_t val)
-    : csr_t(proc, addr), val(val) {}
+    : csr_t(proc, addr), value(val) {}
 
-reg_t const_csr_t::read() const noexcept { return val; }
+reg_t const_csr_t::read() const noexcept { return value; }
 
 bool const_csr_t::unlogged_write(const reg_t) noexcept { return false; }
 
@@ -1094,7 +1094,7 @@ virtualized_stimecmp_csr_t::virtualized_stimecmp_csr_t(processor_t* const proc, 
     : virtualized_csr_t(proc, orig, virt) {}
 
 void virtualized_stimecmp_csr_t::verify_permissions(insn_t insn, bool write) const {
-  orig_csr->verify_permissions(insn, write);
+  nonvirtual_csr->verify_permissions(insn, write);
 }
 
 // ------------------------------------------------------- hypervisor registers
@@ -1248,7 +1248,7 @@ dcsr_csr_t::dcsr_csr_t(processor_t* const proc, const reg_t addr)
       ebreakvu(false),
       v(false),
       cause(0),
-      ext_cause(0),
+      extcause(0),
       cetrig(false),
       pelp(elp_no_lp_expected) {}
 
@@ -1271,7 +1271,7 @@ reg_t dcsr_csr_t::read() const noexcept {
   result = set_field(result, DCSR_EBREAKVS, ebreakvs);
   result = set_field(result, DCSR_PELP, pelp);
   result = set_field(result, DCSR_CETRIG, hart->extension_enabled(EXT_SMDBLTRP) ? cetrig : 0);
-  result = set_field(result, DCSR_EXTCAUSE, ext_cause);
+  result = set_field(result, DCSR_EXTCAUSE, extcause);
   return result;
 }
 
@@ -1291,10 +1291,10 @@ bool dcsr_csr_t::unlogged_write(const reg_t val) noexcept {
   return true;
 }
 
-void dcsr_csr_t::update_fields(const uint8_t cause, const uint8_t ext_cause, const reg_t prv,
+void dcsr_csr_t::update_fields(const uint8_t cause, const uint8_t extcause, const reg_t prv,
                                const bool v, const elp_t pelp) noexcept {
   this->cause = cause;
-  this->ext_cause = ext_cause;
+  this->extcause = extcause;
   this->prv = prv;
   this->v = v;
   this->pelp = pelp;
@@ -1325,22 +1325,22 @@ void float_csr_t::write_raw(const reg_t val) noexcept {
   log_write();
 }
 
-composite_csr_t::composite_csr_t(processor_t* const proc, const reg_t addr, csr_t_p upper_csr,
-                                 csr_t_p lower_csr, const unsigned upper_lsb)
-    : csr_t(proc, addr), upper_csr(upper_csr), lower_csr(lower_csr), upper_lsb(upper_lsb) {}
+composite_csr_t::composite_csr_t(processor_t* const proc, const reg_t addr, csr_t_p upper,
+                                 csr_t_p lower, const unsigned upper_lsb)
+    : csr_t(proc, addr), upper(upper), lower(lower), upper_lsb(upper_lsb) {}
 
 void composite_csr_t::verify_permissions(insn_t insn, bool write) const {
-  upper_csr->verify_permissions(insn, write);
+  upper->verify_permissions(insn, write);
 }
 
 reg_t composite_csr_t::read() const noexcept {
-  return (upper_csr->read() << upper_lsb) | lower_csr->read();
+  return (upper->read() << upper_lsb) | lower->read();
 }
 
 bool composite_csr_t::unlogged_write(const reg_t val) noexcept {
   // Each part logs itself; the lower part's own mask cuts the value.
-  upper_csr->write(val >> upper_lsb);
-  lower_csr->write(val);
+  upper->write(val >> upper_lsb);
+  lower->write(val);
   return false;
 }
 
@@ -1503,12 +1503,12 @@ bool sscsrind_reg_csr_t::unlogged_write(const reg_t val) noexcept {
 }
 
 void sscsrind_reg_csr_t::add_ireg_proxy(const reg_t iselect_val, csr_t_p proxy_csr) {
-  ireg_proxy[iselect_val] = proxy_csr;
+  proxies[iselect_val] = proxy_csr;
 }
 
 csr_t_p sscsrind_reg_csr_t::get_reg() const noexcept {
-  auto it = ireg_proxy.find(iselect->read());
-  return it == ireg_proxy.end() ? nullptr : it->second;
+  auto it = proxies.find(iselect->read());
+  return it == proxies.end() ? nullptr : it->second;
 }
 
 virtualized_indirect_csr_t::virtualized_indirect_csr_t(processor_t* const proc, csr_t_p orig,
@@ -1518,9 +1518,9 @@ virtualized_indirect_csr_t::virtualized_indirect_csr_t(processor_t* const proc, 
 void virtualized_indirect_csr_t::verify_permissions(insn_t insn, bool write) const {
   virtualized_csr_t::verify_permissions(insn, write);
   if (state->v)
-    virt_csr->verify_permissions(insn, write);
+    virtual_csr->verify_permissions(insn, write);
   else
-    orig_csr->verify_permissions(insn, write);
+    nonvirtual_csr->verify_permissions(insn, write);
 }
 
 // ----------------------------------------------------------------- entropy

@@ -197,13 +197,13 @@ typedef std::shared_ptr<csr_t> csr_t_p;
 class basic_csr_t : public csr_t {
  public:
   basic_csr_t(processor_t* const proc, const reg_t addr, const reg_t init);
-  reg_t read() const noexcept override { return val; }
+  reg_t read() const noexcept override { return value; }
 
  public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
-  reg_t val;
+  reg_t value;
 };
 
 class masked_csr_t : public basic_csr_t {
@@ -228,8 +228,8 @@ class virtualized_csr_t : public csr_t {
 
  public:
   bool unlogged_write(const reg_t val) noexcept override;
-  csr_t_p orig_csr;  // used while V is clear
-  csr_t_p virt_csr;  // used while V is set
+  csr_t_p nonvirtual_csr;  // used while V is clear
+  csr_t_p virtual_csr;  // used while V is set
 };
 typedef std::shared_ptr<virtualized_csr_t> virtualized_csr_t_p;
 
@@ -244,7 +244,7 @@ class epc_csr_t : public csr_t {
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
-  reg_t val;
+  reg_t value;
 };
 typedef std::shared_ptr<epc_csr_t> epc_csr_t_p;
 
@@ -257,7 +257,7 @@ class tvec_csr_t : public csr_t {
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
-  reg_t val;
+  reg_t value;
 };
 typedef std::shared_ptr<tvec_csr_t> tvec_csr_t_p;
 
@@ -281,7 +281,7 @@ class base_status_csr_t : public csr_t {
   reg_t compute_sstatus_write_mask() const noexcept;
   reg_t tlb_flush_mask() const noexcept;
 
-  const bool has_page;
+  const bool supervisor_paging;
   const reg_t sstatus_write_mask;
   const reg_t sstatus_read_mask;
 };
@@ -290,14 +290,14 @@ typedef std::shared_ptr<base_status_csr_t> base_status_csr_t_p;
 class mstatus_csr_t final : public base_status_csr_t {
  public:
   mstatus_csr_t(processor_t* const proc, const reg_t addr);
-  reg_t read() const noexcept override { return val; }
+  reg_t read() const noexcept override { return value; }
 
  public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
   reg_t compute_mstatus_initial_value() const noexcept;
-  reg_t val;
+  reg_t value;
   friend class sstatus_proxy_csr_t;
   friend class vsstatus_csr_t;
 };
@@ -325,7 +325,7 @@ class vsstatus_csr_t final : public base_status_csr_t {
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
-  reg_t val;
+  reg_t value;
 };
 typedef std::shared_ptr<vsstatus_csr_t> vsstatus_csr_t_p;
 
@@ -341,8 +341,8 @@ class sstatus_csr_t : public virtualized_csr_t {
   bool enabled(const reg_t which);
 
  private:
-  sstatus_proxy_csr_t_p orig_sstatus;
-  vsstatus_csr_t_p virt_sstatus;
+  sstatus_proxy_csr_t_p nonvirtual_sstatus;
+  vsstatus_csr_t_p virtual_sstatus;
 };
 typedef std::shared_ptr<sstatus_csr_t> sstatus_csr_t_p;
 
@@ -360,7 +360,7 @@ typedef std::shared_ptr<mnstatus_csr_t> mnstatus_csr_t_p;
 // The two halves of a 64-bit register on an RV32 hart.
 class rv32_low_csr_t : public csr_t {
  public:
-  rv32_low_csr_t(processor_t* const proc, const reg_t addr, csr_t_p orig);
+  rv32_low_csr_t(processor_t* const proc, const reg_t addr, csr_t_p full_csr);
   reg_t read() const noexcept override;
   void verify_permissions(insn_t insn, bool write) const override;
   reg_t written_value() const noexcept override;
@@ -369,12 +369,12 @@ class rv32_low_csr_t : public csr_t {
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
-  csr_t_p orig;
+  csr_t_p full_csr;
 };
 
 class rv32_high_csr_t : public csr_t {
  public:
-  rv32_high_csr_t(processor_t* const proc, const reg_t addr, csr_t_p orig);
+  rv32_high_csr_t(processor_t* const proc, const reg_t addr, csr_t_p full_csr);
   reg_t read() const noexcept override;
   void verify_permissions(insn_t insn, bool write) const override;
   reg_t written_value() const noexcept override;
@@ -383,7 +383,7 @@ class rv32_high_csr_t : public csr_t {
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
-  csr_t_p orig;
+  csr_t_p full_csr;
 };
 typedef std::shared_ptr<rv32_high_csr_t> rv32_high_csr_t_p;
 
@@ -400,7 +400,7 @@ class misa_csr_t final : public basic_csr_t {
 
  private:
   reg_t dependency(const reg_t val, const char feature, const char depends_on) const noexcept;
-  const reg_t max_isa;
+  const reg_t initial_isa;
   const reg_t write_mask;
 };
 typedef std::shared_ptr<misa_csr_t> misa_csr_t_p;
@@ -410,7 +410,7 @@ typedef std::shared_ptr<misa_csr_t> misa_csr_t_p;
 class mip_or_mie_csr_t : public csr_t {
  public:
   mip_or_mie_csr_t(processor_t* const proc, const reg_t addr);
-  reg_t read() const noexcept override { return val; }
+  reg_t read() const noexcept override { return value; }
 
   // Changes the bits of mask to those of val and logs; no permission or
   // write-mask test.
@@ -419,7 +419,7 @@ class mip_or_mie_csr_t : public csr_t {
  protected:
   virtual reg_t write_mask() const noexcept = 0;
   bool unlogged_write(const reg_t val) noexcept override;
-  reg_t val;
+  reg_t value;
 };
 
 class mip_csr_t : public mip_or_mie_csr_t {
@@ -448,12 +448,14 @@ typedef std::shared_ptr<mie_csr_t> mie_csr_t_p;
 
 // One view of mip and mie (the S, HS and VS levels), shared by the view's
 // two proxies.
+// Whether a view also masks by mideleg or by hideleg.
+enum class mask_mode_t { none = 0, by_mideleg = 1, by_hideleg = 2 };
+
 class generic_int_accessor_t {
  public:
-  enum mask_mode_t { NONE = 0, MIDELEG = 1, HIDELEG = 2 };
 
   generic_int_accessor_t(state_t* const state, const reg_t read_mask, const reg_t ip_write_mask,
-                         const reg_t ie_write_mask, const mask_mode_t mask_mode, const int shiftamt);
+                         const reg_t ie_write_mask, const mask_mode_t mask_mode, const int shift);
   reg_t ip_read() const noexcept;
   void ip_write(const reg_t val) noexcept;
   reg_t ie_read() const noexcept;
@@ -466,7 +468,7 @@ class generic_int_accessor_t {
   const reg_t ie_write_mask;
   const bool mask_mideleg;
   const bool mask_hideleg;
-  const int shiftamt;
+  const int shift;
   reg_t deleg_mask() const;
 };
 typedef std::shared_ptr<generic_int_accessor_t> generic_int_accessor_t_p;
@@ -515,7 +517,7 @@ class medeleg_csr_t : public basic_csr_t {
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
-  const reg_t hypervisor_exceptions;
+  const reg_t hypervisor_causes;
 };
 typedef std::shared_ptr<medeleg_csr_t> medeleg_csr_t_p;
 
@@ -546,9 +548,9 @@ class pmpaddr_csr_t : public csr_t {
   reg_t napot_mask() const noexcept;
   bool next_locked_and_tor() const noexcept;
   unsigned granularity_shift() const noexcept;
-  reg_t val;
+  reg_t value;
   uint8_t cfg;
-  const size_t pmpidx;
+  const reg_t index;
   friend class pmpcfg_csr_t;
 };
 typedef std::shared_ptr<pmpaddr_csr_t> pmpaddr_csr_t_p;
@@ -651,7 +653,7 @@ class virtualized_satp_csr_t : public virtualized_csr_t {
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
-  satp_csr_t_p orig_satp;
+  satp_csr_t_p satp;
 };
 typedef std::shared_ptr<virtualized_satp_csr_t> virtualized_satp_csr_t_p;
 
@@ -677,13 +679,13 @@ class smcntrpmf_csr_t : public masked_csr_t {
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
-  std::optional<reg_t> prev_val;
+  std::optional<reg_t> prev_value;
 };
 typedef std::shared_ptr<smcntrpmf_csr_t> smcntrpmf_csr_t_p;
 
 class wide_counter_csr_t : public csr_t {
  public:
-  wide_counter_csr_t(processor_t* const proc, const reg_t addr, smcntrpmf_csr_t_p config_csr);
+  wide_counter_csr_t(processor_t* const proc, const reg_t addr, smcntrpmf_csr_t_p config);
   reg_t read() const noexcept override;
   void bump(const reg_t howmuch) noexcept;
   bool is_counting_enabled() const noexcept;
@@ -693,8 +695,8 @@ class wide_counter_csr_t : public csr_t {
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
-  reg_t val;
-  smcntrpmf_csr_t_p config_csr;
+  reg_t value;
+  smcntrpmf_csr_t_p config;
 };
 typedef std::shared_ptr<wide_counter_csr_t> wide_counter_csr_t_p;
 
@@ -710,7 +712,7 @@ class time_counter_csr_t : public csr_t {
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
-  reg_t shadow_val;
+  reg_t shadow_value;
 };
 typedef std::shared_ptr<time_counter_csr_t> time_counter_csr_t_p;
 
@@ -745,7 +747,7 @@ class const_csr_t : public csr_t {
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
-  const reg_t val;
+  const reg_t value;
 };
 
 class mevent_csr_t : public basic_csr_t {
@@ -926,7 +928,7 @@ class dcsr_csr_t : public csr_t {
   void verify_permissions(insn_t insn, bool write) const override;
   reg_t read() const noexcept override;
   // Records the cause of a debug-mode entry and what to return to.
-  void update_fields(const uint8_t cause, const uint8_t ext_cause, const reg_t prv,
+  void update_fields(const uint8_t cause, const uint8_t extcause, const reg_t prv,
                      const bool v, const elp_t pelp) noexcept;
 
  public:
@@ -942,7 +944,7 @@ class dcsr_csr_t : public csr_t {
   bool ebreakvu;
   bool v;
   uint8_t cause;
-  uint8_t ext_cause;
+  uint8_t extcause;
   bool cetrig;
   elp_t pelp;
 };
@@ -965,7 +967,7 @@ typedef std::shared_ptr<float_csr_t> float_csr_t_p;
 // fcsr and vcsr: two registers shown as one.
 class composite_csr_t : public csr_t {
  public:
-  composite_csr_t(processor_t* const proc, const reg_t addr, csr_t_p upper_csr, csr_t_p lower_csr,
+  composite_csr_t(processor_t* const proc, const reg_t addr, csr_t_p upper, csr_t_p lower,
                   const unsigned upper_lsb);
   void verify_permissions(insn_t insn, bool write) const override;
   reg_t read() const noexcept override;
@@ -974,8 +976,8 @@ class composite_csr_t : public csr_t {
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
-  csr_t_p upper_csr;
-  csr_t_p lower_csr;
+  csr_t_p upper;
+  csr_t_p lower;
   const unsigned upper_lsb;
 };
 
@@ -1071,7 +1073,7 @@ class sscsrind_reg_csr_t : public csr_t {
 
  private:
   csr_t_p iselect;
-  std::unordered_map<reg_t, csr_t_p> ireg_proxy;
+  std::unordered_map<reg_t, csr_t_p> proxies;
 };
 typedef std::shared_ptr<sscsrind_reg_csr_t> sscsrind_reg_csr_t_p;
 

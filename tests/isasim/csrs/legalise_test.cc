@@ -298,6 +298,15 @@ TEST(TranslationWrites, VsatpAndHgatp) {
   EXPECT_EQ(h.read(0x680), (reg_t(8) << 60) | 0x10);
 }
 
+TEST(TranslationWrites, VsatpUnderSv57x4KeepsTheWholeField) {
+  csr_hart_t h(kH, "MSU");
+  h->set_mmu_capability(3);
+  h.write(0x680, reg_t(10) << 60);
+  ASSERT_EQ(h.read(0x680), reg_t(10) << 60);
+  h.write(0x280, 0xfffffffffff);
+  EXPECT_EQ(h.read(0x280), 0xfffffffffffu);
+}
+
 TEST(TranslationWrites, SatpPairUnderV) {
   csr_hart_t h(kH, "MSU");
   h->enable_log_commits();
@@ -499,6 +508,11 @@ TEST(TriggerWrites, TselectStaysBelowTheCount) {
   h.write(0x7a0, 2);
   EXPECT_EQ(h.read(0x7a0), 1u);
   EXPECT_EQ(*h.logged(0x7a0), 1u);
+  // The data registers ask the bank, which refuses: nothing is logged.
+  h.st()->reg_write_log.clear();
+  h.write(0x7a1, 5);
+  EXPECT_TRUE(h.st()->reg_write_log.empty());
+  EXPECT_EQ(h.read(0x7a1), 0u);
   csr_hart_t none(kRef, "MSU");
   none.write(0x7a0, 1);
   EXPECT_EQ(none.read(0x7a0), 0u);
