@@ -20,9 +20,11 @@
 
 #include "riscv/abstract_device.h"
 #include "riscv/cfg.h"
+#include "riscv/csrs.h"
 #include "riscv/decode.h"
 #include "riscv/isa_parser.h"
 #include "riscv/trap.h"
+#include "riscv/triggers.h"
 #include "riscv/vector_unit.h"
 #include "softfloat_types.h"
 
@@ -304,6 +306,8 @@ class processor_t : public abstract_device_t {
   reg_t n_pmp() const { return pmp_count; }
   reg_t lg_pmp_granularity() const { return pmp_granularity_log2; }
   vectorUnit_t& VU() { return vector_unit; }
+  triggers::module_t& get_trigger_module() { return trigger_module; }
+  bool any_custom_extensions() const { return !extensions_by_name.empty(); }
   bool halted() const { return state.debug_mode; }
   FILE* get_log_file() { return log_file; }
 
@@ -345,6 +349,12 @@ class processor_t : public abstract_device_t {
   const char* get_privilege_string() const;
   void enter_debug_mode(uint8_t cause, uint8_t extcause);
   void check_if_lpad_required();
+  void take_trigger_action(triggers::action_t action, reg_t breakpoint_tval, reg_t epc, bool virt);
+  // After any trigger change: flushes the memory unit and recomputes which
+  // kinds of access (and whether instruction counts) need trigger checks.
+  void trigger_updated(const std::vector<triggers::trigger_t*>& triggers);
+  // The debug-trace lines of one instruction.
+  void disasm(insn_t insn);
 
   // ---- tracing ------------------------------------------------------------
   const char* get_symbol(reg_t addr);
@@ -393,10 +403,14 @@ class processor_t : public abstract_device_t {
   reg_t last_disasm_bits = 0;
   reg_t repeat_count = 1;
 
+ public:
+  entropy_source entropy;  // the seed CSR's random bits
+
  private:
   reg_t pmp_count = 0;
   reg_t pmp_granularity_log2 = 0;
   vectorUnit_t vector_unit;
+  triggers::module_t trigger_module;
 
  public:
   bool interrupt_window = false;
