@@ -18,6 +18,9 @@
 
 namespace {
 
+// Directory searched for a payload given by a bare name.
+const std::string TARGET_DIR = "/usr/local/riscv64-unknown-elf/bin/";
+
 [[noreturn]] void bad_address(const std::string& situation, reg_t addr) {
   fprintf(stderr, "Access exception occurred while %s:\n", situation.c_str());
   fprintf(stderr, "Memory address 0x%lx is invalid\n", static_cast<unsigned long>(addr));

@@ -86,6 +86,3 @@ class htif_t : public chunked_memif_t {
   std::vector<std::string> symbol_elfs;
   std::map<uint64_t, std::string> addr2symbol;
 };
-
-// Default directory searched for a payload given by a bare name.
-#define TARGET_DIR "/usr/local/riscv64-unknown-elf/bin/"

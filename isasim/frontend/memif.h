@@ -7,10 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "riscv/decode.h"
 #include "riscv/endianness.h"
-#include "riscv/reg.h"
-
-typedef reg_t addr_t;
 
 // A value held in the target's byte order: the bytes exactly as they lie in
 // target memory. memif_t never converts; the host-target interface does.

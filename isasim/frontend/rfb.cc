@@ -76,18 +76,22 @@ void rfb_t::handle_configure(command_t cmd) {
   if (bytes > MAX_FRAME_BYTES)
     throw std::runtime_error("rfb size must be at most " + std::to_string(MAX_FRAME_BYTES) + " bytes");
 
+  // The geometry is stored only once every check has passed.
   back_buf.assign(bytes, 0);
   front_buf.assign(bytes, 0);
   width = w;
   height = h;
   depth = d;
-  fb_bytes = bytes;
-  configured = true;
   try {
     thread = std::thread(&rfb_t::thread_main, this);
   } catch (const std::system_error&) {
+    width = height = depth = 0;
+    back_buf.clear();
+    front_buf.clear();
     throw std::runtime_error("could not create thread");
   }
+  fb_bytes = bytes;
+  configured = true;
   cmd.respond(1);
 }
 
@@ -326,6 +330,8 @@ void rfb_t::thread_main() {
       if (!stopping) fprintf(stderr, "rfb: %s; viewer dropped\n", e.what());
       // A failing accept must not turn into a busy loop.
       if (fd < 0 && !stopping) std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    } catch (...) {
+      if (!stopping) fprintf(stderr, "rfb: unexpected error; viewer dropped\n");
     }
     if (fd >= 0) {
       std::lock_guard<std::mutex> lk(lock);
