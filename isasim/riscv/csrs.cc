@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "riscv/check.h"
 #include "riscv/mmu.h"
 #include "riscv/processor.h"
 #include "riscv/trap.h"
@@ -13,14 +14,6 @@
 using namespace csr_bits;
 
 namespace {
-
-// Internal consistency checks stay on in every build type.
-[[noreturn]] void csr_check_failed(const char* expr, const char* file, int line, const char* func) {
-  fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", file, line, func, expr);
-  abort();
-}
-#define CSR_CHECK(expr) \
-  ((expr) ? (void)0 : csr_check_failed(#expr, __FILE__, __LINE__, __PRETTY_FUNCTION__))
 
 [[noreturn]] void illegal(insn_t insn) { throw trap_illegal_instruction(false, insn.bits()); }
 [[noreturn]] void virtual_insn(insn_t insn) { throw trap_virtual_instruction(false, insn.bits()); }
@@ -268,7 +261,7 @@ reg_t sstatus_proxy_csr_t::read() const noexcept {
 bool sstatus_proxy_csr_t::unlogged_write(const reg_t val) noexcept {
   const bool dte = state->menvcfg->read() & ENVCFG_DTE;
   const reg_t write_mask = sstatus_write_mask & ~(dte ? 0 : MSTATUS_SDT);
-  CSR_CHECK((write_mask & 0xffffffffU) == write_mask);
+  ISASIM_CHECK((write_mask & 0xffffffffU) == write_mask);
   reg_t new_mstatus = (val & write_mask) | (mstatus->value & ~write_mask);
   if (new_mstatus & MSTATUS_SDT) new_mstatus &= ~MSTATUS_SIE;
   mstatus->write(new_mstatus);
@@ -377,12 +370,12 @@ reg_t misa_csr_t::dependency(const reg_t val, const char feature, const char dep
 }
 
 bool misa_csr_t::extension_enabled(unsigned char ext) const noexcept {
-  CSR_CHECK(ext >= 'A' && ext <= 'Z');
+  ISASIM_CHECK(ext >= 'A' && ext <= 'Z');
   return (read() >> (ext - 'A')) & 1;
 }
 
 bool misa_csr_t::extension_enabled_const(unsigned char ext) const noexcept {
-  CSR_CHECK(!(1 & (write_mask >> (ext - 'A'))));
+  ISASIM_CHECK(!(1 & (write_mask >> (ext - 'A'))));
   return extension_enabled(ext);
 }
 
