@@ -219,10 +219,16 @@ TEST(FrameBuffer, ServesViewersOneAfterAnother) {
     v3.send_all("RFB 003.008\n");
     EXPECT_TRUE(v3.closed_by_server());
 
-    // A viewer that stays silent does not keep the device from going away.
-    viewer v4;
+    // A second viewer waits while one is served and is taken next.
+    viewer v4, v5;
     ASSERT_TRUE(v4.connect_to(display));
     v4.handshake(8, 16);
+    ASSERT_TRUE(v5.connect_to(display));
+    EXPECT_FALSE(v5.readable(100)) << "served while another viewer is connected";
+    v4.close();
+    v5.handshake(8, 16);
+    ASSERT_TRUE(frame_arrives(fb, v5, 8, 16, pixels));
+    // A viewer that stays silent does not keep the device from going away.
   }
   std::string log = err.drain();
   EXPECT_NE(log.find("rfb: bad pixel format"), std::string::npos) << log;
