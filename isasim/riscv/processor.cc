@@ -51,25 +51,32 @@ processor_t::processor_t(const char* isa, const char* priv, const cfg_t* cfg, si
 
   register_base_instructions();
   mmu = new mmu_t(sim, cfg->endianness, this);
-  disassembler = new disassembler_t(&isa_parser);
+  try {
+    disassembler = new disassembler_t(&isa_parser);
 
-  // Custom extensions named in the ISA string, in ascending name order.
-  for (const auto& name : isa_parser.get_extensions()) {
-    std::function<extension_t*()> factory = find_extension(name.c_str());
-    register_extension(factory());  // an empty factory throws bad_function_call
+    // Custom extensions named in the ISA string, in ascending name order.
+    for (const auto& name : isa_parser.get_extensions()) {
+      std::function<extension_t*()> factory = find_extension(name.c_str());
+      register_extension(factory());  // an empty factory throws bad_function_call
+    }
+
+    set_pmp_granularity(cfg->pmpgranularity);
+    set_pmp_num(cfg->pmpregions);
+
+    if (isa_parser.get_max_xlen() == 32)
+      set_mmu_capability(IMPL_MMU_SV32);
+    else if (isa_parser.get_max_xlen() == 64)
+      set_mmu_capability(IMPL_MMU_SV39);
+    impl_bits[IMPL_MMU_VMID] = true;
+    impl_bits[IMPL_MMU_ASID] = true;
+
+    reset();
+  } catch (...) {
+    // The destructor does not run for a hart that was never built.
+    delete disassembler;
+    delete mmu;
+    throw;
   }
-
-  set_pmp_granularity(cfg->pmpgranularity);
-  set_pmp_num(cfg->pmpregions);
-
-  if (isa_parser.get_max_xlen() == 32)
-    set_mmu_capability(IMPL_MMU_SV32);
-  else if (isa_parser.get_max_xlen() == 64)
-    set_mmu_capability(IMPL_MMU_SV39);
-  impl_bits[IMPL_MMU_VMID] = true;
-  impl_bits[IMPL_MMU_ASID] = true;
-
-  reset();
 }
 
 processor_t::~processor_t() {
@@ -148,13 +155,17 @@ unsigned processor_t::paddr_bits() {
 
 static bool is_letter(unsigned ext) { return ext >= 'A' && ext <= 'Z'; }
 
+// Before the first reset builds misa (extensions register while the hart is
+// built), a letter counts as the parsed ISA has it.
 bool processor_t::extension_enabled(unsigned char ext) const {
-  if (is_letter(ext)) return state.misa->extension_enabled(ext);
+  if (is_letter(ext))
+    return state.misa ? state.misa->extension_enabled(ext) : isa_parser.extension_enabled(ext);
   return extension_enabled_table[ext];
 }
 
 bool processor_t::extension_enabled_const(unsigned char ext) {
-  if (is_letter(ext)) return state.misa->extension_enabled_const(ext);
+  if (is_letter(ext))
+    return state.misa ? state.misa->extension_enabled_const(ext) : isa_parser.extension_enabled(ext);
   return extension_enabled_const(isa_extension_t(ext));
 }
 

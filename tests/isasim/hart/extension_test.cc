@@ -27,6 +27,8 @@ class counting_extension_t : public extension_t {
   }
   std::vector<disasm_insn_t*> disasm_rows() override { return {}; }
   std::vector<std::shared_ptr<csr_t>> extension_csrs(processor_t& hart) override {
+    // Asked while the hart is still being built, before its first reset.
+    saw_m = hart.extension_enabled('M');
     return {std::make_shared<basic_csr_t>(&hart, 0x7c0, 0x55)};
   }
   const char* name() override { return n; }
@@ -36,6 +38,7 @@ class counting_extension_t : public extension_t {
   const char* n;
   int resets = 0;
   bool debug = false;
+  bool saw_m = false;
 };
 
 TEST(ExtensionRegistry, LaterRegistrationReplacesEarlier) {
@@ -56,6 +59,7 @@ TEST(ExtensionRegistry, RegisteredExtensionJoinsTheHartWithoutALibrary) {
   EXPECT_EQ(h->decode_insn(insn_t(0x0000002b)), &row_handler);
   EXPECT_EQ(h->get_csr(0x7c0), 0x55u);
   EXPECT_EQ(ext.resets, 1);
+  EXPECT_TRUE(ext.saw_m);
   h->reset();
   EXPECT_EQ(ext.resets, 2);
   h->set_debug(true);
