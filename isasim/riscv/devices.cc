@@ -2,7 +2,7 @@
 #include "riscv/devices.h"
 
 #include <algorithm>
-#include <cassert>
+#include "riscv/check.h"
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,7 +13,7 @@
 void bus_t::add_device(reg_t addr, abstract_device_t* dev) {
   // The memory unit caches memory by 4 KiB page, so a memory must start on
   // a page boundary.
-  assert(!dynamic_cast<abstract_mem_t*>(dev) || (addr & (mem_t::PAGE_SIZE - 1)) == 0);
+  ISASIM_CHECK(!dynamic_cast<abstract_mem_t*>(dev) || (addr & (mem_t::PAGE_SIZE - 1)) == 0);
   devices[addr] = dev;
 }
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
+#include "riscv/check.h"
 #include <cstdlib>
 
 #include "riscv/csrs.h"
@@ -84,7 +84,7 @@ reg_t low_mask(int bits) { return bits >= 64 ? ~reg_t(0) : (reg_t(1) << bits) - 
 // ---- construction and flushes ------------------------------------------------
 
 mmu_t::mmu_t(simif_t* sim, endianness_t endianness, processor_t* proc) : sim(sim), proc(proc) {
-  assert(endianness == endianness_little);
+  ISASIM_CHECK(endianness == endianness_little);
   (void)endianness;
   for (auto& e : tlb_entries) e = {0, 0};
   for (auto& e : icache) e = {~reg_t(0), nullptr, {nullptr, insn_t(0)}};
@@ -156,7 +156,7 @@ unsigned mmu_t::get_pmlen(bool effective_virt, reg_t effective_priv, xlate_flags
   else if (effective_priv == PRV_U)
     pmm = field(state->senvcfg->read(), ENVCFG_PMM);
   else
-    assert(false);
+    ISASIM_CHECK(false);
   return pmm == 2 ? 7 : pmm == 3 ? 16 : 0;
 }
 
