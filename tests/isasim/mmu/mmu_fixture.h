@@ -1,4 +1,4 @@
-// A hart over 1 MiB of flat RAM at 0x80000000 whose devices sit on a bus,
+// A hart over 2 MiB of flat RAM at 0x80000000 whose devices sit on a bus,
 // and a page-table writer that lays out tables by the ISA's PTE format.
 #pragma once
 
@@ -16,7 +16,7 @@
 #include "test_sim.h"
 
 constexpr reg_t RAM_BASE = 0x80000000;
-constexpr reg_t RAM_SIZE = 0x100000;
+constexpr reg_t RAM_SIZE = 0x200000;
 
 // The simulator stand-in with its device accesses routed through a bus.
 struct bus_sim_t : test_sim_t {
