@@ -32,17 +32,17 @@ constexpr reg_t RWX = R | W | X;
 constexpr reg_t PBMT_NC = reg_t(1) << 61, PBMT_RSVD = reg_t(3) << 61, NAPOT = reg_t(1) << 63;
 
 struct mmu_fixture_t {
-  explicit mmu_fixture_t(const char* isa, bool misaligned = false, FILE* log = stderr)
-      : cfg(make_cfg(isa, misaligned)), sim(cfg) {
-    hart = std::make_unique<processor_t>(isa, "MSU", &cfg, &sim, 0, false, log, std::cout);
+  explicit mmu_fixture_t(const char* isa, bool misaligned = false, FILE* log = stderr, const char* priv = "MSU")
+      : cfg(make_cfg(isa, misaligned, priv)), sim(cfg) {
+    hart = std::make_unique<processor_t>(isa, priv, &cfg, &sim, 0, false, log, std::cout);
     sim.trace_enabled = true;
     captured_trace_lines().clear();
   }
 
-  static cfg_t make_cfg(const char* isa, bool misaligned) {
+  static cfg_t make_cfg(const char* isa, bool misaligned, const char* priv) {
     cfg_t c;
     c.isa = isa;
-    c.priv = "MSU";
+    c.priv = priv;
     c.pmpregions = 0;
     c.num_triggers = 0;
     c.misaligned = misaligned;
