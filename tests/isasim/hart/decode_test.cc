@@ -4,6 +4,7 @@
 // extension, and the cache behaves as a 4095-set, 4-way FIFO of rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "hart_fixture.h"
 #include "riscv/insn_ext.h"
+#include "riscv/mmu.h"
 #include "riscv/trap.h"
 
 #define DEFINE_INSN(name, match, mask, ext, form) INSN_DECLARE_HANDLERS(name)
@@ -271,6 +273,30 @@ TEST(DecodeDeathTest, RowWithoutEveryBuildIsRefused) {
   EXPECT_DEATH(h->register_insn(partial, true),
                "desc.fast_rv32i && desc.fast_rv64i && desc.fast_rv32e && desc.fast_rv64e && "
                "desc.logged_rv32i && desc.logged_rv64i && desc.logged_rv32e && desc.logged_rv64e");
+}
+
+}  // namespace
+
+namespace {
+
+// A fetch through the memory unit decodes through the hart: a 32-bit
+// instruction and a compressed one from the simulator's flat memory.
+TEST(DecodeFetch, InstructionCacheRefillDecodes) {
+  test_hart_t h("rv64imac");
+  const uint8_t code[] = {0x33, 0x05, 0xb5, 0x00,  // add a0, a0, a1
+                          0x05, 0x05};             // c.addi a0, 1
+  std::copy(std::begin(code), std::end(code), h.sim.mem.begin());
+  const int fast64 = insn_desc_t::build_index(false, false, true);
+
+  icache_entry_t entry{};
+  h->get_mmu()->refill_icache(h.sim.mem_base, &entry);
+  EXPECT_EQ(entry.tag, h.sim.mem_base);
+  EXPECT_EQ(entry.data.insn.bits(), 0x00b50533u);
+  EXPECT_EQ(entry.data.func, row_named("add")->builds[fast64]);
+
+  h->get_mmu()->refill_icache(h.sim.mem_base + 4, &entry);
+  EXPECT_EQ(entry.data.insn.bits(), 0x0505u);
+  EXPECT_EQ(entry.data.func, row_named("c_addi")->builds[fast64]);
 }
 
 }  // namespace
