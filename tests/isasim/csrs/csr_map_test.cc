@@ -95,6 +95,12 @@ std::vector<map_case> map_cases() {
       {"sstc_rv32", "rv32imaczicsr_zifencei_sstc", "MSU", 0,
        ref + num_set{0x310, 0xb80, 0xb82, 0x31a, 0x14d, 0x15d} + range(0xb83, 0xb9f)},
       {"smrnmi", "rv64imaczicsr_zifencei_smrnmi", "MSU", 0, ref + num_set{0x740, 0x741, 0x742, 0x744}},
+      // mtval2 without H, for the double-trap extension; mtinst stays H-only.
+      {"ssdbltrp", "rv64imaczicsr_zifencei_ssdbltrp", "MSU", 0, ref + num_set{0x34b}},
+      {"zkr_zcmt_zicfiss", "rv64imaczicsr_zifencei_zicfiss_zimop_zcmop_zkr_zcmt", "MSU", 0,
+       ref + num_set{0x015, 0x017, 0x011}},
+      {"ssqosid_no_s", "rv64imaczicsr_zifencei_ssqosid", "M", 0,
+       ref - kSupervisor - num_set{0x306, 0x30a} + num_set{0x181}},
       // The counters' user views with Zicntr and Zihpm.
       {"zicntr_zihpm", "rv64imac_zicntr_zicsr_zifencei_zihpm", "MSU", 0,
        ref + num_set{0xc00, 0xc01, 0xc02} + range(0xc03, 0xc1f)},

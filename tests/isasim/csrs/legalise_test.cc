@@ -518,6 +518,56 @@ TEST(TriggerWrites, TselectStaysBelowTheCount) {
   EXPECT_EQ(none.read(0x7a0), 0u);
 }
 
+// ------------------------------------------------------- counter views
+
+TEST(CounterWrites, UserViewsForwardToTheMachineCounter) {
+  csr_hart_t h("rv64imac_zicntr_zicsr_zifencei", "MSU");
+  h->enable_log_commits();
+  h.write(0xc02, 7);  // instret
+  EXPECT_FALSE(h.logged(0xc02));
+  EXPECT_EQ(*h.logged(0xb02), 7u);
+  h.st()->minstret->bump(1);
+  EXPECT_EQ(h.read(0xc02), 7u);
+  h.st()->time->sync(1234);
+  EXPECT_EQ(h.read(0xc01), 1234u);
+}
+
+// ---------------------------------------------------------- PMP, no entries
+
+TEST(PmpWrites, NothingChangesWithoutEntries) {
+  csr_hart_t h(kRef, "MSU");
+  h->enable_log_commits();
+  pmpcfg_csr_t cfg(h.hart.get(), 0x3a0);
+  pmpaddr_csr_t addr(h.hart.get(), 0x3b0);
+  EXPECT_FALSE(cfg.unlogged_write(0x1f));
+  EXPECT_FALSE(addr.unlogged_write(0x1ff));
+  EXPECT_EQ(cfg.read(), 0u);
+  EXPECT_EQ(addr.read(), 0u);
+  EXPECT_FALSE(h.st()->mseccfg->unlogged_write(0x7));
+  h.write(0x747, 0x7);
+  EXPECT_EQ(h.read(0x747), 0u);
+  EXPECT_TRUE(h.st()->reg_write_log.empty());
+  EXPECT_THROW(addr.verify_permissions(insn_t(0x3b002573), false), trap_illegal_instruction);
+}
+
+// ------------------------------------------------- environment, shadow stack
+
+TEST(EnvcfgWrites, SenvcfgSseFollowsTheGoverningRegister) {
+  csr_hart_t h("rv64imachzicsr_zifencei_zicfiss_zimop_zcmop", "MSU");
+  h.write(0x10a, 0x8);
+  EXPECT_EQ(h.read(0x10a), 0u);  // menvcfg.SSE clear: not stored
+  h.write(0x30a, 0x8);
+  h.write(0x10a, 0x8);
+  EXPECT_EQ(h.read(0x10a), 0x8u);
+  h.mode(1, true);  // under V, henvcfg governs
+  EXPECT_EQ(h.read(0x10a), 0u);
+  h.mode(3, false);
+  h.write(0x30a, 0);
+  EXPECT_EQ(h.read(0x10a), 0u);
+  h.write(0x30a, 0x8);
+  EXPECT_EQ(h.read(0x10a), 0x8u);  // kept while hidden
+}
+
 // ------------------------------------------------------------------ entropy
 
 TEST(Entropy, TwoFreshBytesPerRead) {
