@@ -36,14 +36,14 @@ bool below_m(const state_t* state) { return state->prv < PRV_M; }
 
 // The counter enables of a counter view, bit `bit` of mcounteren,
 // hcounteren and scounteren.
-void check_counter_enables(const processor_t* hart, const state_t* state, insn_t insn, unsigned bit) {
-  auto enabled = [bit](const csr_t_p& counteren) {
-    return ((counteren->read() & 0xffffffff) >> bit) & 1;
-  };
-  const bool m_ok = state->prv == PRV_M || enabled(state->mcounteren);
-  const bool h_ok = !state->v || enabled(state->hcounteren);
-  const bool s_ok = !(misa_has(state, 'S') && state->prv == PRV_U) || enabled(state->scounteren);
-  (void)hart;
+bool counter_enabled(const csr_t_p& counteren, unsigned bit) {
+  return ((counteren->read() & 0xffffffff) >> bit) & 1;
+}
+void check_counter_enables(const state_t* state, insn_t insn, unsigned bit) {
+  const bool m_ok = state->prv == PRV_M || counter_enabled(state->mcounteren, bit);
+  const bool h_ok = !state->v || counter_enabled(state->hcounteren, bit);
+  const bool s_ok = !(misa_has(state, 'S') && state->prv == PRV_U) ||
+                    counter_enabled(state->scounteren, bit);
   if (!m_ok) illegal(insn);
   if (!h_ok) virtual_insn(insn);
   if (!s_ok) {
@@ -260,9 +260,9 @@ reg_t sstatus_proxy_csr_t::read() const noexcept {
 
 bool sstatus_proxy_csr_t::unlogged_write(const reg_t val) noexcept {
   const bool dte = state->menvcfg->read() & ENVCFG_DTE;
-  const reg_t write_mask = sstatus_write_mask & ~(dte ? 0 : MSTATUS_SDT);
-  ISASIM_CHECK((write_mask & 0xffffffffU) == write_mask);
-  reg_t new_mstatus = (val & write_mask) | (mstatus->value & ~write_mask);
+  const reg_t adj_write_mask = sstatus_write_mask & ~(dte ? 0 : MSTATUS_SDT);
+  ISASIM_CHECK((adj_write_mask & 0xffffffffU) == adj_write_mask);
+  reg_t new_mstatus = (val & adj_write_mask) | (mstatus->value & ~adj_write_mask);
   if (new_mstatus & MSTATUS_SDT) new_mstatus &= ~MSTATUS_SIE;
   mstatus->write(new_mstatus);
   return false;
@@ -1018,12 +1018,12 @@ counter_proxy_csr_t::counter_proxy_csr_t(processor_t* const proc, const reg_t ad
     : proxy_csr_t(proc, addr, delegate) {}
 
 bool counter_proxy_csr_t::myenable(csr_t_p counteren) const noexcept {
-  return ((counteren->read() & 0xffffffff) >> (number & 31)) & 1;
+  return counter_enabled(counteren, number & 31);
 }
 
 void counter_proxy_csr_t::verify_permissions(insn_t insn, bool write) const {
   proxy_csr_t::verify_permissions(insn, write);
-  check_counter_enables(hart, state, insn, number & 31);
+  check_counter_enables(state, insn, number & 31);
 }
 
 const_csr_t::const_csr_t(processor_t* const proc, const reg_t addr, reg_t val)
@@ -1072,7 +1072,7 @@ stimecmp_csr_t::stimecmp_csr_t(processor_t* const proc, const reg_t addr)
 void stimecmp_csr_t::verify_permissions(insn_t insn, bool write) const {
   if (!(state->menvcfg->read() & ENVCFG_STCE) && below_m(state)) illegal(insn);
   // The counter enables of time (TM), as a read of time would check them.
-  check_counter_enables(hart, state, insn, 1);
+  check_counter_enables(state, insn, 1);
   if (state->v && !(state->henvcfg->read() & ENVCFG_STCE)) virtual_insn(insn);
   basic_csr_t::verify_permissions(insn, write);
 }

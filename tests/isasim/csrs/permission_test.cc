@@ -11,6 +11,7 @@ namespace {
 
 using A = access_t;
 constexpr A ok = A::ok, ill = A::illegal, vir = A::virt;
+constexpr reg_t kAllOnes = ~reg_t(0);
 
 // Modes in the order of the matrix columns: M, HS, U, VS, VU.
 struct mode_t_ {
@@ -150,6 +151,32 @@ TEST(Permissions, SatpUnderTvmAndVtvm) {
   EXPECT_EQ(try_access(h, 0x180, false), vir);
   h.mode(3, false);
   EXPECT_EQ(try_access(h, 0x180, true), ok);
+}
+
+// stimecmp needs STCE and the counter enables of time (TM); without Zicntr
+// TM cannot be set, so below M it is illegal, and the check does not fail.
+TEST(Permissions, Stimecmp) {
+  csr_hart_t h("rv64imach_zicntr_zicsr_zifencei_sstc", "MSU");
+  h.mode(1, false);
+  EXPECT_EQ(try_access(h, 0x14d, true), ill);  // mcounteren.TM clear
+  h.write(0x306, 0x2);
+  EXPECT_EQ(try_access(h, 0x14d, true), ok);
+  h.mode(1, true);
+  EXPECT_EQ(try_access(h, 0x14d, true), vir);  // hcounteren.TM clear
+  h.write(0x606, 0x2);
+  EXPECT_EQ(try_access(h, 0x14d, true), ok);
+  h.mode(3, false);
+  h.write(0x30a, 0);  // STCE clear: M still reaches it
+  EXPECT_EQ(try_access(h, 0x14d, true), ok);
+  h.mode(1, false);
+  EXPECT_EQ(try_access(h, 0x14d, true), ill);
+
+  csr_hart_t no_zicntr("rv64imaczicsr_zifencei_sstc", "MSU");
+  no_zicntr.write(0x306, kAllOnes);
+  no_zicntr.mode(1, false);
+  EXPECT_EQ(try_access(no_zicntr, 0x14d, true), ill);
+  no_zicntr.mode(3, false);
+  EXPECT_EQ(try_access(no_zicntr, 0x14d, true), ok);
 }
 
 TEST(Permissions, StateEnables) {
