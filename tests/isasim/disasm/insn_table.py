@@ -103,6 +103,8 @@ def operands(row, r, xlen):
     if f == 'xstore':
         return [xs2, f'{imm12}({xs1})']
     if f == 'xamo':
+        if n == 'amocas.q':   # register pairs: even registers
+            return [X[2 * r.randrange(16)], X[2 * r.randrange(16)], f'({xs1})']
         return [xd, xs2, f'({xs1})']
     if f == 'xlr':
         return [xd, f'({xs1})']
@@ -260,6 +262,12 @@ def operands(row, r, xlen):
         if re.search(r'^vmadc|^vmsbc', n):
             masked = []
         return [vd, v2, xs1] + masked
+    # The immediate as the assembler takes it: vsll.vi shifts by 0 to 31;
+    # vsaddu.vi, vmsleu.vi and vmsgtu.vi take -16 to 15.
+    if n == 'vsll.vi':
+        return [vd, v2, str(r.randrange(32))] + masked
+    if n in ('vsaddu.vi', 'vmsleu.vi', 'vmsgtu.vi'):
+        return [vd, v2, str(r.randrange(-16, 16))] + masked
     if f == 'vector_vi':
         if re.search(r'^vmadc', n):
             masked = []
