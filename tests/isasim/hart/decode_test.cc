@@ -244,6 +244,16 @@ TEST(DecodeCache, FifoReplacementIgnoresHits) {
   EXPECT_EQ(h->decode_insn(insn_t(0x00b50533)), add->builds[insn_desc_t::build_index(false, false, true)]);
 }
 
+// Reset leaves the decode cache alone: set 0 stays full of other values.
+TEST(DecodeCache, KeptAcrossReset) {
+  test_hart_t h("rv64imac");
+  const insn_func_t addi4spn_fast =
+      row_named("c_addi4spn")->builds[insn_desc_t::build_index(false, false, true)];
+  for (reg_t k = 1; k <= 4; k++) h->decode_insn(insn_t(k * 4095));
+  h->reset();
+  EXPECT_EQ(h->decode_insn(insn_t(0)), addi4spn_fast);
+}
+
 TEST(DecodeCache, CachedRowFollowsCommitLogging) {
   test_hart_t h("rv64imac");
   const row_t* add = row_named("add");

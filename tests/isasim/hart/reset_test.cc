@@ -53,6 +53,13 @@ TEST_P(HartReset, ResetState) {
 
   EXPECT_EQ(h->get_csr(kMisa), c.misa);
 
+  for (unsigned bit = 0; bit < 256; bit++) {
+    const bool known = bit <= IMPL_MMU_SV57 || bit == IMPL_MMU || bit == IMPL_MMU_VMID ||
+                       bit == IMPL_MMU_ASID;
+    if (!known) {
+      EXPECT_FALSE(h->supports_impl(impl_extension_t(bit))) << bit;
+    }
+  }
   EXPECT_EQ(h->supports_impl(IMPL_MMU_SV32), c.sv32);
   EXPECT_EQ(h->supports_impl(IMPL_MMU_SV39), c.sv39);
   EXPECT_FALSE(h->supports_impl(IMPL_MMU_SV48));
