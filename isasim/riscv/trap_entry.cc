@@ -20,9 +20,9 @@ constexpr reg_t DEBUG_ROM_ENTRY = 0x800;
 constexpr reg_t DEBUG_ROM_EXCEPTION = 0x808;
 constexpr uint8_t DEBUG_CAUSE_TRIGGER = 2;
 
-// Interrupts below 14 in the order they are taken; 12 never becomes
-// pending and enabled here.
-constexpr reg_t INTERRUPT_ORDER[] = {11, 3, 7, 9, 1, 5, 10, 2, 6, 13};
+// Interrupts below 14 in the order they are taken.  The supervisor guest
+// external interrupt (12) takes its place in the ISA's order, after STI.
+constexpr reg_t INTERRUPT_ORDER[] = {11, 3, 7, 9, 1, 5, 12, 10, 2, 6, 13};
 
 constexpr reg_t LPAD_MATCH = 0x017;  // auipc x0: the landing-pad encoding
 constexpr reg_t LPAD_MASK = 0xfff;
