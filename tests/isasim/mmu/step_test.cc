@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "disasm/disasm.h"
 #include "mmu_fixture.h"
 
 namespace {
@@ -50,9 +51,12 @@ reg_t serialised(processor_t* p, insn_t, reg_t pc) {
   return NPC_SERIALIZE_DONE;
 }
 reg_t ebreak_to_debug(processor_t*, insn_t, reg_t) { throw trap_debug_mode(); }
+int spins = 0;
+reg_t spin_twice(processor_t*, insn_t, reg_t pc) { return ++spins % 3 ? pc : pc + 4; }
 
 constexpr uint32_t LI = 0x00500093, SW = 0x10102023, LW = 0x10002083, CNOP = 0x0001, CSRW = 0x34029073,
-                   UNIMP = 0xc0001073, WFI = 0x10500073, SERIAL = 0x30029073, EBREAK = 0x00100073;
+                   UNIMP = 0xc0001073, WFI = 0x10500073, SERIAL = 0x30029073, EBREAK = 0x00100073,
+                   SPIN = 0x0000006f;
 
 struct hart_t : mmu_fixture_t {
   explicit hart_t(FILE* log = stderr) : mmu_fixture_t("rv64imac_zicsr", false, log) {
@@ -69,6 +73,7 @@ struct hart_t : mmu_fixture_t {
     add(WFI, wfi);
     add(SERIAL, serialised);
     add(EBREAK, ebreak_to_debug);
+    add(SPIN, spin_twice);
     p().build_opcode_map();
     csr_write(csr_num::mtvec, MTVEC);
     st().pc = RAM_BASE;
@@ -203,6 +208,40 @@ TEST(CommitLog, LineFormat) {
               "core   0: 3 0x0000000080000008 (0x10002083) x1  0x000000000000002a mem 0x0000000080000100\n"
               "core   0: 3 0x000000008000000c (0x0001)\n"
               "core   0: 3 0x000000008000000e (0x34029073) c832_mscratch 0x0000000000000007\n");
+  }
+  fclose(log);
+  free(text);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebugTrace, InstructionLinesRepeatsSymbolsAndTraps) {
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* log = open_memstream(&text, &size);
+  ASSERT_NE(log, nullptr);
+  {
+    hart_t h(log);
+    h.p().set_debug(true);
+    h.sim.symbols[RAM_BASE] = "start";
+    h.program({SPIN, LI, UNIMP});
+    spins = 0;
+    h.p().step(5);  // spin, spin, spin (falls through), li, unimp
+    fflush(log);
+    const std::string out(text, size);
+    const std::string li_text = h.p().get_disassembler()->disassemble(insn_t(LI));
+    const std::string spin_text = h.p().get_disassembler()->disassemble(insn_t(SPIN));
+    const std::string unimp_text = h.p().get_disassembler()->disassemble(insn_t(UNIMP));
+    EXPECT_EQ(out,
+              "core   0: >>>>  start\n"
+              "core   0: 0x0000000080000000 (0x0000006f) " + spin_text + "\n"
+              "core   0: Executed 3 times\n"
+              "core   0: 0x0000000080000004 (0x00500093) " + li_text + "\n"
+              "core   0: 0x0000000080000008 (0xc0001073) " + unimp_text + "\n"
+              "core   0: exception trap_illegal_instruction, epc 0x0000000080000008\n"
+              "core   0:           tval 0x0000000000000000\n");
   }
   fclose(log);
   free(text);
