@@ -11,6 +11,9 @@
 //   INSN_ALL(a, b)             all of them (each may be an INSN_ANY)
 //   INSN_RV32(x), INSN_RV64(x) x, and only at that maximum XLEN
 // and every use evaluates it through insn_ext_t(column).enabled(isa).
+// A row that serves several instructions (gorci for orc.b, pack for zext.h
+// on RV32, the may-be-operation families) names every extension that admits
+// one of them; its handler tells the encodings apart.
 #pragma once
 
 #include "riscv/isa_parser.h"
