@@ -1,0 +1,9 @@
+# Instruction handlers: one translation unit per family, each defining the
+# eight builds of its rows, and the registry of the families' rows.
+list(APPEND ISASIM_RISCV_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/registry.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_base.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_muldiv.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_atomic.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_system.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_compressed.cc)
