@@ -15,6 +15,7 @@
 #include "riscv/csrs.h"
 #include "riscv/extensions.h"
 #include "riscv/insn_ext.h"
+#include "riscv/instructions/insn_rows.h"
 #include "riscv/mmu.h"
 #include "riscv/simif.h"
 
@@ -264,12 +265,6 @@ void processor_t::debug_output_log(std::stringstream* text) {
 
 // ---- opcode table and decode cache -----------------------------------------
 
-// The eight builds of every handler of the instruction table.  A row whose
-// handlers are missing does not link.
-#define DEFINE_INSN(name, match, mask, ext, form) INSN_DECLARE_HANDLERS(name)
-#include "riscv/insn_list.h"
-#undef DEFINE_INSN
-
 namespace {
 
 struct base_row_t {
@@ -288,11 +283,11 @@ bool contains(const insn_desc_t& outer, const insn_desc_t& inner) {
 // other row always is, and its handler tests its own extension.
 const std::vector<base_row_t>& base_rows() {
   static const std::vector<base_row_t> rows = [] {
-    std::vector<base_row_t> r = {
-#define DEFINE_INSN(name, match, mask, ext, form) {INSN_DESC(name, match, mask), insn_ext_t(ext), false},
-#include "riscv/insn_list.h"
-#undef DEFINE_INSN
-    };
+    // The rows of the instruction families the library carries (a listed
+    // family whose handlers are missing does not link; see
+    // riscv/instructions/insn_rows.h for the families not carried yet).
+    std::vector<base_row_t> r;
+    for (const auto& row : implemented_insn_rows()) r.push_back({row.desc, row.ext, false});
     for (size_t i = 0; i < r.size(); i++)
       for (size_t j = i + 1; j < r.size() && !r[i].narrows; j++)
         r[i].narrows = contains(r[j].desc, r[i].desc);
