@@ -233,6 +233,9 @@ class mmu_t {
 
   // ---- state ---------------------------------------------------------------------
   simif_t* get_sim() { return sim; }
+  memtracer_list_t& get_tracers() { return tracers; }
+  // The hart allows misaligned data accesses (split by the slow paths).
+  bool misaligned_allowed() const;
   void set_cache_blocksz(reg_t size) { blocksz = size; }
   reg_t get_cache_blocksz() const { return blocksz; }
   reg_t get_reservation() const { return reservation_paddr; }
@@ -252,7 +255,6 @@ class mmu_t {
 
  private:
   bool mprv_in_effect() const;
-  bool misaligned_allowed() const;
   tlb_entry_t translate_insn_addr(reg_t vaddr);
   void trace_load(reg_t paddr, const uint8_t* bytes, reg_t len);
   [[noreturn]] void throw_page_fault(access_type type, reg_t tval, bool gva);
