@@ -198,8 +198,6 @@ class basic_csr_t : public csr_t {
  public:
   basic_csr_t(processor_t* const proc, const reg_t addr, const reg_t init);
   reg_t read() const noexcept override { return value; }
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -209,8 +207,6 @@ class basic_csr_t : public csr_t {
 class masked_csr_t : public basic_csr_t {
  public:
   masked_csr_t(processor_t* const proc, const reg_t addr, const reg_t mask, const reg_t init);
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -225,11 +221,11 @@ class virtualized_csr_t : public csr_t {
   reg_t read() const noexcept override;
   // Reads the register that virt selects rather than V.
   reg_t readvirt(bool virt) const noexcept;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
+
+ protected:
   csr_t_p nonvirtual_csr;  // used while V is clear
-  csr_t_p virtual_csr;  // used while V is set
+  csr_t_p virtual_csr;     // used while V is set
 };
 typedef std::shared_ptr<virtualized_csr_t> virtualized_csr_t_p;
 
@@ -239,8 +235,6 @@ class epc_csr_t : public csr_t {
  public:
   epc_csr_t(processor_t* const proc, const reg_t addr);
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -252,8 +246,6 @@ class tvec_csr_t : public csr_t {
  public:
   tvec_csr_t(processor_t* const proc, const reg_t addr);
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -273,7 +265,6 @@ typedef std::shared_ptr<cause_csr_t> cause_csr_t_p;
 class base_status_csr_t : public csr_t {
  public:
   base_status_csr_t(processor_t* const proc, const reg_t addr);
-  bool field_exists(const reg_t which) { return (sstatus_write_mask & which) != 0; }
 
  protected:
   reg_t adjust_sd(const reg_t val) const noexcept;
@@ -291,8 +282,6 @@ class mstatus_csr_t final : public base_status_csr_t {
  public:
   mstatus_csr_t(processor_t* const proc, const reg_t addr);
   reg_t read() const noexcept override { return value; }
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -307,8 +296,6 @@ class sstatus_proxy_csr_t final : public base_status_csr_t {
  public:
   sstatus_proxy_csr_t(processor_t* const proc, const reg_t addr, mstatus_csr_t_p mstatus);
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -320,8 +307,6 @@ class vsstatus_csr_t final : public base_status_csr_t {
  public:
   vsstatus_csr_t(processor_t* const proc, const reg_t addr);
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -351,8 +336,6 @@ class mnstatus_csr_t final : public basic_csr_t {
   mnstatus_csr_t(processor_t* const proc, const reg_t addr);
   // Stores val as is, unlogged: trap entry of a resumable NMI.
   bool bare_write(const reg_t val) noexcept;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 typedef std::shared_ptr<mnstatus_csr_t> mnstatus_csr_t_p;
@@ -364,8 +347,6 @@ class rv32_low_csr_t : public csr_t {
   reg_t read() const noexcept override;
   void verify_permissions(insn_t insn, bool write) const override;
   reg_t written_value() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -378,8 +359,6 @@ class rv32_high_csr_t : public csr_t {
   reg_t read() const noexcept override;
   void verify_permissions(insn_t insn, bool write) const override;
   reg_t written_value() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -394,8 +373,6 @@ class misa_csr_t final : public basic_csr_t {
   bool extension_enabled(unsigned char ext) const noexcept;
   // As extension_enabled, for code that reads the letter as a fixed fact.
   bool extension_enabled_const(unsigned char ext) const noexcept;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -477,8 +454,6 @@ class mip_proxy_csr_t : public csr_t {
  public:
   mip_proxy_csr_t(processor_t* const proc, const reg_t addr, generic_int_accessor_t_p accr);
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -489,8 +464,6 @@ class mie_proxy_csr_t : public csr_t {
  public:
   mie_proxy_csr_t(processor_t* const proc, const reg_t addr, generic_int_accessor_t_p accr);
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -502,8 +475,6 @@ class mideleg_csr_t : public basic_csr_t {
   mideleg_csr_t(processor_t* const proc, const reg_t addr);
   reg_t read() const noexcept override;
   void verify_permissions(insn_t insn, bool write) const override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 typedef std::shared_ptr<mideleg_csr_t> mideleg_csr_t_p;
@@ -512,8 +483,6 @@ class medeleg_csr_t : public basic_csr_t {
  public:
   medeleg_csr_t(processor_t* const proc, const reg_t addr);
   void verify_permissions(insn_t insn, bool write) const override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -538,8 +507,6 @@ class pmpaddr_csr_t : public csr_t {
   // 1 store, 2 fetch).
   bool access_ok(int type, reg_t mode, bool hlvx) const noexcept;
   uint8_t cfg_byte() const noexcept { return cfg; }
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -560,8 +527,6 @@ class pmpcfg_csr_t : public csr_t {
   pmpcfg_csr_t(processor_t* const proc, const reg_t addr);
   void verify_permissions(insn_t insn, bool write) const override;
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 
@@ -574,8 +539,6 @@ class mseccfg_csr_t : public basic_csr_t {
   bool get_rlb() const noexcept;
   bool get_useed() const noexcept;
   bool get_sseed() const noexcept;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 typedef std::shared_ptr<mseccfg_csr_t> mseccfg_csr_t_p;
@@ -585,8 +548,6 @@ typedef std::shared_ptr<mseccfg_csr_t> mseccfg_csr_t_p;
 class envcfg_csr_t : public masked_csr_t {
  public:
   envcfg_csr_t(processor_t* const proc, const reg_t addr, const reg_t mask, const reg_t init);
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 typedef std::shared_ptr<envcfg_csr_t> envcfg_csr_t_p;
@@ -596,8 +557,6 @@ class senvcfg_csr_t final : public envcfg_csr_t {
   senvcfg_csr_t(processor_t* const proc, const reg_t addr, const reg_t mask, const reg_t init);
   void verify_permissions(insn_t insn, bool write) const override;
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -611,8 +570,6 @@ class henvcfg_csr_t final : public envcfg_csr_t {
                 csr_t_p menvcfg);
   void verify_permissions(insn_t insn, bool write) const override;
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -624,9 +581,9 @@ class base_atp_csr_t : public basic_csr_t {
  public:
   base_atp_csr_t(processor_t* const proc, const reg_t addr);
   bool satp_valid(reg_t val) const noexcept;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
+
+ protected:
   virtual reg_t compute_rv64_ppn_mask() const noexcept;
 
  private:
@@ -648,8 +605,6 @@ class virtualized_satp_csr_t : public virtualized_csr_t {
  public:
   virtualized_satp_csr_t(processor_t* const proc, satp_csr_t_p orig, csr_t_p virt);
   void verify_permissions(insn_t insn, bool write) const override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -661,8 +616,6 @@ class hgatp_csr_t : public basic_csr_t {
  public:
   hgatp_csr_t(processor_t* const proc, const reg_t addr);
   void verify_permissions(insn_t insn, bool write) const override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 typedef std::shared_ptr<hgatp_csr_t> hgatp_csr_t_p;
@@ -674,8 +627,6 @@ class smcntrpmf_csr_t : public masked_csr_t {
   // The filter in force before the current instruction.
   reg_t read_prev() const noexcept;
   void reset_prev() noexcept;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -690,8 +641,6 @@ class wide_counter_csr_t : public csr_t {
   void bump(const reg_t howmuch) noexcept;
   bool is_counting_enabled() const noexcept;
   reg_t written_value() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -707,8 +656,6 @@ class time_counter_csr_t : public csr_t {
   // Sets the time from the platform timer and, with Sstc, the timer
   // pending bits.
   void sync(const reg_t val) noexcept;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -720,8 +667,6 @@ class proxy_csr_t : public csr_t {
  public:
   proxy_csr_t(processor_t* const proc, const reg_t addr, csr_t_p delegate);
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -742,8 +687,6 @@ class const_csr_t : public csr_t {
  public:
   const_csr_t(processor_t* const proc, const reg_t addr, reg_t val);
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -753,8 +696,6 @@ class const_csr_t : public csr_t {
 class mevent_csr_t : public basic_csr_t {
  public:
   mevent_csr_t(processor_t* const proc, const reg_t addr);
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 typedef std::shared_ptr<mevent_csr_t> mevent_csr_t_p;
@@ -764,8 +705,6 @@ class scountovf_csr_t : public csr_t {
   scountovf_csr_t(processor_t* const proc, const reg_t addr);
   void verify_permissions(insn_t insn, bool write) const override;
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 
@@ -773,8 +712,6 @@ class stimecmp_csr_t : public basic_csr_t {
  public:
   stimecmp_csr_t(processor_t* const proc, const reg_t addr);
   void verify_permissions(insn_t insn, bool write) const override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 typedef std::shared_ptr<stimecmp_csr_t> stimecmp_csr_t_p;
@@ -814,8 +751,6 @@ typedef std::shared_ptr<hideleg_csr_t> hideleg_csr_t_p;
 class hstatus_csr_t final : public basic_csr_t {
  public:
   hstatus_csr_t(processor_t* const proc, const reg_t addr);
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 typedef std::shared_ptr<hstatus_csr_t> hstatus_csr_t_p;
@@ -824,8 +759,6 @@ class hvip_csr_t : public basic_csr_t {
  public:
   hvip_csr_t(processor_t* const proc, const reg_t addr, const reg_t init);
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 typedef std::shared_ptr<hvip_csr_t> hvip_csr_t_p;
@@ -866,8 +799,6 @@ class proxy_dtrig_csr_t : public proxy_csr_t {
 class tselect_csr_t : public dtrig_csr_t {
  public:
   tselect_csr_t(processor_t* const proc, const reg_t addr);
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 typedef std::shared_ptr<tselect_csr_t> tselect_csr_t_p;
@@ -876,8 +807,6 @@ class tdata1_csr_t : public dtrig_csr_t {
  public:
   tdata1_csr_t(processor_t* const proc, const reg_t addr);
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 
@@ -885,8 +814,6 @@ class tdata2_csr_t : public dtrig_csr_t {
  public:
   tdata2_csr_t(processor_t* const proc, const reg_t addr);
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 
@@ -894,8 +821,6 @@ class tdata3_csr_t : public dtrig_csr_t {
  public:
   tdata3_csr_t(processor_t* const proc, const reg_t addr);
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 
@@ -903,8 +828,6 @@ class tinfo_csr_t : public dtrig_csr_t {
  public:
   tinfo_csr_t(processor_t* const proc, const reg_t addr);
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 
@@ -930,11 +853,7 @@ class dcsr_csr_t : public csr_t {
   // Records the cause of a debug-mode entry and what to return to.
   void update_fields(const uint8_t cause, const uint8_t extcause, const reg_t prv,
                      const bool v, const elp_t pelp) noexcept;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
-
- public:
   uint8_t prv;
   bool step;
   bool ebreakm;
@@ -958,8 +877,6 @@ class float_csr_t final : public masked_csr_t {
   void verify_permissions(insn_t insn, bool write) const override;
   // Stores val with no check, no mask and no dirtying, and logs it.
   void write_raw(const reg_t val) noexcept;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 typedef std::shared_ptr<float_csr_t> float_csr_t_p;
@@ -971,8 +888,6 @@ class composite_csr_t : public csr_t {
                   const unsigned upper_lsb);
   void verify_permissions(insn_t insn, bool write) const override;
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -987,8 +902,6 @@ class vector_csr_t : public basic_csr_t {
   void verify_permissions(insn_t insn, bool write) const override;
   // Stores val with no check, no mask and no dirtying, and logs it.
   void write_raw(const reg_t val) noexcept;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -1002,8 +915,6 @@ class vxsat_csr_t : public masked_csr_t {
   void verify_permissions(insn_t insn, bool write) const override;
   // Stores val with no check, no mask and no dirtying, and logs it.
   void write_raw(const reg_t val) noexcept;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 typedef std::shared_ptr<vxsat_csr_t> vxsat_csr_t_p;
@@ -1014,8 +925,6 @@ class hstateen_csr_t : public basic_csr_t {
                  uint8_t index);
   reg_t read() const noexcept override;
   void verify_permissions(insn_t insn, bool write) const override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
   uint8_t index;
 
@@ -1031,8 +940,6 @@ class sstateen_csr_t : public hstateen_csr_t {
                  uint8_t index);
   reg_t read() const noexcept override;
   void verify_permissions(insn_t insn, bool write) const override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 typedef std::shared_ptr<sstateen_csr_t> sstateen_csr_t_p;
@@ -1067,8 +974,6 @@ class sscsrind_reg_csr_t : public csr_t {
   void verify_permissions(insn_t insn, bool write) const override;
   void add_ireg_proxy(const reg_t iselect_val, csr_t_p proxy_csr);
   csr_t_p get_reg() const noexcept;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 
  private:
@@ -1088,8 +993,6 @@ class seed_csr_t : public csr_t {
   seed_csr_t(processor_t* const proc, const reg_t addr);
   void verify_permissions(insn_t insn, bool write) const override;
   reg_t read() const noexcept override;
-
- public:
   bool unlogged_write(const reg_t val) noexcept override;
 };
 
