@@ -139,6 +139,32 @@ TEST(Permissions, FloatingPointNeedsFsOn) {
   EXPECT_EQ(try_access(h, 0x001, false), ok);
 }
 
+// With Zfinx the floating-point CSRs ignore FS, and the state enables gate
+// them at each lower level.
+TEST(Permissions, ZfinxUsesStateEnables) {
+  csr_hart_t plain("rv64imac_zfinx_zicsr_zifencei", "MSU");
+  plain.mode(0, false);
+  EXPECT_EQ(try_access(plain, 0x002, true), ok);
+  plain->enable_log_commits();
+  plain.write(0x001, 0x1f);
+  EXPECT_EQ(plain.read(0x300) & 0x6000, 0u);  // FS not dirtied
+  EXPECT_FALSE(plain.logged(0x300));
+
+  csr_hart_t h("rv64imach_zfinx_zicsr_zifencei_smstateen", "MSU");
+  h.mode(1, false);
+  EXPECT_EQ(try_access(h, 0x002, false), ill);  // mstateen0.FCSR clear
+  h.write(0x30c, 0x2);
+  EXPECT_EQ(try_access(h, 0x002, false), ok);
+  h.mode(0, false);
+  EXPECT_EQ(try_access(h, 0x002, false), ill);  // sstateen0.FCSR clear
+  h.mode(1, true);
+  EXPECT_EQ(try_access(h, 0x002, false), vir);  // hstateen0.FCSR clear
+  h.st()->hstateen[0]->write(0x2);
+  EXPECT_EQ(try_access(h, 0x002, false), ok);
+  h.mode(0, true);
+  EXPECT_EQ(try_access(h, 0x002, false), vir);  // sstateen0.FCSR clear, under V
+}
+
 TEST(Permissions, SatpUnderTvmAndVtvm) {
   csr_hart_t h(kH, "MSU");
   h.write(0x300, h.read(0x300) | (reg_t(1) << 20));  // TVM
