@@ -111,7 +111,10 @@ void commit_log_print_insn(processor_t* p, reg_t pc, insn_t insn) {
     fputs(" mem ", log_file);
     commit_log_print_value(log_file, xlen, addr);
     fputs(" ", log_file);
-    commit_log_print_value(log_file, size * 8, data);
+    // A 16-byte store logs its low 64 bits; the high word prints as zeros
+    // rather than being read from beyond the logged value.
+    const uint64_t words[2] = {data, 0};
+    commit_log_print_value(log_file, size * 8, words);
   }
   fputs("\n", log_file);
 }

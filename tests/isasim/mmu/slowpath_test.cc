@@ -231,3 +231,55 @@ TEST(Tlb, Rv32AddressesAreCutTo32Bits) {
 }
 
 }  // namespace
+
+namespace {
+
+struct counting_tracer_t : memtracer_t {
+  bool interested_in_range(reg_t, reg_t, access_type) override { return true; }
+  void trace(reg_t addr, size_t bytes, access_type type) override { seen.push_back({addr, bytes, type}); }
+  void clean_invalidate(reg_t, size_t, bool, bool) override {}
+  struct access_t {
+    reg_t addr;
+    size_t bytes;
+    access_type type;
+  };
+  std::vector<access_t> seen;
+};
+
+TEST(Tracers, SeeEveryAccessAndKeepPagesOutOfTheCaches) {
+  mmu_fixture_t f("rv64imac_zicsr");
+  f.mmu().load<uint32_t>(RAM_BASE + 0x40);
+  counting_tracer_t t;
+  f.mmu().register_memtracer(&t);
+  EXPECT_EQ(f.mmu().tlb_tag(LOAD, RAM_BASE), ~reg_t(0));  // registering flushed
+  f.mmu().load<uint32_t>(RAM_BASE + 0x40);
+  f.mmu().store<uint16_t>(RAM_BASE + 0x80, 1);
+  f.mmu().lookup_icache(RAM_BASE);
+  ASSERT_EQ(t.seen.size(), 3u);
+  EXPECT_EQ(t.seen[0].addr, RAM_BASE + 0x40);
+  EXPECT_EQ(t.seen[0].type, LOAD);
+  EXPECT_EQ(t.seen[1].bytes, 2u);
+  EXPECT_EQ(t.seen[1].type, STORE);
+  EXPECT_EQ(t.seen[2].type, FETCH);
+  EXPECT_EQ(f.mmu().tlb_tag(LOAD, RAM_BASE), ~reg_t(0));
+  EXPECT_EQ(f.mmu().tlb_tag(STORE, RAM_BASE), ~reg_t(0));
+  EXPECT_EQ(f.mmu().access_icache(RAM_BASE)->tag, ~reg_t(0));  // fetched again next time
+}
+
+TEST(PointerMasking, MaskedBitsAndExtension) {
+  mmu_fixture_t f("rv64imac_zicsr_smnpm");
+  f.csr_write(csr_num::menvcfg, f.csr_read(csr_num::menvcfg) | (reg_t(2) << 32));  // PMM: 7 bits
+  ASSERT_EQ((f.csr_read(csr_num::menvcfg) >> 32) & 3, 2u);
+  f.mode(PRV_S);
+  // Bare translation: the masked bits read as zeros.
+  EXPECT_EQ(f.mmu().generate_access_info(0xfe00000080000040, LOAD, {}).masked_vaddr, 0x0000000080000040u);
+  EXPECT_EQ(f.mmu().generate_access_info(0xfe00000080000040, FETCH, {}).masked_vaddr, 0xfe00000080000040u);
+  // Paged: bit 56 is copied into them.
+  f.csr_write(csr_num::satp, (reg_t(8) << 60) | ((RAM_BASE + 0x10000) >> 12));
+  EXPECT_EQ(f.mmu().generate_access_info(0x01ffffffffff1000, STORE, {}).masked_vaddr, 0xffffffffffff1000u);
+  // MXR turns masking off.
+  f.csr_write(csr_num::mstatus, f.csr_read(csr_num::mstatus) | csr_bits::MSTATUS_MXR);
+  EXPECT_EQ(f.mmu().generate_access_info(0x01ffffffffff1000, LOAD, {}).masked_vaddr, 0x01ffffffffff1000u);
+}
+
+}  // namespace

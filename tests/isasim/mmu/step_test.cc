@@ -51,12 +51,17 @@ reg_t serialised(processor_t* p, insn_t, reg_t pc) {
   return NPC_SERIALIZE_DONE;
 }
 reg_t ebreak_to_debug(processor_t*, insn_t, reg_t) { throw trap_debug_mode(); }
+// A 16-byte store as the quad-precision store logs it: the low 64 bits.
+reg_t sq_log(processor_t* p, insn_t, reg_t pc) {
+  if (p->get_log_commits_enabled()) p->get_state()->mem_write_log.push_back({DATA, 0x1122334455667788, 16});
+  return pc + 4;
+}
 int spins = 0;
 reg_t spin_twice(processor_t*, insn_t, reg_t pc) { return ++spins % 3 ? pc : pc + 4; }
 
 constexpr uint32_t LI = 0x00500093, SW = 0x10102023, LW = 0x10002083, CNOP = 0x0001, CSRW = 0x34029073,
                    UNIMP = 0xc0001073, WFI = 0x10500073, SERIAL = 0x30029073, EBREAK = 0x00100073,
-                   SPIN = 0x0000006f;
+                   SPIN = 0x0000006f, SQ = 0x00004027;
 
 struct hart_t : mmu_fixture_t {
   explicit hart_t(FILE* log = stderr) : mmu_fixture_t("rv64imac_zicsr", false, log) {
@@ -74,6 +79,7 @@ struct hart_t : mmu_fixture_t {
     add(SERIAL, serialised);
     add(EBREAK, ebreak_to_debug);
     add(SPIN, spin_twice);
+    add(SQ, sq_log);
     p().build_opcode_map();
     csr_write(csr_num::mtvec, MTVEC);
     st().pc = RAM_BASE;
@@ -199,15 +205,17 @@ TEST(CommitLog, LineFormat) {
     hart_t h(log);
     h.p().enable_log_commits();
     h.p().build_opcode_map();  // decode picks the logged builds
-    h.program({LI, SW, LW, CNOP, CSRW, UNIMP});
-    h.p().step(6);
+    h.program({LI, SW, LW, CNOP, CSRW, SQ, UNIMP});
+    h.p().step(7);
     fflush(log);
     EXPECT_EQ(std::string(text, size),
               "core   0: 3 0x0000000080000000 (0x00500093) x1  0x0000000000000005\n"
               "core   0: 3 0x0000000080000004 (0x10102023) mem 0x0000000080000100 0x0000002a\n"
               "core   0: 3 0x0000000080000008 (0x10002083) x1  0x000000000000002a mem 0x0000000080000100\n"
               "core   0: 3 0x000000008000000c (0x0001)\n"
-              "core   0: 3 0x000000008000000e (0x34029073) c832_mscratch 0x0000000000000007\n");
+              "core   0: 3 0x000000008000000e (0x34029073) c832_mscratch 0x0000000000000007\n"
+              "core   0: 3 0x0000000080000012 (0x00004027) mem 0x0000000080000100 "
+              "0x00000000000000001122334455667788\n");
   }
   fclose(log);
   free(text);
