@@ -34,54 +34,6 @@ class simif_t;
 class disassembler_t;
 class extension_t;
 
-// The CSR classes (csrs.h).
-class csr_t;
-class misa_csr_t;
-class mstatus_csr_t;
-class rv32_high_csr_t;
-class epc_csr_t;
-class basic_csr_t;
-class tvec_csr_t;
-class cause_csr_t;
-class wide_counter_csr_t;
-class mie_csr_t;
-class mip_csr_t;
-class medeleg_csr_t;
-class mideleg_csr_t;
-class masked_csr_t;
-class mevent_csr_t;
-class mnstatus_csr_t;
-class virtualized_csr_t;
-class virtualized_satp_csr_t;
-class satp_csr_t;
-class sstatus_proxy_csr_t;
-class mtval2_csr_t;
-class hypervisor_csr_t;
-class hstatus_csr_t;
-class hideleg_csr_t;
-class hgatp_csr_t;
-class hvip_csr_t;
-class sstatus_csr_t;
-class vsstatus_csr_t;
-class base_atp_csr_t;
-class dpc_csr_t;
-class dcsr_csr_t;
-class tselect_csr_t;
-class masked_dtrig_csr_t;
-class proxy_dtrig_csr_t;
-class jvt_csr_t;
-class mseccfg_csr_t;
-class float_csr_t;
-class envcfg_csr_t;
-class senvcfg_csr_t;
-class henvcfg_csr_t;
-class sstateen_csr_t;
-class hstateen_csr_t;
-class time_counter_csr_t;
-class counter_proxy_csr_t;
-class stimecmp_csr_t;
-class ssp_csr_t;
-
 typedef std::shared_ptr<csr_t> csr_t_p;
 
 // Privilege levels.
@@ -402,8 +354,6 @@ class processor_t : public abstract_device_t {
   reg_t last_disasm_pc = 1;
   reg_t last_disasm_bits = 0;
   reg_t repeat_count = 1;
-
- public:
   entropy_source entropy;  // the seed CSR's random bits
 
  private:
@@ -414,5 +364,4 @@ class processor_t : public abstract_device_t {
 
  public:
   bool interrupt_window = false;
-
 };

@@ -100,6 +100,9 @@ struct build_case {
   bool rve;
   bool logged;
 };
+void PrintTo(const build_case& b, std::ostream* os) {
+  *os << "rv" << b.xlen << (b.rve ? "e" : "i") << (b.logged ? " logged" : " fast");
+}
 
 std::string isa_string(const build_case& b, bool narrowing_exts) {
   std::string s = b.xlen == 64 ? "rv64" : "rv32";
@@ -165,6 +168,7 @@ struct narrow_case {
   reg_t bits;
   const char* row;
 };
+void PrintTo(const narrow_case& c, std::ostream* os) { *os << c.isa << " " << c.row; }
 
 class NarrowingRows : public ::testing::TestWithParam<narrow_case> {};
 
@@ -192,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                       narrow_case{"rv64imac_zcmop", 0x6081, "c_mop_N"},
                       narrow_case{"rv64imac", 0x6081, "c_lui"},
                       narrow_case{"rv64imac_zcmp", 0xb802, "cm_push"},
-                      narrow_case{"rv64imac", 0xb802, "c_fsdsp"}));
+                      narrow_case{"rv64imac", 0xb802, "c_fsdsp"}),
+    [](const auto& info) { return std::to_string(info.index) + "_" + info.param.row; });
 
 TEST(Decode, CatchAllRaisesIllegalInstructionWithTheBits) {
   test_hart_t h("rv64imac");

@@ -31,6 +31,7 @@ struct reset_case {
   bool sv32, sv39;
   reg_t vlenb;  // 0: no vector CSRs
 };
+void PrintTo(const reset_case& c, std::ostream* os) { *os << c.isa << " " << c.priv; }
 
 class HartReset : public ::testing::TestWithParam<reset_case> {};
 
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         reset_case{"rv32imac", "MSU", 32, misa_of(32, "ACIMSU"), true, false, 0},
         reset_case{"rv64i", "M", 64, misa_of(64, "I"), false, true, 0},
         reset_case{"rv32emc", "MU", 32, misa_of(32, "CEMU"), true, false, 0},
-        reset_case{"rv64gcv", "MSU", 64, misa_of(64, "ACDFIMSUV"), false, true, 16}));
+        reset_case{"rv64gcv", "MSU", 64, misa_of(64, "ACDFIMSUV"), false, true, 16}),
+    [](const auto& info) { return std::string(info.param.isa).substr(0, 8) + "_" + info.param.priv; });
 
 TEST(HartReset, SecondResetRestoresStateAndKeepsSwitches) {
   test_hart_t h("rv64imac");

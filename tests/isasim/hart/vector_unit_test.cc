@@ -70,6 +70,7 @@ struct vl_case {
   bool vill;
   reg_t vlmax, vl;
 };
+void PrintTo(const vl_case& c, std::ostream* os) { *os << c.what; }
 
 class VectorSetVl : public ::testing::TestWithParam<vl_case> {};
 
