@@ -56,12 +56,17 @@ reg_t sq_log(processor_t* p, insn_t, reg_t pc) {
   if (p->get_log_commits_enabled()) p->get_state()->mem_write_log.push_back({DATA, 0x1122334455667788, 16});
   return pc + 4;
 }
+// A memory-access trigger that fired before the access, as the memory unit
+// reports it.
+reg_t trigger_hit(processor_t*, insn_t, reg_t) {
+  throw triggers::matched_t(triggers::OPERATION_LOAD, 0x4321, triggers::ACTION_DEBUG_EXCEPTION, false);
+}
 int spins = 0;
 reg_t spin_twice(processor_t*, insn_t, reg_t pc) { return ++spins % 3 ? pc : pc + 4; }
 
 constexpr uint32_t LI = 0x00500093, SW = 0x10102023, LW = 0x10002083, CNOP = 0x0001, CSRW = 0x34029073,
                    UNIMP = 0xc0001073, WFI = 0x10500073, SERIAL = 0x30029073, EBREAK = 0x00100073,
-                   SPIN = 0x0000006f, SQ = 0x00004027;
+                   SPIN = 0x0000006f, SQ = 0x00004027, TRIG = 0x00003003;
 
 struct hart_t : mmu_fixture_t {
   explicit hart_t(FILE* log = stderr) : mmu_fixture_t("rv64imac_zicsr", false, log) {
@@ -80,6 +85,7 @@ struct hart_t : mmu_fixture_t {
     add(EBREAK, ebreak_to_debug);
     add(SPIN, spin_twice);
     add(SQ, sq_log);
+    add(TRIG, trigger_hit);
     p().build_opcode_map();
     csr_write(csr_num::mtvec, MTVEC);
     st().pc = RAM_BASE;
@@ -173,6 +179,21 @@ TEST(Step, HaltRequestAndEbreakIntoDebugMode) {
   // The call went on at the debug ROM, which nothing serves here: a fetch
   // fault in debug mode goes to the ROM's exception entry.
   EXPECT_EQ(e.st().pc, 0x808u);
+}
+
+TEST(Step, ATriggerMatchBecomesABreakpointAndTheCallGoesOn) {
+  hart_t h;
+  h.program({LI, TRIG});
+  h.csr_write(csr_num::mtvec, RAM_BASE + 0x40);
+  h.w32(RAM_BASE + 0x40, LI);
+  h.w32(RAM_BASE + 0x44, LI);
+  const reg_t before = h.minstret();
+  h.p().step(3);  // li, trigger (breakpoint, not counted), then two at the handler
+  EXPECT_EQ(h.csr_read(csr_num::mcause), 3u);
+  EXPECT_EQ(h.csr_read(csr_num::mtval), 0x4321u);
+  EXPECT_EQ(h.csr_read(csr_num::mepc), RAM_BASE + 4);
+  EXPECT_EQ(h.minstret() - before, 3u);
+  EXPECT_EQ(h.st().pc, RAM_BASE + 0x48);
 }
 
 TEST(Step, InterruptWindowTakesAPendingInterruptBeforeAnyInstruction) {
