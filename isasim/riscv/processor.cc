@@ -270,12 +270,31 @@ namespace {
 struct base_row_t {
   insn_desc_t desc;
   insn_ext_t ext;
-  bool narrows;  // a later row contains this row's pattern
+  bool narrows;  // a later row of the table contains this row's pattern
 };
 
-// Does the pattern of `outer` contain every encoding of `inner`?
-bool contains(const insn_desc_t& outer, const insn_desc_t& inner) {
-  return (outer.mask & ~inner.mask) == 0 && (inner.match & outer.mask) == outer.match;
+// Does the pattern (match, mask) of `outer` contain every encoding of `inner`?
+bool contains(const std::pair<reg_t, reg_t>& outer, const std::pair<reg_t, reg_t>& inner) {
+  return (outer.second & ~inner.second) == 0 && (inner.first & outer.second) == outer.first;
+}
+
+// By table position: does a later row of the whole instruction table
+// contain the row?  Decided on the whole table, so which families the
+// library carries does not change which rows are conditional.
+const std::vector<bool>& narrowing_rows() {
+  static const std::vector<bool> narrows = [] {
+    const std::vector<std::pair<reg_t, reg_t>> patterns = {
+#define DEFINE_INSN(name, match, mask, ext, form) {match, mask},
+#include "riscv/insn_list.h"
+#undef DEFINE_INSN
+    };
+    std::vector<bool> n(patterns.size(), false);
+    for (size_t i = 0; i < patterns.size(); i++)
+      for (size_t j = i + 1; j < patterns.size() && !n[i]; j++)
+        n[i] = contains(patterns[j], patterns[i]);
+    return n;
+  }();
+  return narrows;
 }
 
 // The rows of the instruction table in table order.  The rows that narrow a
@@ -287,10 +306,8 @@ const std::vector<base_row_t>& base_rows() {
     // family whose handlers are missing does not link; see
     // riscv/instructions/insn_rows.h for the families not carried yet).
     std::vector<base_row_t> r;
-    for (const auto& row : implemented_insn_rows()) r.push_back({row.desc, row.ext, false});
-    for (size_t i = 0; i < r.size(); i++)
-      for (size_t j = i + 1; j < r.size() && !r[i].narrows; j++)
-        r[i].narrows = contains(r[j].desc, r[i].desc);
+    for (const auto& row : implemented_insn_rows())
+      r.push_back({row.desc, row.ext, narrowing_rows().at(row.index)});
     return r;
   }();
   return rows;
