@@ -538,7 +538,7 @@ bool mmu_t::mmio_fetch(reg_t paddr, size_t len, uint8_t* bytes) {
 }
 
 bool mmu_t::mmio_load(reg_t paddr, size_t len, uint8_t* bytes) {
-  if ((len & (len - 1)) != 0 || paddr % len != 0) {
+  if (len == 0 || (len & (len - 1)) != 0 || paddr % len != 0) {
     for (size_t i = 0; i < len; i++)
       if (!mmio_ok(paddr + i, LOAD) || !sim->mmio_load(paddr + i, 1, bytes + i)) return false;
     return true;
@@ -547,7 +547,7 @@ bool mmu_t::mmio_load(reg_t paddr, size_t len, uint8_t* bytes) {
 }
 
 bool mmu_t::mmio_store(reg_t paddr, size_t len, const uint8_t* bytes) {
-  if ((len & (len - 1)) != 0 || paddr % len != 0) {
+  if (len == 0 || (len & (len - 1)) != 0 || paddr % len != 0) {
     for (size_t i = 0; i < len; i++)
       if (!mmio_ok(paddr + i, STORE) || !sim->mmio_store(paddr + i, 1, bytes + i)) return false;
     return true;
@@ -673,6 +673,7 @@ void mmu_t::load_slow_path_intrapage(reg_t len, uint8_t* bytes, mem_access_info_
 }
 
 void mmu_t::load_slow_path(reg_t addr, reg_t len, uint8_t* bytes, xlate_flags_t flags) {
+  if (len == 0) return;  // nothing to access
   const mem_access_info_t info = generate_access_info(addr, LOAD, flags);
   const reg_t va = info.masked_vaddr;
   const bool virt = info.effective_virt;
@@ -730,6 +731,7 @@ void mmu_t::store_slow_path_intrapage(reg_t len, const uint8_t* bytes, mem_acces
 
 void mmu_t::store_slow_path(reg_t addr, reg_t len, const uint8_t* bytes, xlate_flags_t flags, bool store,
                             bool require_alignment) {
+  if (len == 0) return;  // nothing to access
   const mem_access_info_t info = generate_access_info(addr, STORE, flags);
   const reg_t va = info.masked_vaddr;
   const bool virt = info.effective_virt;
