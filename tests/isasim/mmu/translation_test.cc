@@ -213,3 +213,30 @@ TEST_F(GStage, FirstStageTableOutsideTheGuestMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Translation, ShadowStackPages) {
+  mmu_fixture_t f("rv64imac_zicsr_zimop_zcmop_zicfiss");
+  page_tables_t pt(f, 3, 9, 8, ROOT);
+  f.csr_write(csr_num::satp, (reg_t(8) << 60) | (ROOT >> 12));
+  f.csr_write(csr_num::menvcfg, f.csr_read(csr_num::menvcfg) | csr_bits::ENVCFG_SSE);
+  ASSERT_TRUE(f.csr_read(csr_num::menvcfg) & csr_bits::ENVCFG_SSE);
+  f.mode(PRV_S);
+  pt.map(0x9000, 0x80030000, 0, V | W | A | D);  // W without R or X: a shadow-stack page
+  pt.map(0xa000, 0x80031000, 0, V | R | W | A | D);
+  xlate_flags_t ss;
+  ss.ss_access = true;
+  xlate_flags_t cbo;
+  cbo.clean_inval = true;
+  EXPECT_EQ(translate(f, 0x9008, STORE, ss), 0x80030008u);
+  EXPECT_EQ(translate(f, 0x9008, LOAD, ss), 0x80030008u);
+  EXPECT_EQ(translate(f, 0x9008, LOAD), 0x80030008u);                        // plain loads may read it
+  EXPECT_EQ(trap_cause([&] { translate(f, 0x9008, STORE); }), 7);           // plain store: access fault
+  EXPECT_EQ(trap_cause([&] { translate(f, 0x9008, FETCH); }), 1);
+  EXPECT_EQ(trap_cause([&] { translate(f, 0x9008, LOAD, cbo); }), 7);
+  EXPECT_EQ(trap_cause([&] { translate(f, 0xa008, LOAD, ss); }), 7);        // readable and writable
+  EXPECT_EQ(trap_cause([&] { translate(f, 0xb008, LOAD, ss); }), 15);       // unmapped: a store fault
+}
+
+}  // namespace
