@@ -1,4 +1,4 @@
-// amoswap.d: rd = the old value, memory = rs2; rd = the old value, sign-extended
+// amoswap.d: memory = rs2; rd = the old value
 #pragma once
 
 #include "riscv/instructions/helpers.h"

@@ -1,4 +1,4 @@
-// amoswap.w: rd = the old value, memory = rs2; rd = the old value, sign-extended
+// amoswap.w: memory = rs2; rd = the old value, sign-extended
 #pragma once
 
 #include "riscv/instructions/helpers.h"

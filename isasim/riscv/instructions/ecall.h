@@ -6,5 +6,11 @@
 
 template <class C>
 reg_t insn_ecall(C& c) {
-  throw_ecall(c);
+  switch (c.s.prv) {
+    case PRV_U: throw trap_user_ecall();
+    case PRV_S:
+      if (c.s.v) throw trap_virtual_supervisor_ecall();
+      throw trap_supervisor_ecall();
+  }
+  throw trap_machine_ecall();
 }

@@ -61,7 +61,9 @@ TEST_P(CompressedCase, EffectWorkedFromTheExpansion) {
     return;
   }
   ASSERT_FALSE(trap) << c.what << ": cause " << trap->cause;
-  if (c.reg) EXPECT_EQ(f.x(c.reg), *c.after) << c.what << std::hex << " got " << f.x(c.reg);
+  if (c.reg) {
+    EXPECT_EQ(f.x(c.reg), *c.after) << c.what << std::hex << " got " << f.x(c.reg);
+  }
   EXPECT_EQ(f.st().pc, f.start + c.npc_offset) << c.what;
 }
 
