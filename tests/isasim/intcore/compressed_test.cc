@@ -145,3 +145,25 @@ TEST(Compressed, EbreakNeedsNothingMore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The c.lui row serves c.sspush x1 while the shadow-stack rows are not
+// registered: nothing in M (shadow stack off); in S with menvcfg.SSE the
+// push is a shadow-stack store, which bare translation refuses.
+TEST(Compressed, SspushThroughTheLuiRow) {
+  intcore_fixture_t f("rv64imac_zicsr_zimop_zcmop_zicfiss");
+  f.x(1) = 0x1234;
+  EXPECT_FALSE(f.try_exec(0x6081));
+  EXPECT_EQ(f.st().pc, RAM + 2);
+  f.st().menvcfg->write(f.st().menvcfg->read() | ENVCFG_SSE);
+  f.hart->set_privilege(PRV_S, false);
+  f.st().ssp->write(RAM + 0x800);
+  const auto t = f.try_exec(0x6081);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->cause, 7u);
+  EXPECT_EQ(t->tval, RAM + 0x7f8);
+  EXPECT_EQ(f.st().ssp->read(), RAM + 0x800) << "a faulting push leaves ssp";
+}
+
+}  // namespace

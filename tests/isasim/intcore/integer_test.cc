@@ -353,3 +353,36 @@ TEST(Memory, FenceIEmptiesTheFetchTracker) {
 }
 
 }  // namespace
+
+namespace {
+
+// Landing pads on in S mode (menvcfg.LPE): an indirect jump through x1, x5
+// or x7 expects no landing pad, any other register one; the handler stores
+// the target and ends the run.
+TEST(ControlFlow, IndirectJumpsSetTheLandingPadExpectation) {
+  struct lp_case { uint32_t bits; unsigned rs1; elp_t want; } cases[] = {
+      {enc_i(0, 5, 0, 1, 0x67), 5, elp_no_lp_expected},  // jalr x1, 0(x5)
+      {enc_i(0, 6, 0, 1, 0x67), 6, elp_lp_expected},     // jalr x1, 0(x6)
+      {0x8302, 6, elp_lp_expected},                      // c.jr x6
+      {0x9082, 1, elp_no_lp_expected},                   // c.jalr x1
+  };
+  for (const auto& c : cases) {
+    intcore_fixture_t f("rv64imac_zicsr_zicfilp");
+    f.st().menvcfg->write(f.st().menvcfg->read() | ENVCFG_LPE);
+    f.hart->set_privilege(PRV_S, false);
+    f.st().elp = c.want == elp_lp_expected ? elp_no_lp_expected : elp_lp_expected;
+    f.x(c.rs1) = RAM + 0x400;
+    const insn_t insn(c.bits);
+    EXPECT_EQ(f.hart->decode_insn(insn)(f.hart.get(), insn, f.st().pc), NPC_SERIALIZE_DONE);
+    EXPECT_EQ(f.st().pc, RAM + 0x400);
+    EXPECT_EQ(f.st().elp, c.want) << std::hex << c.bits;
+  }
+  // Landing pads off: a plain jump.
+  intcore_fixture_t g("rv64imac_zicsr_zicfilp");
+  g.x(6) = RAM + 0x400;
+  const insn_t jalr(enc_i(0, 6, 0, 1, 0x67));
+  EXPECT_EQ(g.hart->decode_insn(jalr)(g.hart.get(), jalr, RAM), RAM + 0x400);
+  EXPECT_EQ(g.st().elp, elp_no_lp_expected);
+}
+
+}  // namespace
