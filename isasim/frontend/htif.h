@@ -24,6 +24,8 @@ class htif_t : public chunked_memif_t {
   int run();
   bool done() const { return stopped; }
   int exit_code() const { return exitcode >> 1; }
+  // The loaded program's entry point (0x80000000 until one is loaded).
+  reg_t get_entry_point() const { return entry; }
   virtual memif_t& memif() { return mem; }
 
   // The name of the symbol at exactly addr, or null.

@@ -13,45 +13,79 @@
 class cfg_t;
 class processor_t;
 
-// Kinds of the memory reports of cosim_log_mem.
-enum mem_log_kind_t { MEM_INSTR = 0, MEM_LOAD = 1, MEM_STORE = 2, MEM_PTW = 3 };
+// Doublewords (address >> 3) that stores touched since the owner last
+// emptied the set, and whether an access of the owner's kind met one.
+class store_tracker_t {
+ public:
+  // The doubleword number of an address.
+  virtual uint64_t hash_key(uint64_t addr) const { return addr >> 3; }
+  // An 8-byte access at addr reaches into the next doubleword as well.
+  virtual bool check_next(uint64_t addr) const { return addr % 8 != 0; }
 
-// 8-byte words (address >> 3) seen by a kind of access, with a hit flag.
-struct word_tracker_t {
-  std::unordered_set<uint64_t> words;
-  bool hit = false;
+  // The access at addr (8 bytes) touched a doubleword of the set.
+  bool touches(uint64_t addr) const {
+    const uint64_t key = hash_key(addr);
+    return words.count(key) || (check_next(addr) && words.count(key + 1));
+  }
   void clear() {
     words.clear();
     hit = false;
   }
+
+  bool hit = false;
+  std::unordered_set<uint64_t> words;
 };
 
-// One store of the REF's store trace: the 8-byte word, the data shifted to
-// its byte lanes and the byte mask.
+// One store of the REF's store trace, in doubleword form: the address
+// rounded down to 8, the stored bytes in their byte lanes (other bits 0) and
+// one mask bit per byte lane written.
 struct store_trace_t {
   uint64_t addr;
   uint64_t data;
   uint8_t mask;
 };
 
+// The REF's trace object: the optional trace lines on standard error, the
+// store trace that the DUT's committed stores are checked against, and the
+// trackers and flags behind the address-disambiguation query.  Harts, the
+// memory unit and the simulator top reach it as the base of simif_t.
 class diff_trace_t {
  public:
-  // printf-style trace line; written ("[Kestin] ", the text, a newline) only
-  // while the REF trace is enabled.
-  void cosim_log(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // A memory access the REF reports: the "mem_..." trace line, the fetch and
-  // page-walk trackers, and (stores) the store trace.
-  void cosim_log_mem(int kind, uint64_t paddr, uint64_t data, int len);
+  // Kinds of cosim_log_mem.
+  enum MemAccessType { MEM_INSTR = 0, MEM_LOAD = 1, MEM_STORE = 2, MEM_PTW = 3 };
 
-  word_tracker_t fetch_tracker;  // emptied by fence.i
-  word_tracker_t ptw_tracker;    // emptied by sfence.vma
-  bool walk_seen = false;        // a page walk other than Bare happened
+  // Records kept in the store trace at most: a run whose stores are never
+  // checked drops its oldest records instead of growing without end.
+  static constexpr size_t STORE_TRACE_LIMIT = size_t(1) << 16;
+
+  // printf-style trace line; written ("[Kestin] ", the text, a newline) only
+  // while trace_enabled is set.
+  void cosim_log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // A physical access (kind: MemAccessType; len 1 to 8): the "mem_..." trace
+  // line; a fetch or page-table read sets its tracker's hit flag when it
+  // touches a stored doubleword; a store enters both trackers and, unless
+  // skip_store_trace is set, the store trace.  Always clears
+  // skip_store_trace after a store.
+  void cosim_log_mem(int kind, uint64_t paddr, uint64_t data, int len);
+  // Checks the DUT's next committed store against the oldest record: 0 and
+  // the record is consumed on a match; -1 otherwise, with the record written
+  // back through the three pointers (left untouched, with a message, when
+  // the store trace is empty).
+  int dut_store_commit(uint64_t* addr, uint64_t* data, uint8_t* mask);
+
+  std::deque<store_trace_t> store_trace;  // oldest first
+  store_tracker_t fetch_tracker;          // emptied by fence.i
+  store_tracker_t ptw_tracker;            // emptied by sfence.vma
   bool satp_changed_after_walk = false;
-  bool skip_store_trace = false;  // the next store report stays out of store_trace
-  bool force_sc_failure = false;
   bool trace_enabled = false;
-  std::deque<store_trace_t> store_trace;
+  bool walk_seen = false;  // a page walk happened; never cleared
+  bool skip_store_trace = false;  // the next store stays out of store_trace
+  bool force_sc_failure = false;  // the next store-conditional fails
+  size_t store_trace_dropped = 0;  // records dropped at STORE_TRACE_LIMIT
 };
+
+// The kinds unqualified, as the memory unit writes them.
+using enum diff_trace_t::MemAccessType;
 
 class simif_t : public diff_trace_t {
  public:
