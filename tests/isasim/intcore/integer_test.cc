@@ -333,14 +333,31 @@ TEST(Memory, Rv32RegisterPairsWithZilsd) {
   EXPECT_EQ(g.try_exec(enc_i(0, 1, 3, 6, 0x03))->cause, 2u) << "no Zilsd";
 }
 
-TEST(Memory, StoreReportsOfPlainStores) {
+TEST(Memory, ReportsOfPlainLoadsAndStores) {
   intcore_fixture_t f("rv64imac");
+  f.sim.trace_enabled = true;
   captured_trace_lines().clear();
   f.x(1) = RAM + 0x400;
-  f.x(2) = 0xab;
-  f.exec(enc_s(0, 2, 1, 0));
-  f.exec(enc_s(0, 2, 1, 0));  // second time through the TLB
-  EXPECT_EQ(count_trace_lines("mem kind 2 addr: 0x80000400"), 2);
+  f.x(2) = 0x1234abcd;
+  f.exec(enc_s(3, 2, 1, 0));  // sb x2, 3(x1): slow path
+  f.exec(enc_s(3, 2, 1, 0));  // again, through the TLB
+  EXPECT_EQ(f.try_exec(enc_s(4, 2, 1, 3))->cause, 6u);  // sd x2, 4(x1): misaligned
+  ASSERT_EQ(f.sim.store_trace.size(), 2u);
+  for (const auto& r : f.sim.store_trace) {
+    EXPECT_EQ(r.addr, RAM + 0x400);
+    EXPECT_EQ(r.data, 0xcdull << 24);
+    EXPECT_EQ(r.mask, 0x08);
+  }
+  f.exec(enc_s(8, 2, 1, 3));  // sd: all eight bytes
+  EXPECT_EQ(f.sim.store_trace.back().data, 0x1234abcdu);
+  EXPECT_EQ(f.sim.store_trace.back().mask, 0xff);
+  EXPECT_EQ(count_trace_lines("mem kind 2 addr: 0x80000403"), 2);
+
+  f.wr_mem<uint32_t>(RAM + 0x410, 0xdeadbeef);
+  captured_trace_lines().clear();
+  f.exec(enc_i(0x10, 1, 2, 3, 0x03));  // lw x3, 0x10(x1)
+  f.exec(enc_i(0x10, 1, 2, 3, 0x03));  // through the TLB
+  EXPECT_EQ(count_trace_lines("mem_load  addr: 0x80000410, data: 0x00000000deadbeef, len: 4"), 2);
 }
 
 TEST(Memory, FenceIEmptiesTheFetchTracker) {
