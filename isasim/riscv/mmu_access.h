@@ -196,10 +196,9 @@ T ssamoswap(processor_t* p, reg_t addr, T v) {
 }
 
 // ---- cache blocks -----------------------------------------------------------------------------
-// Clean, flush or invalidate: checks and translates; memory never changes.
+// Clean, flush or invalidate: checks and translates, and tells the memory
+// tracers that watch the page; memory never changes.
 inline void clean_inval(processor_t* p, reg_t addr, bool clean, bool inval) {
-  (void)clean;
-  (void)inval;
   mmu_t* mmu = p->get_mmu();
   xlate_flags_t flags;
   flags.clean_inval = true;
@@ -215,6 +214,9 @@ inline void clean_inval(processor_t* p, reg_t addr, bool clean, bool inval) {
     rethrow_as_store(t);
   }
   if (!mmu->get_sim()->reservable(paddr)) throw trap_store_access_fault(hart_virt(p), info.masked_vaddr, 0, 0);
+  memtracer_list_t& tracers = mmu->get_tracers();
+  if (!tracers.empty() && tracers.interested_in_range(paddr, paddr + mmu_t::PGSIZE, LOAD))
+    tracers.clean_invalidate(paddr, blocksz, clean, inval);
 }
 
 // Zeroes the block byte by byte, each byte a plain 1-byte store; a fault
@@ -232,7 +234,7 @@ inline void cbo_zero(processor_t* p, reg_t addr) {
 
 // ---- 16-byte floating-point accesses ---------------------------------------------------------
 inline u128_t load_float128(processor_t* p, reg_t addr) {
-  if (addr % 16 && !p->get_cfg().misaligned) throw trap_load_address_misaligned(hart_virt(p), addr, 0, 0);
+  if (addr % 16 && !p->get_mmu()->misaligned_allowed()) throw trap_load_address_misaligned(hart_virt(p), addr, 0, 0);
   mmu_t* mmu = p->get_mmu();
   u128_t v;
   v.lo = mmu->load<uint64_t>(addr);
@@ -241,7 +243,7 @@ inline u128_t load_float128(processor_t* p, reg_t addr) {
 }
 
 inline void store_float128(processor_t* p, reg_t addr, u128_t v) {
-  if (addr % 16 && !p->get_cfg().misaligned) throw trap_store_address_misaligned(hart_virt(p), addr, 0, 0);
+  if (addr % 16 && !p->get_mmu()->misaligned_allowed()) throw trap_store_address_misaligned(hart_virt(p), addr, 0, 0);
   mmu_t* mmu = p->get_mmu();
   mmu->store<uint64_t>(addr, v.lo);
   mmu->store<uint64_t>(addr + 8, v.hi);

@@ -336,6 +336,40 @@ TEST(AccessOps, CbZeroStoresEveryByte) {
   EXPECT_EQ(f.st().mem_write_log.size(), 64u);
 }
 
+struct block_tracer_t : memtracer_t {
+  bool interested_in_range(reg_t, reg_t, access_type type) override { return type == LOAD; }
+  void trace(reg_t, size_t, access_type) override {}
+  void clean_invalidate(reg_t addr, size_t bytes, bool clean, bool inval) override {
+    calls.push_back({addr, bytes, clean, inval});
+  }
+  struct call_t {
+    reg_t addr;
+    size_t bytes;
+    bool clean, inval;
+  };
+  std::vector<call_t> calls;
+};
+
+TEST(AccessOps, CleanInvalidateTellsTheTracersAndRefusesDevices) {
+  intcore_fixture_t f("rv64imac");
+  block_tracer_t tracer;
+  f.mmu().register_memtracer(&tracer);
+  f.wr_mem<uint64_t>(RAM + 0x2000, 0x1234);
+  mmu_access::clean_inval(f.hart.get(), RAM + 0x2008, true, false);
+  ASSERT_EQ(tracer.calls.size(), 1u);
+  EXPECT_EQ(tracer.calls[0].addr, RAM + 0x2008);
+  EXPECT_EQ(tracer.calls[0].bytes, 64u);
+  EXPECT_TRUE(tracer.calls[0].clean);
+  EXPECT_FALSE(tracer.calls[0].inval);
+  EXPECT_EQ(f.rd_mem<uint64_t>(RAM + 0x2000), 0x1234u) << "memory never changes";
+  try {
+    mmu_access::clean_inval(f.hart.get(), DEV, false, true);
+    FAIL();
+  } catch (trap_store_access_fault& t) {
+    EXPECT_EQ(t.tval, DEV);
+  }
+}
+
 TEST(AccessOps, Float128NeedsSixteenByteAlignment) {
   intcore_fixture_t f("rv64imac");
   try {
