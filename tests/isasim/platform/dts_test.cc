@@ -163,7 +163,7 @@ TEST(MakeDts, BootArgumentsAndTheEmptyInitrd) {
 // The factories' nodes for two harts.
 TEST(FactoryNodes, TextForTwoHarts) {
   platform_t p({{0}, {1}});
-  const sim_t* sim = &p.sim;
+  const sim_t* sim = p.sim.as_sim();
   EXPECT_EQ(clint_factory->generate_dts(sim, {}),
             "    clint@2000000 {\n"
             "      compatible = \"riscv,clint0\";\n"
@@ -207,7 +207,7 @@ class PlatformBlob : public ::testing::Test {
     p.cfg.pmpregions = 16;
     p.cfg.pmpgranularity = 4;
     p.cfg.bootargs = "say=\"hi\" path=a\\b";
-    const sim_t* sim = &p.sim;
+    const sim_t* sim = p.sim.as_sim();
     nodes = clint_factory->generate_dts(sim, {}) + plic_factory->generate_dts(sim, {}) +
             ns16550_factory->generate_dts(sim, {});
     text = make_dts(100, 1000000000, &p.cfg, {{0x80000000, &ram}}, nodes);
@@ -288,17 +288,17 @@ TEST_F(PlatformBlob, DeviceNodesAndMemory) {
 // The factories build their devices from the blob.
 TEST_F(PlatformBlob, FactoriesBuildTheDevices) {
   reg_t base = 0;
-  std::unique_ptr<abstract_device_t> clint(clint_factory->parse_from_fdt(fdt(), &p.sim, &base, {}));
+  std::unique_ptr<abstract_device_t> clint(clint_factory->parse_from_fdt(fdt(), p.sim.as_sim(), &base, {}));
   ASSERT_NE(dynamic_cast<clint_t*>(clint.get()), nullptr);
   EXPECT_EQ(base, 0x2000000u);
-  std::unique_ptr<abstract_device_t> plic(plic_factory->parse_from_fdt(fdt(), &p.sim, &base, {}));
+  std::unique_ptr<abstract_device_t> plic(plic_factory->parse_from_fdt(fdt(), p.sim.as_sim(), &base, {}));
   auto* pl = dynamic_cast<plic_t*>(plic.get());
   ASSERT_NE(pl, nullptr);
   EXPECT_EQ(base, 0xc000000u);
   EXPECT_EQ(pl->get_num_ids(), 32u);
   EXPECT_EQ(pl->num_contexts(), 3u);  // hart 0 machine and supervisor, hart 7 (no S) machine
   p.sim.intctrl = pl;
-  std::unique_ptr<abstract_device_t> uart(ns16550_factory->parse_from_fdt(fdt(), &p.sim, &base, {}));
+  std::unique_ptr<abstract_device_t> uart(ns16550_factory->parse_from_fdt(fdt(), p.sim.as_sim(), &base, {}));
   ASSERT_NE(dynamic_cast<ns16550_t*>(uart.get()), nullptr);
   EXPECT_EQ(base, 0x10000000u);
 }
@@ -307,9 +307,9 @@ TEST(FactoryFromFdt, NoNodeGivesNoDevice) {
   platform_t p;
   const std::string blob = dts_to_dtb("/dts-v1/;\n/ { #address-cells = <2>; #size-cells = <2>; };\n");
   reg_t base = 0x55;
-  EXPECT_EQ(clint_factory->parse_from_fdt(blob.data(), &p.sim, &base, {}), nullptr);
-  EXPECT_EQ(plic_factory->parse_from_fdt(blob.data(), &p.sim, &base, {}), nullptr);
-  EXPECT_EQ(ns16550_factory->parse_from_fdt(blob.data(), &p.sim, &base, {}), nullptr);
+  EXPECT_EQ(clint_factory->parse_from_fdt(blob.data(), p.sim.as_sim(), &base, {}), nullptr);
+  EXPECT_EQ(plic_factory->parse_from_fdt(blob.data(), p.sim.as_sim(), &base, {}), nullptr);
+  EXPECT_EQ(ns16550_factory->parse_from_fdt(blob.data(), p.sim.as_sim(), &base, {}), nullptr);
   EXPECT_EQ(base, 0x55u);
 }
 
@@ -321,10 +321,10 @@ TEST(FactoryFromFdt, OtherCompatibleStringsAreAccepted) {
       "  p@4000000 { compatible = \"sifive,plic-1.0.0\"; reg = <0x0 0x4000000 0x0 0x1000000>;"
       " riscv,ndev = <1023>; };\n};\n");
   reg_t base = 0;
-  std::unique_ptr<abstract_device_t> clint(clint_factory->parse_from_fdt(blob.data(), &p.sim, &base, {}));
+  std::unique_ptr<abstract_device_t> clint(clint_factory->parse_from_fdt(blob.data(), p.sim.as_sim(), &base, {}));
   EXPECT_NE(clint, nullptr);
   EXPECT_EQ(base, 0x3000000u);
-  std::unique_ptr<abstract_device_t> plic(plic_factory->parse_from_fdt(blob.data(), &p.sim, &base, {}));
+  std::unique_ptr<abstract_device_t> plic(plic_factory->parse_from_fdt(blob.data(), p.sim.as_sim(), &base, {}));
   ASSERT_NE(plic, nullptr);
   EXPECT_EQ(base, 0x4000000u);
   EXPECT_EQ(static_cast<plic_t*>(plic.get())->get_num_ids_word(), 32u);
@@ -339,7 +339,7 @@ TEST(FactoryFromFdt, TreesThePlatformCannotServe) {
       " riscv,ndev = <1024>; };\n};\n");
   auto r = run_in_child([&] {
     reg_t base;
-    plic_factory->parse_from_fdt(big_plic.data(), &p.sim, &base, {});
+    plic_factory->parse_from_fdt(big_plic.data(), p.sim.as_sim(), &base, {});
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 1);
@@ -351,7 +351,7 @@ TEST(FactoryFromFdt, TreesThePlatformCannotServe) {
       "  u@10000000 { compatible = \"ns16550a\"; reg = <0x0 0x10000000 0x0 0x100>; };\n};\n");
   r = run_in_child([&] {
     reg_t base;
-    ns16550_factory->parse_from_fdt(uart_only.data(), &p.sim, &base, {});
+    ns16550_factory->parse_from_fdt(uart_only.data(), p.sim.as_sim(), &base, {});
   });
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 1);

@@ -10,8 +10,14 @@
 #include <iostream>
 #include <stdexcept>
 
-simif_t* sim_interface(const sim_t* sim) { return const_cast<sim_t*>(sim); }
-abstract_interrupt_controller_t* sim_intctrl(const sim_t* sim) { return sim->intctrl; }
+namespace {
+platform_sim_t* stand_in(const sim_t* sim) {
+  return const_cast<platform_sim_t*>(reinterpret_cast<const platform_sim_t*>(sim));
+}
+}  // namespace
+
+simif_t* sim_interface(const sim_t* sim) { return stand_in(sim); }
+abstract_interrupt_controller_t* sim_intctrl(const sim_t* sim) { return stand_in(sim)->intctrl; }
 
 namespace {
 cfg_t make_cfg(std::initializer_list<platform_t::hart_cfg_t> list) {

@@ -18,10 +18,15 @@
 #include "riscv/processor.h"
 #include "test_sim.h"
 
-// The factories' view of the simulator top.
-class sim_t : public test_sim_t {
+class sim_t;
+
+// The simulator top as the factories see it: this program's
+// sim_interface() and sim_intctrl() take the sim_t pointer for this class
+// (the real top is not linked in; defining both would fail the link).
+class platform_sim_t : public test_sim_t {
  public:
-  explicit sim_t(const cfg_t& cfg) : test_sim_t(cfg) {}
+  explicit platform_sim_t(const cfg_t& cfg) : test_sim_t(cfg) {}
+  const sim_t* as_sim() const { return reinterpret_cast<const sim_t*>(this); }
   abstract_interrupt_controller_t* intctrl = nullptr;
 };
 
@@ -43,7 +48,7 @@ struct platform_t {
   reg_t time(uint64_t id) { return hart(id).get_state()->time->read(); }
 
   cfg_t cfg;
-  sim_t sim;
+  platform_sim_t sim;
   std::vector<std::unique_ptr<processor_t>> harts;
 };
 

@@ -157,7 +157,7 @@ TEST(UartWidth, ShiftAndWidth) {
 // interrupt.
 TEST(PlatformDevices, UartInterruptReachesTheHart) {
   platform_t p({{0}});
-  const sim_t* sim = &p.sim;
+  const sim_t* sim = p.sim.as_sim();
   const std::string nodes = clint_factory->generate_dts(sim, {}) + plic_factory->generate_dts(sim, {}) +
                             ns16550_factory->generate_dts(sim, {});
   mem_t ram(0x1000);
@@ -166,7 +166,7 @@ TEST(PlatformDevices, UartInterruptReachesTheHart) {
   std::vector<std::unique_ptr<abstract_device_t>> devices;
   for (const device_factory_t* f : {clint_factory, plic_factory, ns16550_factory}) {
     reg_t base;
-    devices.emplace_back(f->parse_from_fdt(blob.data(), &p.sim, &base, {}));
+    devices.emplace_back(f->parse_from_fdt(blob.data(), p.sim.as_sim(), &base, {}));
     ASSERT_NE(devices.back(), nullptr);
     bus.add_device(base, devices.back().get());
     if (f == plic_factory) p.sim.intctrl = static_cast<plic_t*>(devices.back().get());
