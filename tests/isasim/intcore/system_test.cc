@@ -286,3 +286,27 @@ TEST(Privileged, SfenceVma) {
 }
 
 }  // namespace
+
+namespace {
+
+// Virtualised modes (H): the virtual-instruction cases.
+TEST(Privileged, VirtualModes) {
+  intcore_fixture_t f("rv64imach");
+  auto in = [&](reg_t prv) {
+    f.hart->set_privilege(PRV_M, false);
+    f.hart->set_privilege(prv, true);
+    f.st().pc = RAM;
+  };
+  in(PRV_U);
+  EXPECT_EQ(f.try_exec(SRET)->cause, 22u) << "sret in VU";
+  EXPECT_EQ(f.try_exec(SFENCE_VMA)->cause, 22u) << "sfence.vma in VU";
+  EXPECT_EQ(wfi_outcome(f), 22u) << "wfi in VU";
+  EXPECT_EQ(f.try_exec(ECALL)->cause, 8u);
+  in(PRV_S);
+  EXPECT_EQ(f.try_exec(ECALL)->cause, 10u);
+  f.st().mstatus->write(f.st().mstatus->read() | MSTATUS_TW);
+  in(PRV_U);
+  EXPECT_EQ(wfi_outcome(f), 2u) << "wfi in VU with TW is illegal, not virtual";
+}
+
+}  // namespace

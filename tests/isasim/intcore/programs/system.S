@@ -135,9 +135,29 @@ in_user2:
   ld t3, 0(t1)
   bne t3, t2, fail22
 
+  # 23: fence.i makes the next fetch of rewritten code see the new bytes
+  la t1, patched
+  lw t2, 0(t1)               # warm the instruction cache with the old code
+  jal ra, patched
+  li t3, 1
+  bne a1, t3, fail23
+  li t4, 0x00200593          # addi a1, x0, 2
+  sw t4, 0(t1)               # over patched's addi a1, x0, 1
+  fence.i
+  jal ra, patched
+  li t3, 2
+  bne a1, t3, fail24
+
   li a0, 0
   j done
 
+  .balign 4
+patched:
+  .word 0x00100593           # addi a1, x0, 1
+  ret
+
+fail23: FAIL(23)
+fail24: FAIL(24)
 fail1: FAIL(1)
 fail2: FAIL(2)
 fail3: FAIL(3)
