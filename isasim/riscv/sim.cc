@@ -89,27 +89,18 @@ void sim_t::make_dtb_harts_and_devices(const std::vector<device_factory_sargs_t>
       exit(-1);
     }
     dtb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // The blob is checked before the device-tree compiler sees it.
+    check_dtb(dtb_file);
     dts = dtb_to_dts(dtb);
   } else {
     std::string device_nodes;
     for (const auto& [factory, sargs] : factories) device_nodes += factory->generate_dts(this, sargs);
     dts = make_dts(INSNS_PER_RTC_TICK, CPU_HZ, cfg, mems, device_nodes);
     dtb = dts_to_dtb(dts);
+    check_dtb(nullptr);
   }
 
   const void* fdt = dtb.data();
-  // A blob shorter than its header is refused before libfdt reads it.
-  int err = dtb.size() < sizeof(fdt_header) ? -FDT_ERR_TRUNCATED : fdt_check_header(fdt);
-  if (err == 0 && fdt_totalsize(fdt) > dtb.size()) err = -FDT_ERR_TRUNCATED;
-  if (err) {
-    std::cerr << "Failed to read DTB from ";
-    if (dtb_file)
-      std::cerr << "`" << dtb_file << "'";
-    else
-      std::cerr << "auto-generated DTS string";
-    std::cerr << ": " << fdt_strerror(err) << ".\n";
-    exit(-1);
-  }
 
   const int cpus = fdt_get_offset(fdt, "/cpus");
   const int cpu_map = fdt_get_offset(fdt, "/cpus/cpu-map");
@@ -177,6 +168,22 @@ void sim_t::make_dtb_harts_and_devices(const std::vector<device_factory_sargs_t>
     if (j == 0) clint = std::dynamic_pointer_cast<clint_t>(dev);
     if (j == 1) plic = std::dynamic_pointer_cast<plic_t>(dev);
   }
+}
+
+void sim_t::check_dtb(const char* dtb_file) {
+  const void* fdt = dtb.data();
+  // A blob shorter than its header, or than the size its header gives, is
+  // refused before libfdt reads it.
+  int err = dtb.size() < sizeof(fdt_header) ? -FDT_ERR_TRUNCATED : fdt_check_header(fdt);
+  if (err == 0 && fdt_totalsize(fdt) > dtb.size()) err = -FDT_ERR_TRUNCATED;
+  if (!err) return;
+  std::cerr << "Failed to read DTB from ";
+  if (dtb_file)
+    std::cerr << "`" << dtb_file << "'";
+  else
+    std::cerr << "auto-generated DTS string";
+  std::cerr << ": " << fdt_strerror(err) << ".\n";
+  exit(-1);
 }
 
 sim_t::~sim_t() {

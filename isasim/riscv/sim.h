@@ -130,6 +130,8 @@ class sim_t : public htif_t, public simif_t {
  private:
   void make_dtb_harts_and_devices(const std::vector<device_factory_sargs_t>& factories,
                                   const char* dtb_file, bool halted);
+  // Ends the process with a message unless dtb holds a whole blob.
+  void check_dtb(const char* dtb_file);
   // The current hart's slice is over: the next hart's turn; after the last
   // hart the devices tick rtc_ticks.
   void end_slice(reg_t rtc_ticks);
