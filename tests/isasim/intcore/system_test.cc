@@ -310,3 +310,50 @@ TEST(Privileged, VirtualModes) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint32_t SINVAL_VMA = 0x16000073, SFENCE_W_INVAL = 0x18000073, SFENCE_INVAL_IR = 0x18100073,
+                   HINVAL_VVMA = 0x26000073, HINVAL_GVMA = 0x66000073;
+
+TEST(Privileged, FineGrainedFences) {
+  struct fence_case {
+    const char* isa;
+    uint32_t bits;
+    reg_t prv;
+    bool virt;
+    reg_t cause;  // 0: completes
+  } cases[] = {
+      {"rv64imac", SINVAL_VMA, PRV_M, false, 2},          // no Svinval
+      {"rv64imac_svinval", SINVAL_VMA, PRV_M, false, 0},
+      {"rv64imac_svinval", SINVAL_VMA, PRV_U, false, 2},
+      {"rv64imac_svinval", SFENCE_W_INVAL, PRV_S, false, 0},
+      {"rv64imac_svinval", SFENCE_INVAL_IR, PRV_U, false, 2},
+      {"rv64imach_svinval", SFENCE_W_INVAL, PRV_U, true, 22},
+      {"rv64imac_svinval", HINVAL_VVMA, PRV_M, false, 2},  // no H
+      {"rv64imach_svinval", HINVAL_VVMA, PRV_M, false, 0},
+      {"rv64imach_svinval", HINVAL_VVMA, PRV_S, true, 22},
+      {"rv64imach_svinval", HINVAL_VVMA, PRV_U, false, 2},
+      {"rv64imach_svinval", HINVAL_GVMA, PRV_S, false, 0},
+      {"rv64imach_svinval", HINVAL_GVMA, PRV_U, false, 2},
+  };
+  for (const auto& c : cases) {
+    intcore_fixture_t f(c.isa);
+    f.hart->set_privilege(c.prv, c.virt);
+    const auto t = f.try_exec(c.bits);
+    if (c.cause == 0) {
+      EXPECT_FALSE(t) << c.isa << " " << std::hex << c.bits;
+      EXPECT_EQ(f.st().pc, RAM + 4);
+    } else {
+      ASSERT_TRUE(t) << c.isa << " " << std::hex << c.bits;
+      EXPECT_EQ(t->cause, c.cause) << c.isa << " " << std::hex << c.bits;
+    }
+  }
+  // hinval.gvma below M with TVM.
+  intcore_fixture_t f("rv64imach_svinval");
+  f.st().mstatus->write(f.st().mstatus->read() | MSTATUS_TVM);
+  f.hart->set_privilege(PRV_S, false);
+  EXPECT_EQ(f.try_exec(HINVAL_GVMA)->cause, 2u);
+}
+
+}  // namespace
