@@ -360,6 +360,29 @@ TEST(Memory, ReportsOfPlainLoadsAndStores) {
   EXPECT_EQ(count_trace_lines("mem_load  addr: 0x80000410, data: 0x00000000deadbeef, len: 4"), 2);
 }
 
+TEST(Memory, CommitLogOfLoadsAndStores) {
+  intcore_fixture_t f("rv64imac");
+  f.hart->enable_log_commits();
+  f.x(1) = RAM + 0x500;
+  f.x(2) = 0x1234;
+  f.exec(enc_s(4, 2, 1, 1));             // sh x2, 4(x1)
+  f.exec(enc_i(4, 1, 5, 3, 0x03));       // lhu x3, 4(x1)
+  ASSERT_EQ(f.st().mem_write_log.size(), 1u);
+  EXPECT_EQ(f.st().mem_write_log[0], std::make_tuple(RAM + 0x504, uint64_t(0x1234), uint8_t(2)));
+  ASSERT_EQ(f.st().mem_read_log.size(), 1u);
+  EXPECT_EQ(f.st().mem_read_log[0], std::make_tuple(RAM + 0x504, uint64_t(0), uint8_t(2)));
+  EXPECT_EQ(f.st().reg_write_log.at(3 << 4).v[0], 0x1234u);
+
+  // A faulting load writes nothing and logs nothing.
+  f.st().mem_read_log.clear();
+  f.st().reg_write_log.clear();
+  f.x(1) = 0x10;
+  EXPECT_TRUE(f.try_exec(enc_i(0, 1, 2, 3, 0x03)));
+  EXPECT_TRUE(f.st().mem_read_log.empty());
+  EXPECT_TRUE(f.st().reg_write_log.empty());
+  EXPECT_EQ(f.x(3), 0x1234u);
+}
+
 TEST(Memory, FenceIEmptiesTheFetchTracker) {
   intcore_fixture_t f("rv64imac");
   f.sim.fetch_tracker.words.insert(RAM >> 3);

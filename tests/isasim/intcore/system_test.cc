@@ -357,3 +357,27 @@ TEST(Privileged, FineGrainedFences) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Privileged, MretIntoAVirtualMode) {
+  intcore_fixture_t f("rv64imach");
+  f.st().mepc->write(RAM + 0x40);
+  reg_t ms = f.st().mstatus->read();
+  ms = (ms & ~MSTATUS_MPP) | (reg_t(PRV_S) << 11) | MSTATUS_MPV;
+  f.st().mstatus->write(ms);
+  f.exec(MRET);
+  EXPECT_EQ(f.st().prv, PRV_S);
+  EXPECT_TRUE(f.st().v);
+  EXPECT_FALSE(f.st().mstatus->read() & MSTATUS_MPV);
+  EXPECT_EQ(f.st().pc, RAM + 0x40);
+
+  // sret from VS returns within the virtual machine.
+  f.st().sepc->write(RAM + 0x80);
+  f.exec(SRET);
+  EXPECT_EQ(f.st().prv, PRV_U);
+  EXPECT_TRUE(f.st().v);
+  EXPECT_EQ(f.st().pc, RAM + 0x80);
+}
+
+}  // namespace
