@@ -49,8 +49,10 @@ sim_t::sim_t(const cfg_t* cfg, bool halted, std::vector<std::pair<reg_t, abstrac
       cmd_file(cmd_file),
       // The harts' and the console's text goes to standard error.
       sout_(std::cerr.rdbuf()),
-      dm_config(dm_config) {
+      debug_module(this, dm_config) {
+  // A memory at address 0 gives way to the debug module.
   for (auto& [base, mem] : this->mems) bus.add_device(base, mem);
+  bus.add_device(0, &debug_module);
 
   if (socket_enabled) {
     std::cerr << "Socket support requires compilation with boost asio; please rebuild the kestin-core "
@@ -295,10 +297,7 @@ bool sim_t::mmio_store(reg_t paddr, size_t len, const uint8_t* bytes) {
   return bus.store(paddr, len, bytes);
 }
 
-void sim_t::proc_reset(unsigned) {
-  // Hart resets are reported to the debug module, which joins the top with
-  // the debug work.
-}
+void sim_t::proc_reset(unsigned id) { debug_module.proc_reset(id); }
 
 void sim_t::read_chunk(addr_t taddr, size_t len, void* dst) {
   ISASIM_CHECK(len == 8);

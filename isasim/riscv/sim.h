@@ -24,6 +24,7 @@
 #include "riscv/debug_module.h"
 #include "riscv/devices.h"
 #include "riscv/simif.h"
+#include "softfloat_types.h"
 
 class mmu_t;
 class processor_t;
@@ -124,8 +125,45 @@ class sim_t : public htif_t, public simif_t {
   // Builds the boot ROM (jump to the entry point, then the blob) and maps it
   // at BOOT_ROM_BASE.
   void set_rom();
-  // The interactive console: one command.
+  // The interactive console (riscv/interactive.cc): one session.
   void interactive();
+
+ public:
+  // ---- interactive console: value getters (riscv/interactive.cc) ------------
+  // Each throws trap_interactive for bad arguments and lets hart traps pass.
+  processor_t* get_core(const std::string& word);
+  reg_t get_reg(const std::vector<std::string>& args);
+  float128_t get_freg(const std::vector<std::string>& args, int width);
+  reg_t get_pc(const std::vector<std::string>& args);
+  reg_t get_insn(const std::vector<std::string>& args);
+  reg_t get_mem(const std::vector<std::string>& args);
+
+ private:
+  // ---- interactive console: commands (riscv/interactive.cc) ------------------
+  typedef void (sim_t::*interactive_func)(const std::string&, const std::vector<std::string>&);
+  std::string read_command_line();
+  void interactive_help(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_quit(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_run(const std::string& cmd, const std::vector<std::string>& args, bool noisy);
+  void interactive_run_noisy(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_run_silent(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_vreg(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_reg(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_freg(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_fregh(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_fregs(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_fregd(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_pc(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_insn(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_priv(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_mem(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_str(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_dumpmems(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_mtime(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_mtimecmp(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_until(const std::string& cmd, const std::vector<std::string>& args, bool noisy);
+  void interactive_until_silent(const std::string& cmd, const std::vector<std::string>& args);
+  void interactive_until_noisy(const std::string& cmd, const std::vector<std::string>& args);
 
  private:
   void make_dtb_harts_and_devices(const std::vector<device_factory_sargs_t>& factories,
@@ -158,5 +196,5 @@ class sim_t : public htif_t, public simif_t {
   bool log = false;
   remote_bitbang_t* remote_bitbang = nullptr;  // none is created in this library
   std::optional<std::function<void()>> next_interactive_action;
-  debug_module_config_t dm_config;
+  debug_module_t debug_module;  // at address 0
 };

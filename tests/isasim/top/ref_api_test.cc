@@ -446,6 +446,23 @@ TEST_F(RefApi, InitAgainAndCallsOutsideTheMachine) {
   api().cosim_exec(1);
   EXPECT_EQ(get()[10], 5u);
 
+  // The host's RAM size: only the part below 2^32 is reachable.
+  api().cosim_set_ramsize(0x7ff80000000);
+  api().cosim_init();
+  api().cosim_set_ramsize(0x100000);
+  const uint64_t word = 0x0123456789abcdef;
+  testing::internal::CaptureStderr();
+  api().cosim_memcpy(0xfffff000, const_cast<uint64_t*>(&word), 8, COSIM_TO_REF);
+  api().cosim_memcpy(0x100000000, const_cast<uint64_t*>(&word), 8, COSIM_TO_REF);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("[0xfffff000,"), std::string::npos) << err;
+  EXPECT_NE(err.find("[0x100000000, 0x100000008) is not all RAM"), std::string::npos) << err;
+  uint32_t ld = 0x0005b503;  // ld a0, 0(a1)
+  api().cosim_memcpy(RAM, &ld, 4, COSIM_TO_REF);
+  start(RAM, {{11, 0xfffff000}});
+  api().cosim_exec(1);
+  EXPECT_EQ(get()[10], word);
+
   api().cosim_close();
   testing::internal::CaptureStderr();
   api().cosim_exec(1);
@@ -454,6 +471,28 @@ TEST_F(RefApi, InitAgainAndCallsOutsideTheMachine) {
   EXPECT_EQ(api().cosim_store_commit(&a, &d, &m), -1);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("cosim_exec: the REF is not initialised"), std::string::npos);
   api().cosim_close();  // twice is harmless
+}
+
+TEST(RefApiDeathTest, RamSizeNotAWholeNumberOfPages) {
+  ASSERT_NE(api().handle, nullptr);
+  EXPECT_DEATH(
+      {
+        api().cosim_set_ramsize(0x100001);
+        api().cosim_init();
+      },
+      "cosim_init: the RAM size 0x100001 is not a multiple of 4096 bytes");
+}
+
+TEST(RefApiDeathTest, CopyTowardTheDutIsRefused) {
+  ASSERT_NE(api().handle, nullptr);
+  EXPECT_DEATH(
+      {
+        api().cosim_set_ramsize(0x100000);
+        api().cosim_init();
+        uint64_t v;
+        api().cosim_memcpy(RAM, &v, 8, COSIM_TO_DUT);
+      },
+      "");
 }
 
 }  // namespace
