@@ -16,6 +16,7 @@
 #include "riscv/mmu.h"
 #include "riscv/platform.h"
 #include "riscv/processor.h"
+#include "riscv/remote_bitbang.h"
 
 volatile bool ctrlc_pressed = false;
 
@@ -238,7 +239,7 @@ void sim_t::idle() {
     step(IDLE_SLICE);
     end_slice(IDLE_SLICE / INSNS_PER_RTC_TICK);
   }
-  // No remote-bitbang server is created in this library.
+  if (remote_bitbang) remote_bitbang->tick();
 }
 
 void sim_t::reset() {
