@@ -362,6 +362,17 @@ TEST_F(RefApi, RaiseInterrupt) {
   EXPECT_EQ(get()[W_MIP] & MTIP, 0u);
 }
 
+TEST_F(RefApi, DirtyStateAndCriticalError) {
+  // No F and no V on this hart: FS and VS are Off, and stay so.
+  const uint64_t mstatus = get()[W_MSTATUS];
+  auto dirty_fsvs = api().extra<void (*)(uint64_t)>("cosim_dirty_fsvs");
+  ASSERT_NE(dirty_fsvs, nullptr);
+  dirty_fsvs(0x6000);
+  dirty_fsvs(0x600);
+  EXPECT_EQ(get()[W_MSTATUS], mstatus);
+  EXPECT_FALSE(api().cosim_raise_critical_error());
+}
+
 TEST_F(RefApi, SkipOne) {
   start(P_ARITH);
   api().cosim_skip_one(true, true, 10, 7);
