@@ -6,4 +6,9 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_muldiv.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_atomic.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_system.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_compressed.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_compressed.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_fp_s.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_fp_d.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_fp_q.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_fp_h.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_bf16.cc)

@@ -29,7 +29,12 @@ enum insn_row_index_t : unsigned {
   X(muldiv)              \
   X(atomic)              \
   X(system)              \
-  X(compressed)
+  X(compressed)          \
+  X(fp_s)                \
+  X(fp_d)                \
+  X(fp_q)                \
+  X(fp_h)                \
+  X(bf16)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.
