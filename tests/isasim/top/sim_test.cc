@@ -38,6 +38,10 @@ class sim_fixture_t {
       void (sim_t::*reset_fn)() = &opener_t::reset;
       (s.*reset_fn)();
     }
+    static void do_idle(sim_t& s) {
+      void (sim_t::*idle_fn)() = &opener_t::idle;
+      (s.*idle_fn)();
+    }
   };
 
   cfg_t cfg;
@@ -118,6 +122,40 @@ TEST(SimRefRoad, StepRunsTheHartAndChunksGoThroughTheTrace) {
   uint64_t v = 0;
   f.sim->read_chunk(0x80000008, 8, &v);
   EXPECT_EQ(v, 0x0015051300150513u);
+}
+
+// Counts the ticks it is given.
+struct tick_counter_t : abstract_device_t {
+  bool load(reg_t, size_t, uint8_t*) override { return false; }
+  bool store(reg_t, size_t, const uint8_t*) override { return false; }
+  void tick(reg_t n) override { ticks.push_back(n); }
+  std::vector<reg_t> ticks;
+};
+
+TEST(SimStandaloneRoad, IdleRunsABoundedSliceThenTicks) {
+  sim_fixture_t f(ref_like_cfg({0, 1}));
+  auto counter = std::make_shared<tick_counter_t>();
+  f.sim->add_device(0x20000000, counter);
+  // addi a0, a0, 1; j -4 at 0x80000000, on both harts.
+  f.sim->write_chunk(0x80000000, 8, "\x13\x05\x15\x00\x6f\xf0\xdf\xff");
+  for (size_t i = 0; i < 2; i++) f.sim->get_core(i)->get_state()->pc = 0x80000000;
+
+  sim_fixture_t::opener_t::do_idle(*f.sim);
+  EXPECT_EQ(f.sim->get_core(0)->get_state()->xpr[10], sim_t::IDLE_SLICE / 2) << "one slice, then back";
+  EXPECT_EQ(f.sim->get_core(1)->get_state()->xpr[10], 0u);
+  EXPECT_EQ(f.sim->current_hart_index(), 1u);
+  EXPECT_TRUE(counter->ticks.empty()) << "devices tick after the last hart";
+
+  sim_fixture_t::opener_t::do_idle(*f.sim);
+  EXPECT_EQ(f.sim->get_core(1)->get_state()->xpr[10], sim_t::IDLE_SLICE / 2);
+  EXPECT_EQ(f.sim->current_hart_index(), 0u);
+  EXPECT_EQ(counter->ticks, (std::vector<reg_t>{sim_t::IDLE_SLICE / 100}));
+
+  // step() keeps to the current hart: the slice of the REF is unbounded.
+  EXPECT_EQ(sim_t::INTERLEAVE, ~size_t(0));
+  f.sim->step(20000);
+  EXPECT_EQ(f.sim->get_core(0)->get_state()->xpr[10], sim_t::IDLE_SLICE / 2 + 10000);
+  EXPECT_EQ(f.sim->current_hart_index(), 0u);
 }
 
 TEST(SimRefRoadDeathTest, ChunksAreEightBytes) {
