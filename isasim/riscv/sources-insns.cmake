@@ -11,4 +11,5 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_fp_d.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_fp_q.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_fp_h.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_bf16.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_bf16.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_zfa.cc)

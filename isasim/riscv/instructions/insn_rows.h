@@ -34,7 +34,8 @@ enum insn_row_index_t : unsigned {
   X(fp_d)                \
   X(fp_q)                \
   X(fp_h)                \
-  X(bf16)
+  X(bf16)                \
+  X(zfa)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.
