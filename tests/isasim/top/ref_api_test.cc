@@ -4,6 +4,7 @@
 // execution of a program built at test time, the store trace with
 // cosim_store_commit, interrupts, skipped instructions and the trace lines.
 #include <dlfcn.h>
+#include <malloc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -482,6 +483,20 @@ TEST_F(RefApi, InitAgainAndCallsOutsideTheMachine) {
   EXPECT_EQ(api().cosim_store_commit(&a, &d, &m), -1);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("cosim_exec: the REF is not initialised"), std::string::npos);
   api().cosim_close();  // twice is harmless
+}
+
+TEST(RefApiInit, SecondInitReleasesTheFirstMachine) {
+  ASSERT_NE(api().handle, nullptr);
+  api().cosim_set_ramsize(0x100000);
+  api().cosim_init();
+  api().cosim_init();
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 40; i++) api().cosim_init();
+  const size_t after = mallinfo2().uordblks;
+  api().cosim_close();
+  // A machine holds well over 100 KiB (decode cache, TLB, instruction
+  // cache); forty kept would be several MiB.
+  EXPECT_LT(after, before + 512 * 1024) << "before " << before << ", after " << after;
 }
 
 TEST(RefApiDeathTest, RamSizeNotAWholeNumberOfPages) {
