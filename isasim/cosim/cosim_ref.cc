@@ -1,6 +1,7 @@
 // The REF adapter and the REF API exports of the ISA-simulator library.
 #include "cosim/cosim_ref.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
