@@ -178,6 +178,9 @@ class mmu_t {
 
   // ---- slow paths -----------------------------------------------------------
   tlb_entry_t fetch_slow_path(reg_t vaddr);
+  // Fetch translation of vaddr: the fetch TLB on a hit, else fetch_slow_path
+  // (also the table jumps' reads of their table).
+  tlb_entry_t translate_insn_addr(reg_t vaddr);
   void load_slow_path(reg_t addr, reg_t len, uint8_t* bytes, xlate_flags_t flags);
   void load_slow_path_intrapage(reg_t len, uint8_t* bytes, mem_access_info_t info);
   // store false: only check that the store would be allowed.  require_alignment:
@@ -255,7 +258,6 @@ class mmu_t {
 
  private:
   bool mprv_in_effect() const;
-  tlb_entry_t translate_insn_addr(reg_t vaddr);
   void trace_load(reg_t paddr, const uint8_t* bytes, reg_t len);
   [[noreturn]] void throw_page_fault(access_type type, reg_t tval, bool gva);
   template <typename T>

@@ -12,4 +12,12 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_fp_q.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_fp_h.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_bf16.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_zfa.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_zfa.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_bitmanip.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_crypto.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_zc.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_hyper.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_cbo.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_cfi.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_amo_ext.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_zawrs.cc)

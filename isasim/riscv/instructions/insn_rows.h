@@ -35,7 +35,15 @@ enum insn_row_index_t : unsigned {
   X(fp_q)                \
   X(fp_h)                \
   X(bf16)                \
-  X(zfa)
+  X(zfa)                 \
+  X(bitmanip)            \
+  X(crypto)              \
+  X(zc)                  \
+  X(hyper)               \
+  X(cbo)                 \
+  X(cfi)                 \
+  X(amo_ext)             \
+  X(zawrs)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.
