@@ -20,4 +20,9 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_cbo.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_cfi.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_amo_ext.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_zawrs.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_zawrs.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vcfg.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_valu.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vmul.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vcmp.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vcarry.cc)

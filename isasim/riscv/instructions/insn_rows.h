@@ -43,7 +43,12 @@ enum insn_row_index_t : unsigned {
   X(cbo)                 \
   X(cfi)                 \
   X(amo_ext)             \
-  X(zawrs)
+  X(zawrs)               \
+  X(vcfg)                \
+  X(valu)                \
+  X(vmul)                \
+  X(vcmp)                \
+  X(vcarry)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.
