@@ -508,11 +508,12 @@ TEST(TriggerWrites, TselectStaysBelowTheCount) {
   h.write(0x7a0, 2);
   EXPECT_EQ(h.read(0x7a0), 1u);
   EXPECT_EQ(*h.logged(0x7a0), 1u);
-  // The data registers ask the bank, which refuses: nothing is logged.
+  // The data registers ask the bank: a type-0 value makes the selected
+  // trigger a disabled one (type 15), which the bank accepts.
   h.st()->reg_write_log.clear();
   h.write(0x7a1, 5);
-  EXPECT_TRUE(h.st()->reg_write_log.empty());
-  EXPECT_EQ(h.read(0x7a1), 0u);
+  EXPECT_FALSE(h.st()->reg_write_log.empty());
+  EXPECT_EQ(h.read(0x7a1), reg_t(15) << 60);
   csr_hart_t none(kRef, "MSU");
   none.write(0x7a0, 1);
   EXPECT_EQ(none.read(0x7a0), 0u);

@@ -329,10 +329,10 @@ TEST(TriggerActions, BreakpointAndDebugMode) {
 }
 
 TEST(TriggerUpdate, FlagsFollowTheTriggers) {
-  struct load_trigger_t : triggers::trigger_t {
+  struct load_trigger_t : triggers::disabled_trigger_t {
     bool get_load() const override { return true; }
   } load;
-  struct icount_trigger_t : triggers::trigger_t {
+  struct icount_trigger_t : triggers::disabled_trigger_t {
     bool icount_check_needed() const override { return true; }
   } icount;
   trap_hart_t h;
