@@ -12,7 +12,7 @@
 //                           --payload=PATH, ... (and their +forms)
 // Exit status: the program's tohost exit code (0 for a pass); 2 with the
 // line "isasim-run: no result after N instructions" when the bound is
-// reached first; 64 for a usage error.
+// reached first; 64 for a usage error or a program that cannot be loaded.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -108,7 +108,13 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
       usage(e.what());
     }
-    status = sim.run();
+    try {
+      status = sim.run();
+    } catch (const std::exception& e) {
+      // A program that cannot be read or loaded.
+      fprintf(stderr, "isasim-run: %s\n", e.what());
+      status = USAGE_ERROR;
+    }
   }
   for (auto& [base, mem] : mems) delete mem;
   return status;
