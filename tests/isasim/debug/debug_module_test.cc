@@ -121,6 +121,7 @@ struct command_case_t {
   size_t offset;  // in abstract_words.bin
   size_t words;
 };
+void PrintTo(const command_case_t& c, std::ostream* os) { *os << c.name; }
 
 class AbstractProgram : public ::testing::TestWithParam<command_case_t> {};
 

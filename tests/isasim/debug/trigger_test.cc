@@ -23,6 +23,7 @@ struct legalise_case_t {
   reg_t written;
   reg_t read;
 };
+void PrintTo(const legalise_case_t& c, std::ostream* os) { *os << c.name; }
 
 class TriggerLegalise : public ::testing::TestWithParam<legalise_case_t> {};
 
@@ -124,6 +125,7 @@ struct match_case_t {
   reg_t address;
   bool fires;
 };
+void PrintTo(const match_case_t& c, std::ostream* os) { *os << c.name; }
 
 class TriggerMatch : public ::testing::TestWithParam<match_case_t> {};
 
@@ -224,6 +226,7 @@ struct chain_case_t {
   timing_t timing;
   std::vector<bool> hit;  // hit0|hit1 non-zero per trigger after the probe
 };
+void PrintTo(const chain_case_t& c, std::ostream* os) { *os << c.name; }
 
 class TriggerChain : public ::testing::TestWithParam<chain_case_t> {};
 
