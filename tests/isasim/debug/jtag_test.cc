@@ -3,6 +3,7 @@
 // (every wait is bounded by a poll timeout).
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "debug_fixture.h"
@@ -302,6 +304,63 @@ TEST(RemoteBitbang, SessionHaltsReadsAndResumesAHart) {
   EXPECT_FALSE(h.st().debug_mode);
   close(fd);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+// The local address the kernel lists for a listening TCP port, as
+// /proc/net/tcp writes it (hex, network order), or "" when none listens.
+std::string listening_address(uint16_t port) {
+  FILE* f = fopen("/proc/net/tcp", "r");
+  if (!f) return "";
+  char line[512];
+  std::string found;
+  while (fgets(line, sizeof line, f)) {
+    char local[64];
+    unsigned state = 0;
+    if (sscanf(line, " %*d: %63s %*s %x", local, &state) != 2) continue;
+    const std::string l(local);
+    const size_t colon = l.find(':');
+    if (colon == std::string::npos || state != 0x0a) continue;  // 0x0a: listening
+    if (std::stoul(l.substr(colon + 1), nullptr, 16) == port) found = l.substr(0, colon);
+  }
+  fclose(f);
+  return found;
+}
+
+TEST(RemoteBitbang, ListensOnLoopbackByDefault) {
+  debug_hart_t h;
+  h.add_debug_module(debug_module_config_t{});
+  jtag_dtm_t tap(h.dm.get(), 0);
+  remote_bitbang_t server(0, &tap);
+  EXPECT_EQ(listening_address(server.get_port()), "0100007F");  // 127.0.0.1
+}
+
+TEST(RemoteBitbang, ClientThatStopsReadingIsDropped) {
+  debug_hart_t h;
+  h.add_debug_module(debug_module_config_t{});
+  jtag_dtm_t tap(h.dm.get(), 0);
+  remote_bitbang_t server(0, &tap);
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int small = 4096;
+  ASSERT_EQ(setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small)), 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(server.get_port());
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  for (int i = 0; i < 100 && !server.has_client(); i++) server.tick();
+  ASSERT_TRUE(server.has_client());
+  // Ask for answers without ever reading them: once the answers can no
+  // longer be sent, the server lets the client go instead of waiting.
+  const std::string reads(64 * 1024, 'R');
+  for (int i = 0; i < 400 && server.has_client(); i++) {
+    if (write(fd, reads.data(), reads.size()) < 0) {
+      EXPECT_TRUE(errno == EAGAIN || errno == EPIPE || errno == ECONNRESET);
+    }
+    server.tick();
+  }
+  EXPECT_FALSE(server.has_client());
+  close(fd);
 }
 
 TEST(RemoteBitbang, AbruptDisconnectThenASecondClient) {
