@@ -1,7 +1,8 @@
 // Randomised differential test of the vector integer arithmetic, compares,
 // carry/borrow, merge and zero extension against a small model written here
 // from the vector ISA: per SEW, LMUL, vl, tail and mask policy bits, masks
-// and register choices (legal and illegal), at VLEN 128 and 512.  Fixed seeds.
+// and register choices (legal and illegal), at VLEN 128 and 512 (and 32).
+// Fixed seeds.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -133,6 +134,7 @@ TEST_P(arith_model_test, matches_the_model) {
   vector_fixture_t plain(GetParam()), logged(GetParam());
   logged.hart->enable_log_commits();
   const unsigned vlenb = unsigned(plain.vu().vlenb);
+  const unsigned elen = unsigned(plain.vu().ELEN);
   std::mt19937_64 rng(0x5eed0000 + vlenb);
   auto rnd = [&](uint64_t n) { return uint64_t(rng() % n); };
   unsigned legal_runs = 0, illegal_runs = 0;
@@ -143,10 +145,11 @@ TEST_P(arith_model_test, matches_the_model) {
         vcase_t k{};
         const bool logging = rnd(2);
         vector_fixture_t& f = logging ? logged : plain;
-        k.sew = 8u << rnd(4);
+        do k.sew = 8u << rnd(4);
+        while (k.sew > elen);
         // LMUL 1/8 .. 8 with SEW <= ELEN * LMUL
         do k.lmul_field = unsigned(rnd(8));
-        while (k.lmul_field == 4 || (k.lmul_field > 4 && k.sew > (64u >> (8 - k.lmul_field))));
+        while (k.lmul_field == 4 || (k.lmul_field > 4 && k.sew > (elen >> (8 - k.lmul_field))));
         const int l = int(k.lmul_field ^ 4) - 4;
         const unsigned g = l > 0 ? 1u << l : 1;
         const reg_t vlmax = l >= 0 ? (vlenb * 8 / k.sew) << l : (vlenb * 8 / k.sew) >> -l;
@@ -170,6 +173,9 @@ TEST_P(arith_model_test, matches_the_model) {
         f.config(vtype_of(unsigned(__builtin_ctz(k.sew) - 3), k.lmul_field, vta, vma), k.vl);
         ASSERT_FALSE(f.vu().vill);
         ASSERT_EQ(f.vu().vl->read(), k.vl);
+        // a non-zero vstart is never allowed: the instruction traps and keeps it
+        const reg_t vstart = rnd(10) == 0 ? 1 + rnd(vlenb * 8 - 1) : 0;
+        f.vu().vstart->write_raw(vstart);
         f.vs(1);
         f.st().reg_write_log.clear();
         const unsigned simm = unsigned(rnd(32));
@@ -186,11 +192,11 @@ TEST_P(arith_model_test, matches_the_model) {
         }
         SCOPED_TRACE(::testing::Message() << m.name << " form " << int(form) << " sew " << k.sew << " lmul_field "
                                           << k.lmul_field << " vd " << k.vd << " vs2 " << k.vs2 << " vs1/rs1/imm "
-                                          << ((bits >> 15) & 31) << " vm " << k.vm << " vl " << k.vl << " bits 0x"
+                                          << ((bits >> 15) & 31) << " vm " << k.vm << " vl " << k.vl << " vstart " << vstart << " bits 0x"
                                           << std::hex << bits);
 
         const std::vector<uint8_t> before = f.regfile();
-        const bool legal = model_legal(m, form, k);
+        const bool legal = model_legal(m, form, k) && vstart == 0;
         const auto trap = f.run(bits);
         if (!legal) {
           ASSERT_TRUE(trap.has_value());
@@ -199,6 +205,7 @@ TEST_P(arith_model_test, matches_the_model) {
           EXPECT_EQ(f.regfile(), before);
           EXPECT_EQ(f.vs(), 1u) << "a shape failure leaves VS";
           EXPECT_FALSE(f.marker_logged());
+          EXPECT_EQ(f.vu().vstart->read(), vstart);
           ++illegal_runs;
           continue;
         }
@@ -253,7 +260,12 @@ TEST_P(arith_model_test, matches_the_model) {
   EXPECT_GT(legal_runs, illegal_runs / 4) << "the draw reaches the element loops";
 }
 
-INSTANTIATE_TEST_SUITE_P(vlen, arith_model_test, ::testing::Values("rv64gcv", "rv64gcv_zvl512b"),
-                         [](const auto& info) { return std::string(info.index ? "vlen512" : "vlen128"); });
+// VLEN 128 and 512 with ELEN 64; VLEN 32 with ELEN 32, where mask bits are
+// read and written byte-wise.
+std::string vlen_name(const ::testing::TestParamInfo<const char*>& info) {
+  return info.index == 0 ? "vlen128" : info.index == 1 ? "vlen512" : "vlen32";
+}
+INSTANTIATE_TEST_SUITE_P(vlen, arith_model_test,
+                         ::testing::Values("rv64gcv", "rv64gcv_zvl512b", "rv64imac_zve32x_zvl32b"), vlen_name);
 
 }  // namespace
