@@ -77,6 +77,29 @@ TEST(Hypervisor, LoadsAndStoresByPrivilege) {
   EXPECT_EQ(t->tval, 0x1000u);
 }
 
+// A guest page that is executable but not readable: hlvx reads it, hlv
+// faults (the VS-stage walk at hstatus.SPVP = 0, so a user page).
+TEST(Hypervisor, HlvxReadsAnExecuteOnlyGuestPage) {
+  intcore_fixture_t f(kH64);
+  const reg_t root = RAM + 0x10000;
+  f.wr_mem<uint64_t>(root + 8 * 2, ((RAM >> 12) << 10) | 0x01 | 0x08 | 0x10 | 0x40);  // V X U A
+  f.st().vsatp->write((reg_t(8) << 60) | (root >> 12));
+  f.hart->set_privilege(PRV_S, false);
+  const reg_t a = RAM + 0x300;
+  f.wr_mem<uint32_t>(a, 0xcafe1234);
+  f.x(10) = a;
+  f.exec(with_regs(INSN_hlvx_hu, 12, 10));
+  EXPECT_EQ(f.x(12), 0x1234u);
+  f.exec(with_regs(INSN_hlvx_wu, 12, 10));
+  EXPECT_EQ(f.x(12), 0xcafe1234u);
+  f.x(12) = 0;
+  const auto t = f.try_exec(with_regs(INSN_hlv_hu, 12, 10));
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(t->cause, 13u);
+  EXPECT_EQ(t->tval, a);
+  EXPECT_EQ(f.x(12), 0u);
+}
+
 TEST(Hypervisor, ExtensionXlenAndFences) {
   intcore_fixture_t n("rv64imac_zicsr");
   const uint32_t hlvb = with_regs(INSN_hlv_b, 12, 10);
