@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "intext_fixture.h"
 
@@ -387,5 +389,67 @@ TEST(Bitmanip, LoggedBuildLogsTheWriteAlsoForX0) {
   ASSERT_EQ(f.st().reg_write_log.count(7 << 4), 1u);
   EXPECT_EQ(f.x(7), 4u);
 }
+
+#ifdef INTEXT_PROGRAM_DIR
+// The self-checking program: the hart computes every operation on the
+// operand pairs placed in memory; the results are checked here against the
+// models above (host bit builtins).
+TEST(BitmanipProgram, ResultsMatchHostBuiltins) {
+  std::ifstream in(std::string(INTEXT_PROGRAM_DIR) + "/bitmanip.bin", std::ios::binary);
+  const std::vector<char> image((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(image.empty());
+  for (bool logged : {false, true}) {
+    intcore_fixture_t f("rv64imac_zba_zbb_zbc_zbs_zbkb_zbkx_zicond");
+    memcpy(f.host(RAM), image.data(), image.size());
+    const auto ops = operands();
+    const reg_t INPUT = RAM + 0x10000, OUTPUT = RAM + 0x11000, DONE = RAM + 0x10ff8;
+    std::vector<std::pair<uint64_t, uint64_t>> pairs;
+    for (size_t i = 0; i < ops.size(); i++) pairs.push_back({ops[i], ops[(i * 7 + 3) % ops.size()]});
+    f.wr_mem<uint64_t>(INPUT, pairs.size());
+    for (size_t i = 0; i < pairs.size(); i++) {
+      f.wr_mem<uint64_t>(INPUT + 8 + 16 * i, pairs[i].first);
+      f.wr_mem<uint64_t>(INPUT + 16 + 16 * i, pairs[i].second);
+    }
+    if (logged) f.hart->enable_log_commits();
+    for (int i = 0; i < 100 && !f.rd_mem<uint32_t>(DONE); i++) f.hart->step(1000);
+    ASSERT_EQ(f.rd_mem<uint32_t>(DONE), 1u) << "pc 0x" << std::hex << f.st().pc;
+    const std::vector<std::pair<const char*, std::function<uint64_t(uint64_t, uint64_t)>>> want = {
+        {"clz", [](uint64_t a, uint64_t) -> uint64_t { return std::countl_zero(a); }},
+        {"ctz", [](uint64_t a, uint64_t) -> uint64_t { return std::countr_zero(a); }},
+        {"cpop", [](uint64_t a, uint64_t) -> uint64_t { return std::popcount(a); }},
+        {"rev8", [](uint64_t a, uint64_t) { return uint64_t(__builtin_bswap64(a)); }},
+        {"orc.b", [](uint64_t a, uint64_t) { return orc_b(64, a); }},
+        {"brev8", [](uint64_t a, uint64_t) { return brev8_m(64, a); }},
+        {"sext.b", [](uint64_t a, uint64_t) { return uint64_t(int64_t(int8_t(a))); }},
+        {"zext.h", [](uint64_t a, uint64_t) { return a & 0xffff; }},
+        {"clmul", [](uint64_t a, uint64_t b) { return clmul_m(64, a, b); }},
+        {"clmulh", [](uint64_t a, uint64_t b) { return clmulh_m(64, a, b); }},
+        {"clmulr", [](uint64_t a, uint64_t b) { return clmulr_m(64, a, b); }},
+        {"max", [](uint64_t a, uint64_t b) { return int64_t(a) > int64_t(b) ? a : b; }},
+        {"minu", [](uint64_t a, uint64_t b) { return a < b ? a : b; }},
+        {"rol", [](uint64_t a, uint64_t b) { return std::rotl(a, int(b % 64)); }},
+        {"rorw", [](uint64_t a, uint64_t b) { return sext32(std::rotr(uint32_t(a), int(b % 32))); }},
+        {"andn", [](uint64_t a, uint64_t b) { return a & ~b; }},
+        {"xnor", [](uint64_t a, uint64_t b) { return ~(a ^ b); }},
+        {"bext", [](uint64_t a, uint64_t b) { return (a >> (b % 64)) & 1; }},
+        {"binv", [](uint64_t a, uint64_t b) { return a ^ (1ull << (b % 64)); }},
+        {"sh2add", [](uint64_t a, uint64_t b) { return (a << 2) + b; }},
+        {"add.uw", [](uint64_t a, uint64_t b) { return uint64_t(uint32_t(a)) + b; }},
+        {"pack", [](uint64_t a, uint64_t b) { return (b << 32) | uint32_t(a); }},
+        {"xperm4", [](uint64_t a, uint64_t b) { return xperm_m(64, a, b, 4); }},
+        {"xperm8", [](uint64_t a, uint64_t b) { return xperm_m(64, a, b, 8); }},
+        {"czero.eqz", [](uint64_t a, uint64_t b) { return b ? a : 0; }},
+        {"czero.nez", [](uint64_t a, uint64_t b) { return b ? 0 : a; }},
+    };
+    reg_t out = OUTPUT;
+    for (const auto& [a, b] : pairs) {
+      for (const auto& [name, model] : want) {
+        EXPECT_EQ(f.rd_mem<uint64_t>(out), model(a, b)) << name << std::hex << " a=0x" << a << " b=0x" << b;
+        out += 8;
+      }
+    }
+  }
+}
+#endif
 
 }  // namespace
