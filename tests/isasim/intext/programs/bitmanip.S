@@ -1,6 +1,7 @@
 # Bit-manipulation and conditional-zero results of the operand pairs the
 # test places at INPUT (count, then pairs a, b), written to OUTPUT in the
-# order the test checks them; DONE is set at the end.
+# order the test checks them; DONE is set at the end.  Assembled with
+# clang-19, which knows the Zicond mnemonics.
     .equ INPUT, 0x80010000
     .equ OUTPUT, 0x80011000
     .equ DONE, 0x80010ff8
@@ -50,12 +51,8 @@ _start:
     op2 pack
     op2 xperm4
     op2 xperm8
-    # czero.eqz and czero.nez (no mnemonic in these binutils)
-    .insn r 0x33, 5, 7, a2, a0, a1
-    sd a2, 0(t3)
-    .insn r 0x33, 7, 7, a2, a0, a1
-    sd a2, 8(t3)
-    addi t3, t3, 16
+    op2 czero.eqz
+    op2 czero.nez
     addi t2, t2, 16
     addi t1, t1, -1
     j 1b
