@@ -1,4 +1,4 @@
-// Shared pieces of the scalar cryptography instructions: the register
+// What the scalar cryptography instructions share: the register
 // pattern, GF(2^8) multiplication, the AES and SM4 substitution tables and
 // the AES round constants.
 #pragma once

@@ -1,4 +1,4 @@
-// Shared pieces of the code-size instructions: the push/pop register list
+// What the code-size instructions share: the push/pop register list
 // and stack adjustment, the s-register numbering of the moves, and the
 // table jump's read of its table.
 #pragma once
