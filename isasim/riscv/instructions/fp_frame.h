@@ -358,14 +358,16 @@ auto fp_fma(T (*mul_add)(T, T, T), bool neg_a, bool neg_c) {
 }
 
 // ---- loads, stores and raw moves (steps 1, 2 and 4 only) ------------------
-// The effective address: base plus the sign-extended offset, in 64 bits.
+// The effective address: base plus the sign-extended offset, modulo 2^XLEN
+// as for the integer loads and stores (at XLEN 32 the address is the
+// sign extension of the 32-bit sum, never a 33-bit value).
 template <class C>
 reg_t fp_load_addr(C& c) {
-  return c.x(c.rs1()) + reg_t(c.i_imm());
+  return C::sext_xlen(c.x(c.rs1()) + reg_t(c.i_imm()));
 }
 template <class C>
 reg_t fp_store_addr(C& c) {
-  return c.x(c.rs1()) + reg_t(c.s_imm());
+  return C::sext_xlen(c.x(c.rs1()) + reg_t(c.s_imm()));
 }
 
 // flh, flw, fld: the value NaN-boxed into f[rd]; a memory trap writes nothing.

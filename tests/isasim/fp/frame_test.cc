@@ -239,6 +239,27 @@ TEST(Frame, ELimitAndRv64OnlyInstructions) {
     EXPECT_EQ(r.try_exec(bits)->cause, 2u) << std::hex << bits;
 }
 
+// At XLEN 32 the effective address wraps at 32 bits, as for lw: the same
+// address reaches the trap and the commit log's memory record.
+TEST(Frame, Rv32AddressWrapsLikeTheIntegerLoads) {
+  fp_fixture_t f("rv32imafdc", true);
+  f.x(5) = 0x7ffffffc;
+  auto t = f.try_exec(flw(1, 5, 6));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->cause, 4u);
+  auto l = f.try_exec(enc_i(6, 5, 2, 6, 0x03));  // lw x6, 6(x5)
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->tval, t->tval);
+  f.wr_mem<uint32_t>(RAM + 4, 0x40490fdb);
+  f.st().mem_read_log.clear();
+  f.exec(flw(1, 5, 8));
+  EXPECT_EQ(f.get(1, 32), 0x40490fdbu);
+  f.exec(enc_i(8, 5, 2, 6, 0x03));  // lw x6, 8(x5)
+  ASSERT_EQ(f.st().mem_read_log.size(), 2u);
+  EXPECT_EQ(std::get<0>(f.st().mem_read_log[0]), std::get<0>(f.st().mem_read_log[1]));
+  EXPECT_EQ(std::get<0>(f.st().mem_read_log[0]), 0xffffffff80000004u);
+}
+
 TEST(Frame, LoadsStoresAndMoves) {
   for (bool logged : {false, true}) {
     fp_fixture_t f("rv64imafdc", logged);
