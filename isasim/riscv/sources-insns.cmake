@@ -25,4 +25,5 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_valu.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vmul.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vcmp.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vcarry.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vcarry.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vmove.cc)

@@ -48,7 +48,8 @@ enum insn_row_index_t : unsigned {
   X(valu)                \
   X(vmul)                \
   X(vcmp)                \
-  X(vcarry)
+  X(vcarry)              \
+  X(vmove)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.
