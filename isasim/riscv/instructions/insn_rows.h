@@ -49,7 +49,8 @@ enum insn_row_index_t : unsigned {
   X(vmul)                \
   X(vcmp)                \
   X(vcarry)              \
-  X(vmove)
+  X(vmove)               \
+  X(vmask)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.
