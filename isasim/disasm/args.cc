@@ -7,63 +7,6 @@
 
 namespace {
 
-uint32_t bits(insn_t i) { return static_cast<uint32_t>(i.bits()); }
-
-// Bits hi..lo of the instruction, right-aligned.
-uint32_t x(insn_t i, int lo, int len) { return (bits(i) >> lo) & ((1u << len) - 1); }
-
-int32_t sext(uint32_t v, int len) {
-  return static_cast<int32_t>(v << (32 - len)) >> (32 - len);
-}
-
-// Instruction fields and immediates.
-namespace f {
-uint32_t rd(insn_t i) { return x(i, 7, 5); }
-uint32_t rs1(insn_t i) { return x(i, 15, 5); }
-uint32_t rs2(insn_t i) { return x(i, 20, 5); }
-uint32_t rs3(insn_t i) { return x(i, 27, 5); }
-uint32_t rvc_rs2(insn_t i) { return x(i, 2, 5); }
-uint32_t rvc_rs1s(insn_t i) { return 8 + x(i, 7, 3); }
-uint32_t rvc_rs2s(insn_t i) { return 8 + x(i, 2, 3); }
-
-int32_t i_imm(insn_t i) { return sext(x(i, 20, 12), 12); }
-int32_t s_imm(insn_t i) { return sext(x(i, 7, 5) | x(i, 25, 7) << 5, 12); }
-int32_t b_imm(insn_t i) {
-  return sext(x(i, 8, 4) << 1 | x(i, 25, 6) << 5 | x(i, 7, 1) << 11 | x(i, 31, 1) << 12, 13);
-}
-int32_t j_imm(insn_t i) {
-  return sext(x(i, 21, 10) << 1 | x(i, 20, 1) << 11 | x(i, 12, 8) << 12 | x(i, 31, 1) << 20, 21);
-}
-
-int32_t rvc_imm(insn_t i) { return sext(x(i, 2, 5) | x(i, 12, 1) << 5, 6); }
-uint32_t rvc_zimm(insn_t i) { return x(i, 2, 5) | x(i, 12, 1) << 5; }
-uint32_t rvc_addi4spn_imm(insn_t i) {
-  return x(i, 6, 1) << 2 | x(i, 5, 1) << 3 | x(i, 11, 2) << 4 | x(i, 7, 4) << 6;
-}
-int32_t rvc_addi16sp_imm(insn_t i) {
-  return sext(x(i, 6, 1) << 4 | x(i, 2, 1) << 5 | x(i, 5, 1) << 6 | x(i, 3, 2) << 7 |
-                  x(i, 12, 1) << 9,
-              10);
-}
-uint32_t rvc_lwsp_imm(insn_t i) { return x(i, 4, 3) << 2 | x(i, 12, 1) << 5 | x(i, 2, 2) << 6; }
-uint32_t rvc_ldsp_imm(insn_t i) { return x(i, 5, 2) << 3 | x(i, 12, 1) << 5 | x(i, 2, 3) << 6; }
-uint32_t rvc_swsp_imm(insn_t i) { return x(i, 9, 4) << 2 | x(i, 7, 2) << 6; }
-uint32_t rvc_sdsp_imm(insn_t i) { return x(i, 10, 3) << 3 | x(i, 7, 3) << 6; }
-uint32_t rvc_lw_imm(insn_t i) { return x(i, 6, 1) << 2 | x(i, 10, 3) << 3 | x(i, 5, 1) << 6; }
-uint32_t rvc_ld_imm(insn_t i) { return x(i, 10, 3) << 3 | x(i, 5, 2) << 6; }
-int32_t rvc_b_imm(insn_t i) {
-  return sext(x(i, 3, 2) << 1 | x(i, 10, 2) << 3 | x(i, 2, 1) << 5 | x(i, 5, 2) << 6 |
-                  x(i, 12, 1) << 8,
-              9);
-}
-int32_t rvc_j_imm(insn_t i) {
-  return sext(x(i, 3, 3) << 1 | x(i, 11, 1) << 4 | x(i, 2, 1) << 5 | x(i, 7, 1) << 6 |
-                  x(i, 6, 1) << 7 | x(i, 9, 2) << 8 | x(i, 8, 1) << 10 | x(i, 12, 1) << 11,
-              12);
-}
-
-}  // namespace f
-
 std::string fmt(const char* f, auto v) {
   char buf[64];
   snprintf(buf, sizeof buf, f, v);
@@ -91,8 +34,7 @@ uint32_t sreg(uint32_t field) { return field < 2 ? 8 + field : 16 + field; }
 uint64_t stack_adj(insn_t i, int xlen) {
   static const unsigned base32[16] = {0, 0, 0, 0, 16, 16, 16, 16, 32, 32, 32, 32, 48, 48, 48, 64};
   static const unsigned base64[16] = {0, 0, 0, 0, 16, 16, 32, 32, 48, 48, 64, 64, 80, 80, 96, 112};
-  uint32_t rlist = x(i, 4, 4);
-  return (xlen == 32 ? base32 : base64)[rlist] + 16 * x(i, 2, 2);
+    return (xlen == 32 ? base32 : base64)[i.rvc_rlist()] + 16 * i.rvc_spimm();
 }
 
 const char* csr_text(uint32_t n) {
@@ -116,69 +58,69 @@ namespace disasm_args {
   } name##_printer;                                               \
   const arg_t& name = name##_printer;
 
-PRINTER(xrd, return xpr_name[f::rd(i)];)
-PRINTER(xrs1, return xpr_name[f::rs1(i)];)
-PRINTER(xrs2, return xpr_name[f::rs2(i)];)
-PRINTER(xrs3, return xpr_name[f::rs3(i)];)
-PRINTER(frd, return fpr_name[f::rd(i)];)
-PRINTER(frs1, return fpr_name[f::rs1(i)];)
-PRINTER(frs2, return fpr_name[f::rs2(i)];)
-PRINTER(frs3, return fpr_name[f::rs3(i)];)
-PRINTER(vd, return vr_name[f::rd(i)];)
-PRINTER(vs1, return vr_name[f::rs1(i)];)
-PRINTER(vs2, return vr_name[f::rs2(i)];)
-PRINTER(vs3, return vr_name[f::rd(i)];)
-PRINTER(rvc_rs1, return xpr_name[f::rd(i)];)
-PRINTER(rvc_rs2, return xpr_name[f::rvc_rs2(i)];)
-PRINTER(rvc_fp_rs2, return fpr_name[f::rvc_rs2(i)];)
-PRINTER(rvc_rs1s, return xpr_name[f::rvc_rs1s(i)];)
-PRINTER(rvc_rs2s, return xpr_name[f::rvc_rs2s(i)];)
-PRINTER(rvc_fp_rs2s, return fpr_name[f::rvc_rs2s(i)];)
-PRINTER(rvc_r1s, return xpr_name[sreg(x(i, 7, 3))];)
-PRINTER(rvc_r2s, return xpr_name[sreg(x(i, 2, 3))];)
+PRINTER(xrd, return xpr_name[i.rd()];)
+PRINTER(xrs1, return xpr_name[i.rs1()];)
+PRINTER(xrs2, return xpr_name[i.rs2()];)
+PRINTER(xrs3, return xpr_name[i.rs3()];)
+PRINTER(frd, return fpr_name[i.rd()];)
+PRINTER(frs1, return fpr_name[i.rs1()];)
+PRINTER(frs2, return fpr_name[i.rs2()];)
+PRINTER(frs3, return fpr_name[i.rs3()];)
+PRINTER(vd, return vr_name[i.rd()];)
+PRINTER(vs1, return vr_name[i.rs1()];)
+PRINTER(vs2, return vr_name[i.rs2()];)
+PRINTER(vs3, return vr_name[i.rd()];)
+PRINTER(rvc_rs1, return xpr_name[i.rd()];)
+PRINTER(rvc_rs2, return xpr_name[i.rvc_rs2()];)
+PRINTER(rvc_fp_rs2, return fpr_name[i.rvc_rs2()];)
+PRINTER(rvc_rs1s, return xpr_name[i.rvc_rs1s()];)
+PRINTER(rvc_rs2s, return xpr_name[i.rvc_rs2s()];)
+PRINTER(rvc_fp_rs2s, return fpr_name[i.rvc_rs2s()];)
+PRINTER(rvc_r1s, return xpr_name[sreg(i.rvc_r1sc())];)
+PRINTER(rvc_r2s, return xpr_name[sreg(i.rvc_r2sc())];)
 PRINTER(rvc_sp, (void)i; return xpr_name[2];)
 PRINTER(rvc_ra, (void)i; return xpr_name[1];)
 PRINTER(rvc_t0, (void)i; return xpr_name[5];)
 PRINTER(v0, (void)i; return vr_name[0];)
 
-PRINTER(imm, return d(f::i_imm(i));)
-PRINTER(shamt, return d(x(i, 20, 6));)
-PRINTER(zimm5, return lu(f::rs1(i));)
-PRINTER(v_zimm6, return lu(f::rs1(i) | x(i, 26, 1) << 5);)
-PRINTER(v_simm5, return d(sext(f::rs1(i), 5));)
-PRINTER(rvc_imm, return d(f::rvc_imm(i));)
-PRINTER(rvc_shamt, return d(f::rvc_zimm(i));)
-PRINTER(rvc_addi4spn_imm, return d(f::rvc_addi4spn_imm(i));)
-PRINTER(rvc_addi16sp_imm, return d(f::rvc_addi16sp_imm(i));)
-PRINTER(rvcm_jt_index, return u(x(i, 2, 8));)
-PRINTER(bs, return d(x(i, 30, 2));)
-PRINTER(rcon, return d(x(i, 20, 4));)
-PRINTER(bigimm, return hex(x(i, 12, 20));)
-PRINTER(rvc_uimm, return hex(static_cast<uint32_t>(f::rvc_imm(i)) & 0xfffff);)
+PRINTER(imm, return d(i.i_imm());)
+PRINTER(shamt, return d(i.shamt());)
+PRINTER(zimm5, return lu(i.zimm());)
+PRINTER(v_zimm6, return lu(i.v_zimm6());)
+PRINTER(v_simm5, return d(i.v_simm5());)
+PRINTER(rvc_imm, return d(i.rvc_imm());)
+PRINTER(rvc_shamt, return d(i.rvc_shamt());)
+PRINTER(rvc_addi4spn_imm, return d(i.rvc_addi4spn_imm());)
+PRINTER(rvc_addi16sp_imm, return d(i.rvc_addi16sp_imm());)
+PRINTER(rvcm_jt_index, return u(i.rvc_index());)
+PRINTER(bs, return d(i.bs());)
+PRINTER(rcon, return d(i.rcon());)
+PRINTER(bigimm, return hex(i.u_field());)
+PRINTER(rvc_uimm, return hex(static_cast<uint32_t>(i.rvc_imm()) & 0xfffff);)
 
-PRINTER(load_address, return address(f::i_imm(i), f::rs1(i));)
-PRINTER(store_address, return address(f::s_imm(i), f::rs1(i));)
-PRINTER(base_only_address, return std::string("(") + xpr_name[f::rs1(i)] + ")";)
-PRINTER(v_address, return std::string("(") + xpr_name[f::rs1(i)] + ")";)
-PRINTER(rvb_b_address, return address(x(i, 6, 1) | x(i, 5, 1) << 1, f::rvc_rs1s(i));)
-PRINTER(rvb_h_address, return address(x(i, 5, 1) << 1, f::rvc_rs1s(i));)
-PRINTER(rvc_lwsp_address, return address(f::rvc_lwsp_imm(i), 2);)
-PRINTER(rvc_ldsp_address, return address(f::rvc_ldsp_imm(i), 2);)
-PRINTER(rvc_swsp_address, return address(f::rvc_swsp_imm(i), 2);)
-PRINTER(rvc_sdsp_address, return address(f::rvc_sdsp_imm(i), 2);)
-PRINTER(rvc_lw_address, return address(f::rvc_lw_imm(i), f::rvc_rs1s(i));)
-PRINTER(rvc_ld_address, return address(f::rvc_ld_imm(i), f::rvc_rs1s(i));)
+PRINTER(load_address, return address(i.i_imm(), i.rs1());)
+PRINTER(store_address, return address(i.s_imm(), i.rs1());)
+PRINTER(base_only_address, return std::string("(") + xpr_name[i.rs1()] + ")";)
+PRINTER(v_address, return std::string("(") + xpr_name[i.rs1()] + ")";)
+PRINTER(rvb_b_address, return address(i.rvc_lbimm(), i.rvc_rs1s());)
+PRINTER(rvb_h_address, return address(i.rvc_lhimm(), i.rvc_rs1s());)
+PRINTER(rvc_lwsp_address, return address(i.rvc_lwsp_imm(), 2);)
+PRINTER(rvc_ldsp_address, return address(i.rvc_ldsp_imm(), 2);)
+PRINTER(rvc_swsp_address, return address(i.rvc_swsp_imm(), 2);)
+PRINTER(rvc_sdsp_address, return address(i.rvc_sdsp_imm(), 2);)
+PRINTER(rvc_lw_address, return address(i.rvc_lw_imm(), i.rvc_rs1s());)
+PRINTER(rvc_ld_address, return address(i.rvc_ld_imm(), i.rvc_rs1s());)
 
-PRINTER(branch_target, return pc_relative(f::b_imm(i));)
+PRINTER(branch_target, return pc_relative(i.b_imm());)
 PRINTER(jump_target, {
-  int32_t off = f::j_imm(i);
+  int32_t off = int32_t(i.j_imm());
   return std::string("pc ") + (off < 0 ? "-" : "+") + " " + hex(off < 0 ? -off : off);
 })
-PRINTER(rvc_branch_target, return pc_relative(f::rvc_b_imm(i));)
-PRINTER(rvc_jump_target, return pc_relative(f::rvc_j_imm(i));)
+PRINTER(rvc_branch_target, return pc_relative(i.rvc_b_imm());)
+PRINTER(rvc_jump_target, return pc_relative(i.rvc_j_imm());)
 
 PRINTER(csr, {
-  uint32_t n = x(i, 20, 12);
+  uint32_t n = i.csr();
   const char* name = csr_text(n);
   return name ? std::string(name) : fmt("unknown_%03" PRIx64, uint64_t{n});
 })
@@ -188,11 +130,12 @@ PRINTER(fli_imm, {
       "0.0625", "0.125", "0.25",   "0.3125",  "0.375",   "0.4375",  "0.5",  "0.625", "0.75",
       "0.875",  "1.0",   "1.25",   "1.5",     "1.75",    "2.0",     "2.5",  "3.0",   "4.0",
       "8.0",    "16.0",  "128.0",  "256.0",   "32768.0", "65536.0", "inf",  "nan"};
-  return table[f::rs1(i)];
+  return table[i.rs1()];
 })
-PRINTER(vm, return x(i, 25, 1) ? "" : "v0.t";)
+PRINTER(vm, return i.v_vm() ? "" : "v0.t";)
 PRINTER(v_vtype, {
-  uint32_t v = x(i, 20, 10) | (x(i, 31, 1) ? 0 : x(i, 30, 1) << 10);
+  // vsetvli (bit 31 clear) has eleven bits of vtype, vsetivli ten.
+  uint32_t v = uint32_t((i.bits() >> 31) & 1 ? i.v_zimm10() : i.v_zimm11());
   if (v >= 256) return hex(v);
   std::string s = "e" + d(8 << ((v >> 3) & 7)) + ", m";
   uint32_t lmul = v & 7;
@@ -205,16 +148,18 @@ PRINTER(v_vtype, {
   return s;
 })
 PRINTER(iorw, {
-  std::string s;
-  for (int b = 27; b >= 24; b--)
-    if (x(i, b, 1)) s += "iorw"[27 - b];
+  auto set = [](unsigned v) {
+    std::string s;
+    for (int b = 3; b >= 0; b--)
+      if ((v >> b) & 1) s += "iorw"[3 - b];
+    return s;
+  };
+  std::string s = set(i.fence_pred());
   if (!s.empty()) s += ",";
-  for (int b = 23; b >= 20; b--)
-    if (x(i, b, 1)) s += "iorw"[23 - b];
-  return s;
+  return s + set(i.fence_succ());
 })
 PRINTER(rvcm_pushpop_rlist, {
-  uint32_t r = x(i, 4, 4);
+  uint32_t r = i.rvc_rlist();
   if (r < 4) return "unsupport rlist";
   if (r == 4) return "{ra}";
   if (r == 5) return "{ra, s0}";

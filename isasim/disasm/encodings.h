@@ -19,9 +19,9 @@ namespace disasm_enc {
 #undef DISASM_ENC
 
 // Instruction fields, for the narrowed forms built from a row.
-constexpr uint32_t RD = 0x1f << 7;
-constexpr uint32_t RS1 = 0x1f << 15;
-constexpr uint32_t RS2 = 0x1f << 20;
-constexpr uint32_t IMM12 = 0xfffu << 20;
+constexpr uint32_t RD = insn_t::RD.mask();
+constexpr uint32_t RS1 = insn_t::RS1.mask();
+constexpr uint32_t RS2 = insn_t::RS2.mask();
+constexpr uint32_t IMM12 = insn_t::IMM12.mask();
 constexpr uint32_t ALL = 0xffffffff;
 }  // namespace disasm_enc

@@ -37,55 +37,38 @@ class insn_ctx {
 
   insn_ctx(processor_t* p, insn_t insn, reg_t pc) : p(p), s(*p->get_state()), insn(insn), b(insn.bits()), pc(pc) {}
 
-  // ---- instruction fields (standard RISC-V layouts) ----------------------
-  unsigned rd() const { return (b >> 7) & 31; }
-  unsigned rs1() const { return (b >> 15) & 31; }
-  unsigned rs2() const { return (b >> 20) & 31; }
-  unsigned funct3() const { return (b >> 12) & 7; }
-  unsigned shamt() const { return (b >> 20) & 63; }
-  unsigned csr() const { return (b >> 20) & 0xfff; }
-  reg_t zimm() const { return (b >> 15) & 31; }
-  sreg_t i_imm() const { return sreg_t(int32_t(b)) >> 20; }
-  sreg_t s_imm() const { return ((sreg_t(int32_t(b)) >> 25) << 5) | ((b >> 7) & 0x1f); }
-  sreg_t b_imm() const {
-    return ((sreg_t(int32_t(b)) >> 31) << 12) | (((b >> 7) & 1) << 11) | (((b >> 25) & 0x3f) << 5) |
-           (((b >> 8) & 0xf) << 1);
-  }
-  sreg_t u_imm() const { return sreg_t(int32_t(b & 0xfffff000)); }
-  sreg_t j_imm() const {
-    return ((sreg_t(int32_t(b)) >> 31) << 20) | (((b >> 12) & 0xff) << 12) | (((b >> 20) & 1) << 11) |
-           (((b >> 21) & 0x3ff) << 1);
-  }
+  // ---- instruction fields: insn_t's extractors under the bodies' names ----
+  unsigned rd() const { return insn.rd(); }
+  unsigned rs1() const { return insn.rs1(); }
+  unsigned rs2() const { return insn.rs2(); }
+  unsigned funct3() const { return insn.funct3(); }
+  unsigned shamt() const { return insn.shamt(); }
+  unsigned csr() const { return insn.csr(); }
+  reg_t zimm() const { return insn.zimm(); }
+  sreg_t i_imm() const { return insn.i_imm(); }
+  sreg_t s_imm() const { return insn.s_imm(); }
+  sreg_t b_imm() const { return insn.b_imm(); }
+  sreg_t u_imm() const { return insn.u_imm(); }
+  sreg_t j_imm() const { return insn.j_imm(); }
 
   // Compressed fields.
-  unsigned c_rd() const { return rd(); }  // also rs1 of the CI/CR forms
-  unsigned c_rs2() const { return (b >> 2) & 31; }
-  unsigned c_rs1s() const { return 8 + ((b >> 7) & 7); }  // rs1' / rd'
-  unsigned c_rs2s() const { return 8 + ((b >> 2) & 7); }  // rs2' / rd'
-  sreg_t c_imm() const { return (bit(12) ? ~sreg_t(0x1f) : 0) | ((b >> 2) & 0x1f); }  // CI, 6 bits signed
-  unsigned c_shamt() const { return (bit(12) << 5) | ((b >> 2) & 0x1f); }
-  reg_t c_addi4spn_imm() const {
-    return (bit(6) << 2) | (bit(5) << 3) | (((b >> 11) & 3) << 4) | (((b >> 7) & 0xf) << 6);
-  }
-  sreg_t c_addi16sp_imm() const {
-    return (bit(12) ? ~sreg_t(0x1ff) : 0) | (bit(6) << 4) | (bit(5) << 6) | (((b >> 3) & 3) << 7) |
-           (bit(2) << 5);
-  }
-  sreg_t c_lui_imm() const { return c_imm() << 12; }
-  reg_t c_lwsp_imm() const { return (bit(12) << 5) | (((b >> 4) & 7) << 2) | (((b >> 2) & 3) << 6); }
-  reg_t c_ldsp_imm() const { return (bit(12) << 5) | (((b >> 5) & 3) << 3) | (((b >> 2) & 7) << 6); }
-  reg_t c_swsp_imm() const { return (((b >> 9) & 0xf) << 2) | (((b >> 7) & 3) << 6); }
-  reg_t c_sdsp_imm() const { return (((b >> 10) & 7) << 3) | (((b >> 7) & 7) << 6); }
-  reg_t c_lw_imm() const { return (((b >> 10) & 7) << 3) | (bit(6) << 2) | (bit(5) << 6); }
-  reg_t c_ld_imm() const { return (((b >> 10) & 7) << 3) | (((b >> 5) & 3) << 6); }
-  sreg_t c_j_imm() const {
-    return (bit(12) ? ~sreg_t(0x7ff) : 0) | (bit(11) << 4) | (((b >> 9) & 3) << 8) | (bit(8) << 10) |
-           (bit(7) << 6) | (bit(6) << 7) | (((b >> 3) & 7) << 1) | (bit(2) << 5);
-  }
-  sreg_t c_b_imm() const {
-    return (bit(12) ? ~sreg_t(0xff) : 0) | (((b >> 10) & 3) << 3) | (((b >> 5) & 3) << 6) |
-           (((b >> 3) & 3) << 1) | (bit(2) << 5);
-  }
+  unsigned c_rd() const { return insn.rvc_rd(); }  // also rs1 of the CI/CR forms
+  unsigned c_rs2() const { return insn.rvc_rs2(); }
+  unsigned c_rs1s() const { return insn.rvc_rs1s(); }  // rs1' / rd'
+  unsigned c_rs2s() const { return insn.rvc_rs2s(); }  // rs2' / rd'
+  sreg_t c_imm() const { return insn.rvc_imm(); }  // CI, 6 bits signed
+  unsigned c_shamt() const { return insn.rvc_shamt(); }
+  reg_t c_addi4spn_imm() const { return insn.rvc_addi4spn_imm(); }
+  sreg_t c_addi16sp_imm() const { return insn.rvc_addi16sp_imm(); }
+  sreg_t c_lui_imm() const { return insn.rvc_lui_imm(); }
+  reg_t c_lwsp_imm() const { return insn.rvc_lwsp_imm(); }
+  reg_t c_ldsp_imm() const { return insn.rvc_ldsp_imm(); }
+  reg_t c_swsp_imm() const { return insn.rvc_swsp_imm(); }
+  reg_t c_sdsp_imm() const { return insn.rvc_sdsp_imm(); }
+  reg_t c_lw_imm() const { return insn.rvc_lw_imm(); }
+  reg_t c_ld_imm() const { return insn.rvc_ld_imm(); }
+  sreg_t c_j_imm() const { return insn.rvc_j_imm(); }
+  sreg_t c_b_imm() const { return insn.rvc_b_imm(); }
 
   // ---- traps and tests ---------------------------------------------------------
   [[noreturn]] void illegal() const { throw trap_illegal_instruction(false, b); }
@@ -164,6 +147,4 @@ class insn_ctx {
   const reg_t b;
   const reg_t pc;
 
- private:
-  reg_t bit(unsigned n) const { return (b >> n) & 1; }
 };
