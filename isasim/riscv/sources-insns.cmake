@@ -27,4 +27,5 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vcmp.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vcarry.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vmove.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vmask.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vmask.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vperm.cc)

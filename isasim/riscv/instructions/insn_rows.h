@@ -50,7 +50,8 @@ enum insn_row_index_t : unsigned {
   X(vcmp)                \
   X(vcarry)              \
   X(vmove)               \
-  X(vmask)
+  X(vmask)               \
+  X(vperm)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.
