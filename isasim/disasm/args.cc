@@ -26,17 +26,6 @@ std::string pc_relative(int32_t offset) {
   return offset < 0 ? "pc - " + d(-offset) : "pc + " + d(offset);
 }
 
-// The registers of the saved-register fields of cm.mva01s and cm.mvsa01.
-uint32_t sreg(uint32_t field) { return field < 2 ? 8 + field : 16 + field; }
-
-// The stack adjustment of cm.push and the cm.pop family: the base for the
-// register list, plus 16 for each unit of spimm.
-uint64_t stack_adj(insn_t i, int xlen) {
-  static const unsigned base32[16] = {0, 0, 0, 0, 16, 16, 16, 16, 32, 32, 32, 32, 48, 48, 48, 64};
-  static const unsigned base64[16] = {0, 0, 0, 0, 16, 16, 32, 32, 48, 48, 64, 64, 80, 80, 96, 112};
-    return (xlen == 32 ? base32 : base64)[i.rvc_rlist()] + 16 * i.rvc_spimm();
-}
-
 const char* csr_text(uint32_t n) {
   switch (n) {
 #define DEFINE_CSR(name, number) \
@@ -76,8 +65,8 @@ PRINTER(rvc_fp_rs2, return fpr_name[i.rvc_rs2()];)
 PRINTER(rvc_rs1s, return xpr_name[i.rvc_rs1s()];)
 PRINTER(rvc_rs2s, return xpr_name[i.rvc_rs2s()];)
 PRINTER(rvc_fp_rs2s, return fpr_name[i.rvc_rs2s()];)
-PRINTER(rvc_r1s, return xpr_name[sreg(i.rvc_r1sc())];)
-PRINTER(rvc_r2s, return xpr_name[sreg(i.rvc_r2sc())];)
+PRINTER(rvc_r1s, return xpr_name[insn_t::rvc_sreg(i.rvc_r1sc())];)
+PRINTER(rvc_r2s, return xpr_name[insn_t::rvc_sreg(i.rvc_r2sc())];)
 PRINTER(rvc_sp, (void)i; return xpr_name[2];)
 PRINTER(rvc_ra, (void)i; return xpr_name[1];)
 PRINTER(rvc_t0, (void)i; return xpr_name[5];)
@@ -166,10 +155,10 @@ PRINTER(rvcm_pushpop_rlist, {
   if (r == 15) return "{ra, s0-s11}";
   return "{ra, s0-s" + d(r - 5) + "}";
 })
-PRINTER(rvcm_push_stack_adj_32, return "-" + lu(stack_adj(i, 32));)
-PRINTER(rvcm_push_stack_adj_64, return "-" + lu(stack_adj(i, 64));)
-PRINTER(rvcm_pop_stack_adj_32, return lu(stack_adj(i, 32));)
-PRINTER(rvcm_pop_stack_adj_64, return lu(stack_adj(i, 64));)
+PRINTER(rvcm_push_stack_adj_32, return "-" + lu(i.rvc_stack_adj(32));)
+PRINTER(rvcm_push_stack_adj_64, return "-" + lu(i.rvc_stack_adj(64));)
+PRINTER(rvcm_pop_stack_adj_32, return lu(i.rvc_stack_adj(32));)
+PRINTER(rvcm_pop_stack_adj_64, return lu(i.rvc_stack_adj(64));)
 
 #undef PRINTER
 

@@ -96,16 +96,26 @@ class insn_t {
   // Push/pop: the register-list code and the extra stack units (16 bytes each).
   unsigned rvc_rlist() const { return unsigned(x(4, 4)); }
   unsigned rvc_spimm() const { return unsigned(x(2, 2)); }
-  // cm.mva01s / cm.mvsa01: the two saved-register codes r1s and r2s.
+  // Push/pop: the bytes the stack moves by, the register list's base for
+  // the XLEN plus 16 for each spimm unit (0 base for the reserved lists).
+  reg_t rvc_stack_adj(unsigned xlen) const {
+    const unsigned rlist = rvc_rlist();
+    const reg_t base = rlist < 4     ? 0  // reserved lists
+                       : xlen == 64 ? (rlist == 15 ? 112 : rlist == 14 ? 96 : 16 * ((rlist - 4) / 2 + 1))
+                                  : (rlist == 15 ? 64 : rlist >= 12 ? 48 : rlist >= 8 ? 32 : 16);
+    return base + 16 * rvc_spimm();
+  }
+  // cm.mva01s / cm.mvsa01: the two saved-register codes r1s and r2s, and
+  // the s-register a code names (s0, s1, s2..s7).
   unsigned rvc_r1sc() const { return unsigned(x(7, 3)); }
   unsigned rvc_r2sc() const { return unsigned(x(2, 3)); }
+  static unsigned rvc_sreg(unsigned code) { return code < 2 ? 8 + code : 16 + code; }
   // Table jump: the entry index.
   unsigned rvc_index() const { return unsigned(x(2, 8)); }
 
   // ---- vector formats ----------------------------------------------------
   unsigned v_vm() const { return unsigned(x(25, 1)); }  // 1: unmasked
   unsigned v_nf() const { return unsigned(x(29, 3)); }  // fields minus one
-  unsigned v_wd() const { return unsigned(x(26, 1)); }
   sreg_t v_simm5() const { return sx(15, 5); }
   reg_t v_zimm5() const { return x(15, 5); }
   reg_t v_zimm6() const { return x(15, 5) | x(26, 1) << 5; }
