@@ -28,4 +28,7 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vcarry.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vmove.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vmask.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vperm.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vperm.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vlwhole.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst_idx.cc)

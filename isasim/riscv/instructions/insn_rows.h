@@ -51,7 +51,10 @@ enum insn_row_index_t : unsigned {
   X(vcarry)              \
   X(vmove)               \
   X(vmask)               \
-  X(vperm)
+  X(vperm)               \
+  X(vldst)               \
+  X(vlwhole)             \
+  X(vldst_idx)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.
