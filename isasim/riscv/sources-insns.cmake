@@ -31,4 +31,5 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vperm.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vlwhole.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst_idx.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst_idx.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vnarrow.cc)

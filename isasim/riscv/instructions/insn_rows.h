@@ -54,7 +54,8 @@ enum insn_row_index_t : unsigned {
   X(vperm)               \
   X(vldst)               \
   X(vlwhole)             \
-  X(vldst_idx)
+  X(vldst_idx)           \
+  X(vnarrow)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.
