@@ -46,6 +46,8 @@ struct vm_fixture_t : vector_fixture_t {
     if (!row) return vtrap_t{~reg_t(0), 0};
     try {
       next_pc = build_of(row->desc, b)(hart.get(), insn_t(bits), pc);
+    } catch (insn_trap_t& t) {
+      return vtrap_t{t.cause, t.tval};
     } catch (trap_t& t) {
       return vtrap_t{t.get_cause(), t.get_tval()};
     }
