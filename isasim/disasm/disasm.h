@@ -38,7 +38,7 @@ class arg_t {
 // the operand printers of an instruction's usual description.
 enum class disasm_form {
   noarg, xload, xstore, xamo, xlr, btype, itype, itype_shift, rtype, sfence, r1type,
-  fload, fstore, frtype, fr1type, fr3type, xftype, fxtype, fx2type, flitype, xf2type, xst,
+  fload, fstore, frtype, fr1type, fr3type, xftype, fxtype, fx2type, r3type, flitype, xf2type, xst,
   vector_vv, vector_vx, vector_vi, vector_viu, vector_vvm, vector_vxm, vector_vim, vector_v,
   vector_multiplyadd_vv, vector_multiplyadd_vx, vector_vf, vector_multiplyadd_vf,
   vector_viu_z6,

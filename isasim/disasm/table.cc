@@ -64,6 +64,20 @@ void add_vector_memory_insns(disassembler_t* d) {
   }
 }
 
+// The form a floating-point row takes when its operands live in the
+// integer registers: every f-register operand prints as an x-register.
+constexpr disasm_form in_integer_registers(disasm_form f) {
+  switch (f) {
+    case disasm_form::frtype:
+    case disasm_form::fx2type: return disasm_form::rtype;
+    case disasm_form::fr1type:
+    case disasm_form::xftype:
+    case disasm_form::fxtype: return disasm_form::r1type;
+    case disasm_form::fr3type: return disasm_form::r3type;
+    default: return f;
+  }
+}
+
 }  // namespace
 
 void disassembler_t::add_instructions(const isa_parser_t* isa) {
@@ -72,55 +86,55 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   auto letter = [isa](char c) { return isa->extension_enabled(static_cast<unsigned char>(c)); };
   disassembler_t* d = this;
 
-// A row in its usual form; a row through a named builder; a description
-// with its own name, encoding and operands.
+// A row in its usual form; a floating-point row with its operands in
+// integer registers; a description with its own name, encoding and operands.
 #define ROW(n) add_form_insn(d, #n, MATCH_##n, MASK_##n, FORM_##n, xlen)
-#define B(builder, n) add_##builder##_insn(d, #n, MATCH_##n, MASK_##n)
+#define XROW(n) add_form_insn(d, #n, MATCH_##n, MASK_##n, in_integer_registers(FORM_##n), xlen)
 #define ARGS(name, match, mask, ...) add_insn_args(d, name, match, mask, {__VA_ARGS__})
 
-  // 1. Always: the illegal instruction (csrrw zero, cycle, zero), the
+  // Always: the illegal instruction (csrrw zero, cycle, zero), the
   // all-zero halfword, prefetch hints, pause, loads and stores.
   ARGS("unimp", MATCH_csrrw | 0xc00u << 20, ALL);
   ARGS("c.unimp", MATCH_c_addi4spn, 0xffff);
   ROW(prefetch_r);
   ROW(prefetch_w);
   ROW(prefetch_i);
-  B(noarg, pause);
-  B(xload, lb); B(xload, lbu); B(xload, lh); B(xload, lhu); B(xload, lw); B(xload, lwu);
-  B(xload, ld);
-  B(xstore, sb); B(xstore, sh); B(xstore, sw); B(xstore, sd);
+  ROW(pause);
+  ROW(lb); ROW(lbu); ROW(lh); ROW(lhu); ROW(lw); ROW(lwu);
+  ROW(ld);
+  ROW(sb); ROW(sh); ROW(sw); ROW(sd);
 
-  // 2, 3. Atomics.
+  // Atomics.
   if (letter('A') || has(EXT_ZAAMO)) {
-    B(xamo, amoadd_w); B(xamo, amoswap_w); B(xamo, amoand_w); B(xamo, amoor_w);
-    B(xamo, amoxor_w); B(xamo, amomin_w); B(xamo, amomax_w); B(xamo, amominu_w);
-    B(xamo, amomaxu_w);
-    B(xamo, amoadd_d); B(xamo, amoswap_d); B(xamo, amoand_d); B(xamo, amoor_d);
-    B(xamo, amoxor_d); B(xamo, amomin_d); B(xamo, amomax_d); B(xamo, amominu_d);
-    B(xamo, amomaxu_d);
+    ROW(amoadd_w); ROW(amoswap_w); ROW(amoand_w); ROW(amoor_w);
+    ROW(amoxor_w); ROW(amomin_w); ROW(amomax_w); ROW(amominu_w);
+    ROW(amomaxu_w);
+    ROW(amoadd_d); ROW(amoswap_d); ROW(amoand_d); ROW(amoor_d);
+    ROW(amoxor_d); ROW(amomin_d); ROW(amomax_d); ROW(amominu_d);
+    ROW(amomaxu_d);
   }
   if (letter('A') || has(EXT_ZALRSC)) {
-    B(xlr, lr_w); B(xamo, sc_w); B(xlr, lr_d); B(xamo, sc_d);
+    ROW(lr_w); ROW(sc_w); ROW(lr_d); ROW(sc_d);
   }
-  // 4, 5. Compare-and-swap, byte and halfword atomics.
+  // Compare-and-swap, byte and halfword atomics.
   if (has(EXT_ZACAS)) {
-    B(xamo, amocas_w); B(xamo, amocas_d); B(xamo, amocas_q);
+    ROW(amocas_w); ROW(amocas_d); ROW(amocas_q);
   }
   if (has(EXT_ZABHA)) {
-    B(xamo, amoadd_b); B(xamo, amoswap_b); B(xamo, amoand_b); B(xamo, amoor_b);
-    B(xamo, amoxor_b); B(xamo, amomin_b); B(xamo, amomax_b); B(xamo, amominu_b);
-    B(xamo, amomaxu_b); B(xamo, amocas_b);
-    B(xamo, amoadd_h); B(xamo, amoswap_h); B(xamo, amoand_h); B(xamo, amoor_h);
-    B(xamo, amoxor_h); B(xamo, amomin_h); B(xamo, amomax_h); B(xamo, amominu_h);
-    B(xamo, amomaxu_h); B(xamo, amocas_h);
+    ROW(amoadd_b); ROW(amoswap_b); ROW(amoand_b); ROW(amoor_b);
+    ROW(amoxor_b); ROW(amomin_b); ROW(amomax_b); ROW(amominu_b);
+    ROW(amomaxu_b); ROW(amocas_b);
+    ROW(amoadd_h); ROW(amoswap_h); ROW(amoand_h); ROW(amoor_h);
+    ROW(amoxor_h); ROW(amomin_h); ROW(amomax_h); ROW(amominu_h);
+    ROW(amomaxu_h); ROW(amocas_h);
   }
-  // 6, 7. Wait on reservation set, landing pad.
+  // Wait on reservation set, landing pad.
   if (has(EXT_ZAWRS)) {
-    B(noarg, wrs_sto); B(noarg, wrs_nto);
+    ROW(wrs_sto); ROW(wrs_nto);
   }
   if (has(EXT_ZICFILP)) ROW(lpad);
 
-  // 8. Base integer, with its pseudo-instructions first.
+  // Base integer, with its pseudo-instructions first.
   ARGS("j", MATCH_jal, MASK_jal | RD, &jump_target);
   ARGS("jal", MATCH_jal | 1u << 7, MASK_jal | RD, &jump_target);
   ROW(jal);
@@ -128,33 +142,33 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   add_b1type_insn(d, "bnez", MATCH_bne, MASK_bne | RS2);
   add_b1type_insn(d, "bltz", MATCH_blt, MASK_blt | RS2);
   add_b1type_insn(d, "bgez", MATCH_bge, MASK_bge | RS2);
-  B(btype, beq); B(btype, bne); B(btype, blt); B(btype, bge); B(btype, bltu); B(btype, bgeu);
+  ROW(beq); ROW(bne); ROW(blt); ROW(bge); ROW(bltu); ROW(bgeu);
   ROW(lui);
   ROW(auipc);
   ARGS("ret", MATCH_jalr | 1u << 15, ALL);
   ARGS("jr", MATCH_jalr, MASK_jalr | RD | IMM12, &xrs1);
   ARGS("jalr", MATCH_jalr | 1u << 7, MASK_jalr | RD | IMM12, &xrs1);
-  B(itype, jalr);
+  ROW(jalr);
   add_noarg_insn(d, "nop", MATCH_addi, ALL);
   ARGS("li", MATCH_addi, MASK_addi | RS1, &xrd, &imm);
   ARGS("mv", MATCH_addi, MASK_addi | IMM12, &xrd, &xrs1);
-  B(itype, addi); B(itype, slti);
+  ROW(addi); ROW(slti);
   ARGS("seqz", MATCH_sltiu | 1u << 20, MASK_sltiu | IMM12, &xrd, &xrs1);
-  B(itype, sltiu);
+  ROW(sltiu);
   ARGS("not", MATCH_xori | IMM12, MASK_xori | IMM12, &xrd, &xrs1);
-  B(itype, xori);
-  B(itype_shift, slli); B(itype_shift, srli); B(itype_shift, srai);
-  B(itype, ori); B(itype, andi);
+  ROW(xori);
+  ROW(slli); ROW(srli); ROW(srai);
+  ROW(ori); ROW(andi);
   ARGS("sext.w", MATCH_addiw, MASK_addiw | IMM12, &xrd, &xrs1);
-  B(itype, addiw);
-  B(itype_shift, slliw); B(itype_shift, srliw); B(itype_shift, sraiw);
-  B(rtype, add); B(rtype, sub); B(rtype, sll); B(rtype, slt);
+  ROW(addiw);
+  ROW(slliw); ROW(srliw); ROW(sraiw);
+  ROW(add); ROW(sub); ROW(sll); ROW(slt);
   ARGS("snez", MATCH_sltu, MASK_sltu | RS1, &xrd, &xrs2);
-  B(rtype, sltu); B(rtype, xor); B(rtype, srl); B(rtype, sra); B(rtype, or); B(rtype, and);
-  B(rtype, addw); B(rtype, subw); B(rtype, sllw); B(rtype, srlw); B(rtype, sraw);
-  B(noarg, ecall); B(noarg, ebreak); B(noarg, mret); B(noarg, dret); B(noarg, wfi);
+  ROW(sltu); ROW(xor); ROW(srl); ROW(sra); ROW(or); ROW(and);
+  ROW(addw); ROW(subw); ROW(sllw); ROW(srlw); ROW(sraw);
+  ROW(ecall); ROW(ebreak); ROW(mret); ROW(dret); ROW(wfi);
   ROW(fence);
-  B(noarg, fence_i);
+  ROW(fence_i);
   ARGS("csrr", MATCH_csrrs, MASK_csrrs | RS1, &xrd, &csr);
   ARGS("csrw", MATCH_csrrw, MASK_csrrw | RD, &csr, &xrs1);
   ARGS("csrs", MATCH_csrrs, MASK_csrrs | RD, &csr, &xrs1);
@@ -165,24 +179,24 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   ROW(csrrw); ROW(csrrs); ROW(csrrc);
   ROW(csrrwi); ROW(csrrsi); ROW(csrrci);
 
-  // 9, 10. Supervisor, multiply and divide.
+  // Supervisor, multiply and divide.
   if (letter('S')) {
-    B(noarg, sret);
-    B(sfence, sfence_vma);
+    ROW(sret);
+    ROW(sfence_vma);
   }
   if (letter('M')) {
-    B(rtype, mul); B(rtype, mulh); B(rtype, mulhu); B(rtype, mulhsu); B(rtype, mulw);
-    B(rtype, div); B(rtype, divu); B(rtype, rem); B(rtype, remu);
-    B(rtype, divw); B(rtype, divuw); B(rtype, remw); B(rtype, remuw);
+    ROW(mul); ROW(mulh); ROW(mulhu); ROW(mulhsu); ROW(mulw);
+    ROW(div); ROW(divu); ROW(rem); ROW(remu);
+    ROW(divw); ROW(divuw); ROW(remw); ROW(remuw);
   }
 
-  // 11 to 15. Bit manipulation.
+  // Bit manipulation.
   if (has(EXT_ZBA)) {
-    B(rtype, sh1add); B(rtype, sh2add); B(rtype, sh3add);
+    ROW(sh1add); ROW(sh2add); ROW(sh3add);
     if (xlen == 64) {
-      B(itype_shift, slli_uw);
+      ROW(slli_uw);
       ARGS("zext.w", MATCH_add_uw, MASK_add_uw | RS2, &xrd, &xrs1);
-      B(rtype, add_uw); B(rtype, sh1add_uw); B(rtype, sh2add_uw); B(rtype, sh3add_uw);
+      ROW(add_uw); ROW(sh1add_uw); ROW(sh2add_uw); ROW(sh3add_uw);
     }
   }
   // rev8 is the byte-reversing grevi, XLEN - 8; zext.h is pack (packw on
@@ -190,12 +204,12 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   const uint32_t rev8 = MATCH_grevi | (xlen - 8) << 20;
   const uint32_t shamt_fixed = MASK_grevi | 0x3u << 24 | RS2;
   if (has(EXT_ZBB)) {
-    B(rtype, ror); B(rtype, rol);
-    B(itype_shift, rori);
-    B(r1type, ctz); B(r1type, clz); B(r1type, cpop);
-    B(rtype, min); B(rtype, minu); B(rtype, max); B(rtype, maxu);
-    B(rtype, andn); B(rtype, orn); B(rtype, xnor);
-    B(r1type, sext_b); B(r1type, sext_h);
+    ROW(ror); ROW(rol);
+    ROW(rori);
+    ROW(ctz); ROW(clz); ROW(cpop);
+    ROW(min); ROW(minu); ROW(max); ROW(maxu);
+    ROW(andn); ROW(orn); ROW(xnor);
+    ROW(sext_b); ROW(sext_h);
     ARGS("rev8", rev8, shamt_fixed, &xrd, &xrs1);
     ARGS("orc.b", MATCH_gorci | 7u << 20, shamt_fixed, &xrd, &xrs1);
     if (xlen == 32)
@@ -203,188 +217,188 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
     else
       ARGS("zext.h", MATCH_packw, MASK_packw | RS2, &xrd, &xrs1);
     if (xlen == 64) {
-      B(rtype, rorw); B(rtype, rolw);
-      B(itype_shift, roriw);
-      B(r1type, ctzw); B(r1type, clzw); B(r1type, cpopw);
+      ROW(rorw); ROW(rolw);
+      ROW(roriw);
+      ROW(ctzw); ROW(clzw); ROW(cpopw);
     }
   }
   if (has(EXT_ZBC)) {
-    B(rtype, clmul); B(rtype, clmulh); B(rtype, clmulr);
+    ROW(clmul); ROW(clmulh); ROW(clmulr);
   }
   if (has(EXT_ZBS)) {
-    B(rtype, bclr); B(rtype, binv); B(rtype, bset); B(rtype, bext);
-    B(itype_shift, bclri); B(itype_shift, binvi); B(itype_shift, bseti); B(itype_shift, bexti);
+    ROW(bclr); ROW(binv); ROW(bset); ROW(bext);
+    ROW(bclri); ROW(binvi); ROW(bseti); ROW(bexti);
   }
   if (has(EXT_ZBKB)) {
     ARGS("brev8", MATCH_grevi | 7u << 20, shamt_fixed, &xrd, &xrs1);
     ARGS("rev8", rev8, shamt_fixed, &xrd, &xrs1);
-    B(rtype, pack); B(rtype, packh);
-    if (xlen == 64) B(rtype, packw);
+    ROW(pack); ROW(packh);
+    if (xlen == 64) ROW(packw);
   }
 
-  // 16. Fine-grained address-translation fences.
+  // Fine-grained address-translation fences.
   if (has(EXT_SVINVAL)) {
-    B(noarg, sfence_w_inval); B(noarg, sfence_inval_ir);
-    B(sfence, sinval_vma); B(sfence, hinval_vvma); B(sfence, hinval_gvma);
+    ROW(sfence_w_inval); ROW(sfence_inval_ir);
+    ROW(sinval_vma); ROW(hinval_vvma); ROW(hinval_gvma);
   }
 
-  // 17, 18. Single precision, in floating-point and in integer registers.
+  // Single precision, in floating-point and in integer registers.
   if (letter('F')) {
-    B(fload, flw); B(fstore, fsw);
-    B(frtype, fadd_s); B(frtype, fsub_s); B(frtype, fmul_s); B(frtype, fdiv_s);
-    B(fr1type, fsqrt_s);
-    B(frtype, fmin_s); B(frtype, fmax_s);
-    B(fr3type, fmadd_s); B(fr3type, fmsub_s); B(fr3type, fnmadd_s); B(fr3type, fnmsub_s);
-    B(frtype, fsgnj_s); B(frtype, fsgnjn_s); B(frtype, fsgnjx_s);
-    B(fr1type, fcvt_s_d); B(fr1type, fcvt_s_q);
-    B(xftype, fcvt_s_l); B(xftype, fcvt_s_lu); B(xftype, fcvt_s_w); B(xftype, fcvt_s_wu);
-    B(xftype, fmv_w_x);
-    B(fxtype, fcvt_l_s); B(fxtype, fcvt_lu_s); B(fxtype, fcvt_w_s); B(fxtype, fcvt_wu_s);
-    B(fxtype, fclass_s); B(fxtype, fmv_x_w);
-    B(fx2type, feq_s); B(fx2type, flt_s); B(fx2type, fle_s);
+    ROW(flw); ROW(fsw);
+    ROW(fadd_s); ROW(fsub_s); ROW(fmul_s); ROW(fdiv_s);
+    ROW(fsqrt_s);
+    ROW(fmin_s); ROW(fmax_s);
+    ROW(fmadd_s); ROW(fmsub_s); ROW(fnmadd_s); ROW(fnmsub_s);
+    ROW(fsgnj_s); ROW(fsgnjn_s); ROW(fsgnjx_s);
+    ROW(fcvt_s_d); ROW(fcvt_s_q);
+    ROW(fcvt_s_l); ROW(fcvt_s_lu); ROW(fcvt_s_w); ROW(fcvt_s_wu);
+    ROW(fmv_w_x);
+    ROW(fcvt_l_s); ROW(fcvt_lu_s); ROW(fcvt_w_s); ROW(fcvt_wu_s);
+    ROW(fclass_s); ROW(fmv_x_w);
+    ROW(feq_s); ROW(flt_s); ROW(fle_s);
   }
   if (has(EXT_ZFINX)) {
-    B(rtype, fadd_s); B(rtype, fsub_s); B(rtype, fmul_s); B(rtype, fdiv_s);
-    B(r1type, fsqrt_s);
-    B(rtype, fmin_s); B(rtype, fmax_s);
-    B(r3type, fmadd_s); B(r3type, fmsub_s); B(r3type, fnmadd_s); B(r3type, fnmsub_s);
-    B(rtype, fsgnj_s); B(rtype, fsgnjn_s); B(rtype, fsgnjx_s);
-    B(r1type, fcvt_s_d); B(r1type, fcvt_s_l); B(r1type, fcvt_s_lu); B(r1type, fcvt_s_w);
-    B(r1type, fcvt_s_wu); B(r1type, fcvt_l_s); B(r1type, fcvt_lu_s); B(r1type, fcvt_w_s);
-    B(r1type, fcvt_wu_s); B(r1type, fclass_s);
-    B(rtype, feq_s); B(rtype, flt_s); B(rtype, fle_s);
+    XROW(fadd_s); XROW(fsub_s); XROW(fmul_s); XROW(fdiv_s);
+    XROW(fsqrt_s);
+    XROW(fmin_s); XROW(fmax_s);
+    XROW(fmadd_s); XROW(fmsub_s); XROW(fnmadd_s); XROW(fnmsub_s);
+    XROW(fsgnj_s); XROW(fsgnjn_s); XROW(fsgnjx_s);
+    XROW(fcvt_s_d); XROW(fcvt_s_l); XROW(fcvt_s_lu); XROW(fcvt_s_w);
+    XROW(fcvt_s_wu); XROW(fcvt_l_s); XROW(fcvt_lu_s); XROW(fcvt_w_s);
+    XROW(fcvt_wu_s); XROW(fclass_s);
+    XROW(feq_s); XROW(flt_s); XROW(fle_s);
   }
 
-  // 19. Double precision.
+  // Double precision.
   if (letter('D')) {
-    B(fload, fld); B(fstore, fsd);
-    B(frtype, fadd_d); B(frtype, fsub_d); B(frtype, fmul_d); B(frtype, fdiv_d);
-    B(fr1type, fsqrt_d);
-    B(frtype, fmin_d); B(frtype, fmax_d);
-    B(fr3type, fmadd_d); B(fr3type, fmsub_d); B(fr3type, fnmadd_d); B(fr3type, fnmsub_d);
-    B(frtype, fsgnj_d); B(frtype, fsgnjn_d); B(frtype, fsgnjx_d);
-    B(fr1type, fcvt_d_s); B(fr1type, fcvt_d_q);
-    B(xftype, fcvt_d_l); B(xftype, fcvt_d_lu); B(xftype, fcvt_d_w); B(xftype, fcvt_d_wu);
-    B(xftype, fmv_d_x);
-    B(fxtype, fcvt_l_d); B(fxtype, fcvt_lu_d); B(fxtype, fcvt_w_d); B(fxtype, fcvt_wu_d);
-    B(fxtype, fclass_d); B(fxtype, fmv_x_d);
-    B(fx2type, feq_d); B(fx2type, flt_d); B(fx2type, fle_d);
+    ROW(fld); ROW(fsd);
+    ROW(fadd_d); ROW(fsub_d); ROW(fmul_d); ROW(fdiv_d);
+    ROW(fsqrt_d);
+    ROW(fmin_d); ROW(fmax_d);
+    ROW(fmadd_d); ROW(fmsub_d); ROW(fnmadd_d); ROW(fnmsub_d);
+    ROW(fsgnj_d); ROW(fsgnjn_d); ROW(fsgnjx_d);
+    ROW(fcvt_d_s); ROW(fcvt_d_q);
+    ROW(fcvt_d_l); ROW(fcvt_d_lu); ROW(fcvt_d_w); ROW(fcvt_d_wu);
+    ROW(fmv_d_x);
+    ROW(fcvt_l_d); ROW(fcvt_lu_d); ROW(fcvt_w_d); ROW(fcvt_wu_d);
+    ROW(fclass_d); ROW(fmv_x_d);
+    ROW(feq_d); ROW(flt_d); ROW(fle_d);
   }
 
-  // 20. Additional floating-point instructions.
+  // Additional floating-point instructions.
   if (has(EXT_ZFA)) {
-    B(flitype, fli_s);
-    B(frtype, fminm_s); B(frtype, fmaxm_s);
-    B(fr1type, fround_s); B(fr1type, froundnx_s);
-    B(fx2type, fleq_s); B(fx2type, fltq_s);
+    ROW(fli_s);
+    ROW(fminm_s); ROW(fmaxm_s);
+    ROW(fround_s); ROW(froundnx_s);
+    ROW(fleq_s); ROW(fltq_s);
     if (has(EXT_ZFH) || has(EXT_ZVFH)) {
-      B(flitype, fli_h);
-      B(frtype, fminm_h); B(frtype, fmaxm_h);
-      B(fr1type, fround_h); B(fr1type, froundnx_h);
-      B(fx2type, fleq_h); B(fx2type, fltq_h);
+      ROW(fli_h);
+      ROW(fminm_h); ROW(fmaxm_h);
+      ROW(fround_h); ROW(froundnx_h);
+      ROW(fleq_h); ROW(fltq_h);
     }
     if (letter('D')) {
-      B(flitype, fli_d);
-      B(frtype, fminm_d); B(frtype, fmaxm_d);
-      B(fr1type, fround_d); B(fr1type, froundnx_d);
-      B(fx2type, fleq_d); B(fx2type, fltq_d);
+      ROW(fli_d);
+      ROW(fminm_d); ROW(fmaxm_d);
+      ROW(fround_d); ROW(froundnx_d);
+      ROW(fleq_d); ROW(fltq_d);
       if (xlen == 32) {
-        B(xf2type, fmvp_d_x);
-        B(fxtype, fmvh_x_d);
+        ROW(fmvp_d_x);
+        ROW(fmvh_x_d);
       }
     }
     if (letter('Q')) {
-      B(flitype, fli_q);
-      B(frtype, fminm_q); B(frtype, fmaxm_q);
-      B(fr1type, fround_q); B(fr1type, froundnx_q);
-      B(fx2type, fleq_q); B(fx2type, fltq_q);
+      ROW(fli_q);
+      ROW(fminm_q); ROW(fmaxm_q);
+      ROW(fround_q); ROW(froundnx_q);
+      ROW(fleq_q); ROW(fltq_q);
       if (xlen == 64) {
-        B(xf2type, fmvp_q_x);
-        B(fxtype, fmvh_x_q);
+        ROW(fmvp_q_x);
+        ROW(fmvh_x_q);
       }
     }
   }
 
-  // 21. Double precision in integer registers.
+  // Double precision in integer registers.
   if (has(EXT_ZDINX)) {
-    B(rtype, fadd_d); B(rtype, fsub_d); B(rtype, fmul_d); B(rtype, fdiv_d);
-    B(r1type, fsqrt_d);
-    B(rtype, fmin_d); B(rtype, fmax_d);
-    B(r3type, fmadd_d); B(r3type, fmsub_d); B(r3type, fnmadd_d); B(r3type, fnmsub_d);
-    B(rtype, fsgnj_d); B(rtype, fsgnjn_d); B(rtype, fsgnjx_d);
-    B(r1type, fcvt_d_s);
-    B(r1type, fcvt_d_l); B(r1type, fcvt_d_lu); B(r1type, fcvt_d_w); B(r1type, fcvt_d_wu);
-    B(r1type, fcvt_l_d); B(r1type, fcvt_lu_d); B(r1type, fcvt_w_d); B(r1type, fcvt_wu_d);
-    B(r1type, fclass_d);
-    B(rtype, feq_d); B(rtype, flt_d); B(rtype, fle_d);
+    XROW(fadd_d); XROW(fsub_d); XROW(fmul_d); XROW(fdiv_d);
+    XROW(fsqrt_d);
+    XROW(fmin_d); XROW(fmax_d);
+    XROW(fmadd_d); XROW(fmsub_d); XROW(fnmadd_d); XROW(fnmsub_d);
+    XROW(fsgnj_d); XROW(fsgnjn_d); XROW(fsgnjx_d);
+    XROW(fcvt_d_s);
+    XROW(fcvt_d_l); XROW(fcvt_d_lu); XROW(fcvt_d_w); XROW(fcvt_d_wu);
+    XROW(fcvt_l_d); XROW(fcvt_lu_d); XROW(fcvt_w_d); XROW(fcvt_wu_d);
+    XROW(fclass_d);
+    XROW(feq_d); XROW(flt_d); XROW(fle_d);
   }
 
-  // 22, 23. Half precision, in floating-point and in integer registers.
+  // Half precision, in floating-point and in integer registers.
   if (has(EXT_ZFH)) {
-    B(frtype, fadd_h); B(frtype, fsub_h); B(frtype, fmul_h); B(frtype, fdiv_h);
-    B(fr1type, fsqrt_h);
-    B(frtype, fmin_h); B(frtype, fmax_h);
-    B(fr3type, fmadd_h); B(fr3type, fmsub_h); B(fr3type, fnmadd_h); B(fr3type, fnmsub_h);
-    B(frtype, fsgnj_h); B(frtype, fsgnjn_h); B(frtype, fsgnjx_h);
-    B(xftype, fcvt_h_l); B(xftype, fcvt_h_lu); B(xftype, fcvt_h_w); B(xftype, fcvt_h_wu);
-    B(fxtype, fcvt_l_h); B(fxtype, fcvt_lu_h); B(fxtype, fcvt_w_h); B(fxtype, fcvt_wu_h);
-    B(fxtype, fclass_h);
-    B(fx2type, feq_h); B(fx2type, flt_h); B(fx2type, fle_h);
+    ROW(fadd_h); ROW(fsub_h); ROW(fmul_h); ROW(fdiv_h);
+    ROW(fsqrt_h);
+    ROW(fmin_h); ROW(fmax_h);
+    ROW(fmadd_h); ROW(fmsub_h); ROW(fnmadd_h); ROW(fnmsub_h);
+    ROW(fsgnj_h); ROW(fsgnjn_h); ROW(fsgnjx_h);
+    ROW(fcvt_h_l); ROW(fcvt_h_lu); ROW(fcvt_h_w); ROW(fcvt_h_wu);
+    ROW(fcvt_l_h); ROW(fcvt_lu_h); ROW(fcvt_w_h); ROW(fcvt_wu_h);
+    ROW(fclass_h);
+    ROW(feq_h); ROW(flt_h); ROW(fle_h);
   }
   if (has(EXT_ZHINX)) {
-    B(rtype, fadd_h); B(rtype, fsub_h); B(rtype, fmul_h); B(rtype, fdiv_h);
-    B(r1type, fsqrt_h);
-    B(rtype, fmin_h); B(rtype, fmax_h);
-    B(r3type, fmadd_h); B(r3type, fmsub_h); B(r3type, fnmadd_h); B(r3type, fnmsub_h);
-    B(rtype, fsgnj_h); B(rtype, fsgnjn_h); B(rtype, fsgnjx_h);
-    B(r1type, fcvt_h_l); B(r1type, fcvt_h_lu); B(r1type, fcvt_h_w); B(r1type, fcvt_h_wu);
-    B(r1type, fcvt_l_h); B(r1type, fcvt_lu_h); B(r1type, fcvt_w_h); B(r1type, fcvt_wu_h);
-    B(r1type, fclass_h);
-    B(rtype, feq_h); B(rtype, flt_h); B(rtype, fle_h);
+    XROW(fadd_h); XROW(fsub_h); XROW(fmul_h); XROW(fdiv_h);
+    XROW(fsqrt_h);
+    XROW(fmin_h); XROW(fmax_h);
+    XROW(fmadd_h); XROW(fmsub_h); XROW(fnmadd_h); XROW(fnmsub_h);
+    XROW(fsgnj_h); XROW(fsgnjn_h); XROW(fsgnjx_h);
+    XROW(fcvt_h_l); XROW(fcvt_h_lu); XROW(fcvt_h_w); XROW(fcvt_h_wu);
+    XROW(fcvt_l_h); XROW(fcvt_lu_h); XROW(fcvt_w_h); XROW(fcvt_wu_h);
+    XROW(fclass_h);
+    XROW(feq_h); XROW(flt_h); XROW(fle_h);
   }
 
-  // 24 to 26. Half-precision conversions and moves.
+  // Half-precision conversions and moves.
   if (has(EXT_ZFHMIN)) {
-    B(fr1type, fcvt_h_s); B(fr1type, fcvt_h_d); B(fr1type, fcvt_h_q);
-    B(fr1type, fcvt_s_h); B(fr1type, fcvt_d_h); B(fr1type, fcvt_q_h);
+    ROW(fcvt_h_s); ROW(fcvt_h_d); ROW(fcvt_h_q);
+    ROW(fcvt_s_h); ROW(fcvt_d_h); ROW(fcvt_q_h);
   }
   if (has(EXT_INTERNAL_ZFH_MOVE)) {
-    B(fload, flh); B(fstore, fsh);
-    B(xftype, fmv_h_x); B(fxtype, fmv_x_h);
+    ROW(flh); ROW(fsh);
+    ROW(fmv_h_x); ROW(fmv_x_h);
   }
   if (has(EXT_ZHINXMIN)) {
-    B(r1type, fcvt_h_s); B(r1type, fcvt_h_d); B(r1type, fcvt_s_h); B(r1type, fcvt_d_h);
+    XROW(fcvt_h_s); XROW(fcvt_h_d); XROW(fcvt_s_h); XROW(fcvt_d_h);
   }
 
-  // 27. Quad precision.
+  // Quad precision.
   if (letter('Q')) {
-    B(fload, flq); B(fstore, fsq);
-    B(frtype, fadd_q); B(frtype, fsub_q); B(frtype, fmul_q); B(frtype, fdiv_q);
-    B(fr1type, fsqrt_q);
-    B(frtype, fmin_q); B(frtype, fmax_q);
-    B(fr3type, fmadd_q); B(fr3type, fmsub_q); B(fr3type, fnmadd_q); B(fr3type, fnmsub_q);
-    B(frtype, fsgnj_q); B(frtype, fsgnjn_q); B(frtype, fsgnjx_q);
-    B(fr1type, fcvt_q_s); B(fr1type, fcvt_q_d);
-    B(xftype, fcvt_q_l); B(xftype, fcvt_q_lu); B(xftype, fcvt_q_w); B(xftype, fcvt_q_wu);
-    B(fxtype, fcvt_l_q); B(fxtype, fcvt_lu_q); B(fxtype, fcvt_w_q); B(fxtype, fcvt_wu_q);
-    B(fxtype, fclass_q);
-    B(fx2type, feq_q); B(fx2type, flt_q); B(fx2type, fle_q);
+    ROW(flq); ROW(fsq);
+    ROW(fadd_q); ROW(fsub_q); ROW(fmul_q); ROW(fdiv_q);
+    ROW(fsqrt_q);
+    ROW(fmin_q); ROW(fmax_q);
+    ROW(fmadd_q); ROW(fmsub_q); ROW(fnmadd_q); ROW(fnmsub_q);
+    ROW(fsgnj_q); ROW(fsgnjn_q); ROW(fsgnjx_q);
+    ROW(fcvt_q_s); ROW(fcvt_q_d);
+    ROW(fcvt_q_l); ROW(fcvt_q_lu); ROW(fcvt_q_w); ROW(fcvt_q_wu);
+    ROW(fcvt_l_q); ROW(fcvt_lu_q); ROW(fcvt_w_q); ROW(fcvt_wu_q);
+    ROW(fclass_q);
+    ROW(feq_q); ROW(flt_q); ROW(fle_q);
   }
 
-  // 28. bfloat16 conversions.
+  // Conversions to and from bfloat16.
   if (has(EXT_ZFBFMIN)) {
-    B(fr1type, fcvt_bf16_s); B(fr1type, fcvt_s_bf16);
+    ROW(fcvt_bf16_s); ROW(fcvt_s_bf16);
   }
 
-  // 29. Hypervisor loads, stores and fences.
+  // Hypervisor loads, stores and fences.
   if (letter('H')) {
-    B(xlr, hlv_b); B(xlr, hlv_bu); B(xlr, hlv_h); B(xlr, hlv_hu); B(xlr, hlv_w);
-    B(xlr, hlv_wu); B(xlr, hlv_d); B(xlr, hlvx_hu); B(xlr, hlvx_wu);
-    B(xst, hsv_b); B(xst, hsv_h); B(xst, hsv_w); B(xst, hsv_d);
-    B(sfence, hfence_gvma); B(sfence, hfence_vvma);
+    ROW(hlv_b); ROW(hlv_bu); ROW(hlv_h); ROW(hlv_hu); ROW(hlv_w);
+    ROW(hlv_wu); ROW(hlv_d); ROW(hlvx_hu); ROW(hlvx_wu);
+    ROW(hsv_b); ROW(hsv_h); ROW(hsv_w); ROW(hsv_d);
+    ROW(hfence_gvma); ROW(hfence_vvma);
   }
 
-  // 30 to 35. Compressed.
+  // Compressed.
   if (has(EXT_ZCA)) {
     ROW(c_ebreak);
     ARGS("ret", MATCH_c_jr | 1u << 7, 0xffff);
@@ -428,9 +442,9 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
     ROW(cm_jalt);
   }
 
-  // 36. Vector.
+  // Vector.
   if (isa->get_vlen() != 0) {
-    ROW(vsetivli); ROW(vsetvli); B(rtype, vsetvl);
+    ROW(vsetivli); ROW(vsetvli); ROW(vsetvl);
     ROW(vlm_v); ROW(vsm_v);
     add_vector_memory_insns(d);
     ROW(vs1r_v); ROW(vs2r_v); ROW(vs4r_v); ROW(vs8r_v);
@@ -522,42 +536,42 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
     ROW(vfmv_f_s); ROW(vfmv_s_f); ROW(vfmerge_vfm); ROW(vfmv_v_f);
   }
 
-  // 37, 38. Vector bfloat16.
+  // Vector bfloat16.
   if (has(EXT_ZVFBFMIN)) {
-    B(vector_v, vfncvtbf16_f_f_w); B(vector_v, vfwcvtbf16_f_f_v);
+    ROW(vfncvtbf16_f_f_w); ROW(vfwcvtbf16_f_f_v);
   }
   // The widening bfloat16 multiply-add reads its operands as every other
   // multiply-add does: vd, vs1 (or rs1), vs2.
   if (has(EXT_ZVFBFWMA)) {
-    B(vector_multiplyadd_vv, vfwmaccbf16_vv); B(vector_multiplyadd_vf, vfwmaccbf16_vf);
+    ROW(vfwmaccbf16_vv); ROW(vfwmaccbf16_vf);
   }
 
-  // 39. Multiplication without division (found after letter M's rows).
+  // Multiplication without division (found after letter M's rows).
   if (has(EXT_ZMMUL)) {
-    B(rtype, mul); B(rtype, mulh); B(rtype, mulhu); B(rtype, mulhsu); B(rtype, mulw);
+    ROW(mul); ROW(mulh); ROW(mulhu); ROW(mulhsu); ROW(mulw);
   }
 
-  // 40 to 42. Cache blocks, conditional zero.
+  // Cache blocks, conditional zero.
   if (has(EXT_ZICBOM)) {
     ROW(cbo_clean); ROW(cbo_flush); ROW(cbo_inval);
   }
   if (has(EXT_ZICBOZ)) ROW(cbo_zero);
   if (has(EXT_ZICOND)) {
-    B(rtype, czero_eqz); B(rtype, czero_nez);
+    ROW(czero_eqz); ROW(czero_nez);
   }
 
-  // 43, 44. May-be-operations. With shadow stacks, the encodings that
+  // May-be-operations. With shadow stacks, the encodings that
   // sspopchk, ssrdp and sspush take are left out of mop.r.28 and mop.rr.7:
   // those two are then described encoding by encoding.
   const bool zicfiss = has(EXT_ZICFISS);
   if (has(EXT_ZIMOP)) {
-    B(r1type, mop_r_0); B(r1type, mop_r_1); B(r1type, mop_r_2); B(r1type, mop_r_3);
-    B(r1type, mop_r_4); B(r1type, mop_r_5); B(r1type, mop_r_6); B(r1type, mop_r_7);
-    B(r1type, mop_r_8); B(r1type, mop_r_9); B(r1type, mop_r_10); B(r1type, mop_r_11);
-    B(r1type, mop_r_12); B(r1type, mop_r_13); B(r1type, mop_r_14); B(r1type, mop_r_15);
-    B(r1type, mop_r_16); B(r1type, mop_r_17); B(r1type, mop_r_18); B(r1type, mop_r_19);
-    B(r1type, mop_r_20); B(r1type, mop_r_21); B(r1type, mop_r_22); B(r1type, mop_r_23);
-    B(r1type, mop_r_24); B(r1type, mop_r_25); B(r1type, mop_r_26); B(r1type, mop_r_27);
+    ROW(mop_r_0); ROW(mop_r_1); ROW(mop_r_2); ROW(mop_r_3);
+    ROW(mop_r_4); ROW(mop_r_5); ROW(mop_r_6); ROW(mop_r_7);
+    ROW(mop_r_8); ROW(mop_r_9); ROW(mop_r_10); ROW(mop_r_11);
+    ROW(mop_r_12); ROW(mop_r_13); ROW(mop_r_14); ROW(mop_r_15);
+    ROW(mop_r_16); ROW(mop_r_17); ROW(mop_r_18); ROW(mop_r_19);
+    ROW(mop_r_20); ROW(mop_r_21); ROW(mop_r_22); ROW(mop_r_23);
+    ROW(mop_r_24); ROW(mop_r_25); ROW(mop_r_26); ROW(mop_r_27);
     if (zicfiss) {
       for (uint32_t rd = 0; rd < 32; rd++)
         for (uint32_t rs1 = 0; rs1 < 32; rs1++) {
@@ -566,11 +580,11 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
           ARGS("mop.r.28", MATCH_mop_r_28 | rd << 7 | rs1 << 15, ALL, &xrd, &xrs1);
         }
     } else {
-      B(r1type, mop_r_28);
+      ROW(mop_r_28);
     }
-    B(r1type, mop_r_29); B(r1type, mop_r_30); B(r1type, mop_r_31);
-    B(rtype, mop_rr_0); B(rtype, mop_rr_1); B(rtype, mop_rr_2); B(rtype, mop_rr_3);
-    B(rtype, mop_rr_4); B(rtype, mop_rr_5); B(rtype, mop_rr_6);
+    ROW(mop_r_29); ROW(mop_r_30); ROW(mop_r_31);
+    ROW(mop_rr_0); ROW(mop_rr_1); ROW(mop_rr_2); ROW(mop_rr_3);
+    ROW(mop_rr_4); ROW(mop_rr_5); ROW(mop_rr_6);
     if (zicfiss) {
       for (uint32_t rd = 0; rd < 32; rd++)
         for (uint32_t rs1 = 0; rs1 < 32; rs1++)
@@ -580,101 +594,101 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
                  &xrs2);
           }
     } else {
-      B(rtype, mop_rr_7);
+      ROW(mop_rr_7);
     }
   }
   if (has(EXT_ZCMOP)) {
-    if (!zicfiss) B(noarg, c_mop_1);
-    B(noarg, c_mop_3);
-    if (!zicfiss) B(noarg, c_mop_5);
-    B(noarg, c_mop_7); B(noarg, c_mop_9); B(noarg, c_mop_11); B(noarg, c_mop_13);
-    B(noarg, c_mop_15);
+    if (!zicfiss) ROW(c_mop_1);
+    ROW(c_mop_3);
+    if (!zicfiss) ROW(c_mop_5);
+    ROW(c_mop_7); ROW(c_mop_9); ROW(c_mop_11); ROW(c_mop_13);
+    ROW(c_mop_15);
   }
 
-  // 45 to 50. Scalar cryptography.
+  // Scalar cryptography.
   if (has(EXT_ZKND) || has(EXT_ZKNE)) {
     ROW(aes64ks1i);
-    B(rtype, aes64ks2);
+    ROW(aes64ks2);
   }
   if (has(EXT_ZKND)) {
     if (xlen == 64) {
-      B(rtype, aes64ds); B(rtype, aes64dsm);
-      B(r1type, aes64im);
+      ROW(aes64ds); ROW(aes64dsm);
+      ROW(aes64im);
     } else {
       ROW(aes32dsi); ROW(aes32dsmi);
     }
   }
   if (has(EXT_ZKNE)) {
     if (xlen == 64) {
-      B(rtype, aes64es); B(rtype, aes64esm);
+      ROW(aes64es); ROW(aes64esm);
     } else {
       ROW(aes32esi); ROW(aes32esmi);
     }
   }
   if (has(EXT_ZKNH)) {
-    B(r1type, sha256sig0); B(r1type, sha256sig1); B(r1type, sha256sum0); B(r1type, sha256sum1);
+    ROW(sha256sig0); ROW(sha256sig1); ROW(sha256sum0); ROW(sha256sum1);
     if (xlen == 64) {
-      B(r1type, sha512sig0); B(r1type, sha512sig1); B(r1type, sha512sum0);
-      B(r1type, sha512sum1);
+      ROW(sha512sig0); ROW(sha512sig1); ROW(sha512sum0);
+      ROW(sha512sum1);
     } else {
-      B(rtype, sha512sig0h); B(rtype, sha512sig0l); B(rtype, sha512sig1h);
-      B(rtype, sha512sig1l); B(rtype, sha512sum0r); B(rtype, sha512sum1r);
+      ROW(sha512sig0h); ROW(sha512sig0l); ROW(sha512sig1h);
+      ROW(sha512sig1l); ROW(sha512sum0r); ROW(sha512sum1r);
     }
   }
   if (has(EXT_ZKSED)) {
     ROW(sm4ed); ROW(sm4ks);
   }
   if (has(EXT_ZKSH)) {
-    B(r1type, sm3p0); B(r1type, sm3p1);
+    ROW(sm3p0); ROW(sm3p1);
   }
 
-  // 51 to 57. Vector bit manipulation and cryptography.
+  // Vector bit manipulation and cryptography.
   if (has(EXT_ZVBB)) {
-    B(vector_vv, vandn_vv); B(vector_vx, vandn_vx);
-    B(vector_v, vbrev_v); B(vector_v, vbrev8_v); B(vector_v, vrev8_v); B(vector_v, vclz_v);
-    B(vector_v, vctz_v); B(vector_v, vcpop_v);
-    B(vector_vv, vrol_vv); B(vector_vx, vrol_vx); B(vector_vv, vror_vv); B(vector_vx, vror_vx);
-    B(vector_viu_z6, vror_vi);
-    B(vector_vv, vwsll_vv); B(vector_vx, vwsll_vx); B(vector_viu, vwsll_vi);
+    ROW(vandn_vv); ROW(vandn_vx);
+    ROW(vbrev_v); ROW(vbrev8_v); ROW(vrev8_v); ROW(vclz_v);
+    ROW(vctz_v); ROW(vcpop_v);
+    ROW(vrol_vv); ROW(vrol_vx); ROW(vror_vv); ROW(vror_vx);
+    ROW(vror_vi);
+    ROW(vwsll_vv); ROW(vwsll_vx); ROW(vwsll_vi);
   }
   if (has(EXT_ZVBC)) {
-    B(vector_vv, vclmul_vv); B(vector_vx, vclmul_vx);
-    B(vector_vv, vclmulh_vv); B(vector_vx, vclmulh_vx);
+    ROW(vclmul_vv); ROW(vclmul_vx);
+    ROW(vclmulh_vv); ROW(vclmulh_vx);
   }
   if (has(EXT_ZVKG)) {
-    B(vector_v, vgmul_vv); B(vector_vv, vghsh_vv);
+    ROW(vgmul_vv); ROW(vghsh_vv);
   }
   if (has(EXT_ZVKNED)) {
-    B(vector_v, vaesdm_vv); B(vector_v, vaesdm_vs); B(vector_v, vaesdf_vv);
-    B(vector_v, vaesdf_vs); B(vector_v, vaesem_vv); B(vector_v, vaesem_vs);
-    B(vector_v, vaesef_vv); B(vector_v, vaesef_vs); B(vector_v, vaesz_vs);
-    B(vector_viu, vaeskf1_vi); B(vector_viu, vaeskf2_vi);
+    ROW(vaesdm_vv); ROW(vaesdm_vs); ROW(vaesdf_vv);
+    ROW(vaesdf_vs); ROW(vaesem_vv); ROW(vaesem_vs);
+    ROW(vaesef_vv); ROW(vaesef_vs); ROW(vaesz_vs);
+    ROW(vaeskf1_vi); ROW(vaeskf2_vi);
   }
   if (has(EXT_ZVKNHA) || has(EXT_ZVKNHB)) {
-    B(vector_vv, vsha2ms_vv); B(vector_vv, vsha2ch_vv); B(vector_vv, vsha2cl_vv);
+    ROW(vsha2ms_vv); ROW(vsha2ch_vv); ROW(vsha2cl_vv);
   }
   if (has(EXT_ZVKSED)) {
-    B(vector_viu, vsm4k_vi); B(vector_v, vsm4r_vv); B(vector_v, vsm4r_vs);
+    ROW(vsm4k_vi); ROW(vsm4r_vv); ROW(vsm4r_vs);
   }
   if (has(EXT_ZVKSH)) {
-    B(vector_viu, vsm3c_vi); B(vector_vv, vsm3me_vv);
+    ROW(vsm3c_vi); ROW(vsm3me_vv);
   }
 
-  // 58. Load-acquire and store-release.
+  // Load-acquire and store-release.
   if (has(EXT_ZALASR)) {
-    B(xlr, lb_aq); B(xlr, lh_aq); B(xlr, lw_aq); B(xlr, ld_aq);
-    B(xst, sb_rl); B(xst, sh_rl); B(xst, sw_rl); B(xst, sd_rl);
+    ROW(lb_aq); ROW(lh_aq); ROW(lw_aq); ROW(ld_aq);
+    ROW(sb_rl); ROW(sh_rl); ROW(sw_rl); ROW(sd_rl);
   }
 
-  // 59. Shadow stacks.
+  // Shadow stacks.
   if (zicfiss) {
     ARGS("sspush", MATCH_sspush_x1, MASK_sspush_x1, &xrs2);
     ARGS("sspush", MATCH_sspush_x5, MASK_sspush_x5, &xrs2);
     ARGS("sspopchk", MATCH_sspopchk_x1, MASK_sspopchk_x1, &xrs1);
     ARGS("sspopchk", MATCH_sspopchk_x5, MASK_sspopchk_x5, &xrs1);
     ROW(ssrdp);
-    B(xamo, ssamoswap_w);
-    if (xlen == 64) B(xamo, ssamoswap_d);
+    ROW(ssamoswap_w);
+    if (xlen == 64) ROW(ssamoswap_d);
     if (has(EXT_ZCA)) {
       ARGS("c.sspush", MATCH_c_sspush_x1, MASK_c_sspush_x1, &rvc_ra);
       ARGS("c.sspopchk", MATCH_c_sspopchk_x5, MASK_c_sspopchk_x5, &rvc_t0);
@@ -682,6 +696,6 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   }
 
 #undef ROW
-#undef B
+#undef XROW
 #undef ARGS
 }
