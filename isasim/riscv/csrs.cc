@@ -1476,7 +1476,7 @@ sscsrind_reg_csr_t::sscsrind_reg_csr_t(processor_t* const proc, const reg_t addr
 void sscsrind_reg_csr_t::verify_permissions(insn_t insn, bool write) const {
   // Reached through a virtualised pair, the instruction names the pair's
   // number and the pair has made the common check.
-  if (((insn.bits() >> 20) & 0xfff) == number) csr_t::verify_permissions(insn, write);
+  if (insn.csr() == number) csr_t::verify_permissions(insn, write);
   csr_t_p proxy = get_reg();
   if (!proxy) {
     if (state->v) virtual_insn(insn);

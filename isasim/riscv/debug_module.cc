@@ -43,8 +43,7 @@ constexpr uint32_t lui(uint32_t rd, uint32_t imm20) { return enc::MATCH_lui | (r
 // jal x0 from one window address to another.
 constexpr uint32_t jal_zero(uint32_t from, uint32_t to) {
   const uint32_t off = to - from;
-  return enc::MATCH_jal | (((off >> 20) & 1) << 31) | (((off >> 1) & 0x3ff) << 21) | (((off >> 11) & 1) << 20) |
-         (((off >> 12) & 0xff) << 12);
+  return enc::MATCH_jal | insn_t::j_imm_bits(off);
 }
 constexpr uint32_t EBREAK = enc::MATCH_ebreak;
 

@@ -56,6 +56,11 @@ class insn_t {
   sreg_t b_imm() const { return sext(x(8, 4) << 1 | x(25, 6) << 5 | x(7, 1) << 11 | x(31, 1) << 12, 13); }
   sreg_t u_imm() const { return sext(x(12, 20) << 12, 32); }
   sreg_t j_imm() const { return sext(x(21, 10) << 1 | x(20, 1) << 11 | x(12, 8) << 12 | x(31, 1) << 20, 21); }
+  // The reverse of j_imm: a byte offset (even, +-1 MiB) placed in the
+  // J-immediate bits, for building a jal.
+  static constexpr uint32_t j_imm_bits(uint32_t off) {
+    return ((off >> 1) & 0x3ff) << 21 | ((off >> 11) & 1) << 20 | ((off >> 12) & 0xff) << 12 | ((off >> 20) & 1) << 31;
+  }
   reg_t u_field() const { return x(12, 20); }  // the 20 bits of U, unshifted (lui, lpad label)
   // fence: predecessor and successor sets, bits I O R W from high to low.
   unsigned fence_pred() const { return unsigned(x(24, 4)); }

@@ -9,7 +9,7 @@ template <class C>
 reg_t insn_aes64ks1i(C& c) {
   c.require_rv64();
   c.require(c.has(EXT_ZKND) || c.has(EXT_ZKNE));
-  const unsigned rnum = unsigned(c.b >> 20) & 15;
+  const unsigned rnum = c.insn.rcon();
   if (rnum > 10) c.illegal();
   return crypto_r(c, [rnum](reg_t a) {
     uint32_t w = uint32_t(a >> 32);

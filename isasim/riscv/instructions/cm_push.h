@@ -20,6 +20,6 @@ reg_t insn_cm_push(C& c) {
     else
       c.mmu()->template store<uint32_t>(addr, uint32_t(c.x(regs[i])));
   }
-  c.set_x(2, sp - zcmp_stack_adj(c, rlist));
+  c.set_x(2, sp - zcmp_stack_adj(c));
   return c.next(2);
 }

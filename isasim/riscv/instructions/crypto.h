@@ -25,7 +25,7 @@ reg_t crypto_r(C& c, F f) {
 // The byte-select field (instruction bits 31:30).
 template <class C>
 unsigned crypto_bs(const C& c) {
-  return unsigned(c.b >> 30) & 3;
+  return c.insn.bs();
 }
 
 constexpr uint32_t rotl32(uint32_t v, unsigned n) { return n % 32 ? (v << (n % 32)) | (v >> (32 - n % 32)) : v; }

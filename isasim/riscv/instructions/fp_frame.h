@@ -294,7 +294,7 @@ reg_t fp_exec(C& c, unsigned opts, bool ext_ok, F op) {
   const unsigned rd = c.rd();
   // An RV32 pair result to x0 does nothing at all.
   if (f.template pair<Rd>() && rd == 0 && !(opts & FP_X0_PAIR_RUNS)) return c.next();
-  const unsigned regs[3] = {c.rs1(), c.rs2(), unsigned(c.b >> 27) & 31};
+  const unsigned regs[3] = {c.rs1(), c.rs2(), c.insn.rs3()};
   f.template check<Rd>(rd);
   {
     unsigned i = 0;

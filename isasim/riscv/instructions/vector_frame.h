@@ -32,11 +32,11 @@ class vframe_t {
         vu(p->VU()),
         bits(bits),
         e_limit(e_limit),
-        vd((bits >> 7) & 31),
-        rs1((bits >> 15) & 31),
-        vs1((bits >> 15) & 31),
-        vs2((bits >> 20) & 31),
-        vm((bits >> 25) & 1) {}
+        vd(insn_t(bits).rd()),
+        rs1(insn_t(bits).rs1()),
+        vs1(insn_t(bits).rs1()),
+        vs2(insn_t(bits).rs2()),
+        vm(insn_t(bits).v_vm()) {}
 
   processor_t* const p;
   state_t& s;
@@ -47,8 +47,8 @@ class vframe_t {
   const bool vm;  // 1: unmasked
 
   // simm5 sign-extended (-16..15) and the same five bits unsigned.
-  sreg_t simm5() const { return sreg_t(int64_t(bits << 44) >> 59); }
-  reg_t uimm5() const { return (bits >> 15) & 31; }
+  sreg_t simm5() const { return insn_t(bits).v_simm5(); }
+  reg_t uimm5() const { return insn_t(bits).v_zimm5(); }
 
   [[noreturn]] void illegal() const { throw trap_illegal_instruction(false, bits); }
   void require(bool ok) const {

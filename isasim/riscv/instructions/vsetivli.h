@@ -6,5 +6,5 @@
 
 template <class C>
 reg_t insn_vsetivli(C& c) {
-  return vset_steps(c, USE_RD, -1, [&] { return c.zimm(); }, [&] { return (c.b >> 20) & 0x3ff; });
+  return vset_steps(c, USE_RD, -1, [&] { return c.zimm(); }, [&] { return c.insn.v_zimm10(); });
 }

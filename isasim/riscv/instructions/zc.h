@@ -8,11 +8,12 @@
 #include "riscv/csrs.h"
 #include "riscv/instructions/insn_ctx.h"
 
-// The register list (bits 7:4), checked: 0 to 3 are reserved, and a hart
-// with E has no list beyond {ra, s0, s1}.
+// The register list, checked: 0 to 3 are reserved, and a hart with E has
+// no list beyond {ra, s0, s1}.  Call it before zcmp_stack_adj, which gives
+// the reserved lists no meaning.
 template <class C>
 unsigned zcmp_rlist(const C& c) {
-  const unsigned rlist = unsigned(c.b >> 4) & 15;
+  const unsigned rlist = c.insn.rvc_rlist();
   if (rlist < 4 || (rlist >= 7 && c.has('E'))) c.illegal();
   return rlist;
 }
@@ -27,19 +28,12 @@ inline unsigned zcmp_regs(unsigned rlist, unsigned (&regs)[13]) {
   return n;
 }
 
-// The stack adjustment of a list and the spimm field (bits 3:2).
+// The stack adjustment of the instruction's list (already checked by
+// zcmp_rlist) and its spimm units.
 template <class C>
-reg_t zcmp_stack_adj(const C& c, unsigned rlist) {
-  reg_t base;
-  if constexpr (C::rv64)
-    base = rlist == 15 ? 112 : rlist == 14 ? 96 : 16 * ((rlist - 4) / 2 + 1);
-  else
-    base = rlist == 15 ? 64 : rlist >= 12 ? 48 : rlist >= 8 ? 32 : 16;
-  return base + ((c.b >> 2) & 3) * 16;
+reg_t zcmp_stack_adj(const C& c) {
+  return c.insn.rvc_stack_adj(C::xlen);
 }
-
-// The s-register of a 3-bit field of cm.mva01s / cm.mvsa01.
-inline unsigned zcmp_sreg(unsigned f) { return f < 2 ? 8 + f : 16 + f; }
 
 // cm.pop, cm.popret and cm.popretz up to the new sp: every register of the
 // list loaded from the top of the frame down, each written at once; a
@@ -49,7 +43,7 @@ void zcmp_pop(C& c) {
   const unsigned rlist = zcmp_rlist(c);
   unsigned regs[13];
   const unsigned n = zcmp_regs(rlist, regs);
-  const reg_t new_sp = C::sext_xlen(c.x(2) + zcmp_stack_adj(c, rlist));
+  const reg_t new_sp = C::sext_xlen(c.x(2) + zcmp_stack_adj(c));
   reg_t addr = new_sp;
   for (unsigned i = 0; i < n; i++) {
     addr = C::sext_xlen(addr - C::xlen / 8);
