@@ -90,6 +90,11 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
 // integer registers; a description with its own name, encoding and operands.
 #define ROW(n) add_form_insn(d, #n, MATCH_##n, MASK_##n, FORM_##n, xlen)
 #define XROW(n) add_form_insn(d, #n, MATCH_##n, MASK_##n, in_integer_registers(FORM_##n), xlen)
+// The same, added when the row's own extension column admits it.
+#define OWN(n) \
+  if (EXT_OF_##n.enabled(*isa)) ROW(n)
+#define XOWN(n) \
+  if (EXT_OF_##n.enabled(*isa)) XROW(n)
 #define ARGS(name, match, mask, ...) add_insn_args(d, name, match, mask, {__VA_ARGS__})
 
   // Always: the illegal instruction (csrrw zero, cycle, zero), the
@@ -129,10 +134,8 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
     ROW(amomaxu_h); ROW(amocas_h);
   }
   // Wait on reservation set, landing pad.
-  if (has(EXT_ZAWRS)) {
-    ROW(wrs_sto); ROW(wrs_nto);
-  }
-  if (has(EXT_ZICFILP)) ROW(lpad);
+  OWN(wrs_sto); OWN(wrs_nto);
+  OWN(lpad);
 
   // Base integer, with its pseudo-instructions first.
   ARGS("j", MATCH_jal, MASK_jal | RD, &jump_target);
@@ -225,10 +228,8 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   if (has(EXT_ZBC)) {
     ROW(clmul); ROW(clmulh); ROW(clmulr);
   }
-  if (has(EXT_ZBS)) {
-    ROW(bclr); ROW(binv); ROW(bset); ROW(bext);
-    ROW(bclri); ROW(binvi); ROW(bseti); ROW(bexti);
-  }
+  OWN(bclr); OWN(binv); OWN(bset); OWN(bext);
+  OWN(bclri); OWN(binvi); OWN(bseti); OWN(bexti);
   if (has(EXT_ZBKB)) {
     ARGS("brev8", MATCH_grevi | 7u << 20, shamt_fixed, &xrd, &xrs1);
     ARGS("rev8", rev8, shamt_fixed, &xrd, &xrs1);
@@ -237,10 +238,8 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   }
 
   // Fine-grained address-translation fences.
-  if (has(EXT_SVINVAL)) {
-    ROW(sfence_w_inval); ROW(sfence_inval_ir);
-    ROW(sinval_vma); ROW(hinval_vvma); ROW(hinval_gvma);
-  }
+  OWN(sfence_w_inval); OWN(sfence_inval_ir);
+  OWN(sinval_vma); OWN(hinval_vvma); OWN(hinval_gvma);
 
   // Single precision, in floating-point and in integer registers.
   if (letter('F')) {
@@ -362,10 +361,8 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
     ROW(fcvt_h_s); ROW(fcvt_h_d); ROW(fcvt_h_q);
     ROW(fcvt_s_h); ROW(fcvt_d_h); ROW(fcvt_q_h);
   }
-  if (has(EXT_INTERNAL_ZFH_MOVE)) {
-    ROW(flh); ROW(fsh);
-    ROW(fmv_h_x); ROW(fmv_x_h);
-  }
+  OWN(flh); OWN(fsh);
+  OWN(fmv_h_x); OWN(fmv_x_h);
   if (has(EXT_ZHINXMIN)) {
     XROW(fcvt_h_s); XROW(fcvt_h_d); XROW(fcvt_s_h); XROW(fcvt_d_h);
   }
@@ -386,9 +383,7 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   }
 
   // Conversions to and from bfloat16.
-  if (has(EXT_ZFBFMIN)) {
-    ROW(fcvt_bf16_s); ROW(fcvt_s_bf16);
-  }
+  OWN(fcvt_bf16_s); OWN(fcvt_s_bf16);
 
   // Hypervisor loads, stores and fences.
   if (letter('H')) {
@@ -432,10 +427,8 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
     ROW(c_not); ROW(c_mul);
     ROW(c_lbu); ROW(c_lhu); ROW(c_lh); ROW(c_sb); ROW(c_sh);
   }
-  if (has(EXT_ZCMP)) {
-    ROW(cm_push); ROW(cm_pop); ROW(cm_popret); ROW(cm_popretz);
-    ROW(cm_mva01s); ROW(cm_mvsa01);
-  }
+  OWN(cm_push); OWN(cm_pop); OWN(cm_popret); OWN(cm_popretz);
+  OWN(cm_mva01s); OWN(cm_mvsa01);
   if (has(EXT_ZCMT)) {
     // Table indexes 0 to 31 jump without linking.
     ARGS("cm.jt", MATCH_cm_jalt, MASK_cm_jalt | 0x7u << 7, &rvcm_jt_index);
@@ -537,14 +530,10 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   }
 
   // Vector bfloat16.
-  if (has(EXT_ZVFBFMIN)) {
-    ROW(vfncvtbf16_f_f_w); ROW(vfwcvtbf16_f_f_v);
-  }
+  OWN(vfncvtbf16_f_f_w); OWN(vfwcvtbf16_f_f_v);
   // The widening bfloat16 multiply-add reads its operands as every other
   // multiply-add does: vd, vs1 (or rs1), vs2.
-  if (has(EXT_ZVFBFWMA)) {
-    ROW(vfwmaccbf16_vv); ROW(vfwmaccbf16_vf);
-  }
+  OWN(vfwmaccbf16_vv); OWN(vfwmaccbf16_vf);
 
   // Multiplication without division (found after letter M's rows).
   if (has(EXT_ZMMUL)) {
@@ -552,13 +541,9 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   }
 
   // Cache blocks, conditional zero.
-  if (has(EXT_ZICBOM)) {
-    ROW(cbo_clean); ROW(cbo_flush); ROW(cbo_inval);
-  }
-  if (has(EXT_ZICBOZ)) ROW(cbo_zero);
-  if (has(EXT_ZICOND)) {
-    ROW(czero_eqz); ROW(czero_nez);
-  }
+  OWN(cbo_clean); OWN(cbo_flush); OWN(cbo_inval);
+  OWN(cbo_zero);
+  OWN(czero_eqz); OWN(czero_nez);
 
   // May-be-operations. With shadow stacks, the encodings that
   // sspopchk, ssrdp and sspush take are left out of mop.r.28 and mop.rr.7:
@@ -635,44 +620,28 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
       ROW(sha512sig1l); ROW(sha512sum0r); ROW(sha512sum1r);
     }
   }
-  if (has(EXT_ZKSED)) {
-    ROW(sm4ed); ROW(sm4ks);
-  }
-  if (has(EXT_ZKSH)) {
-    ROW(sm3p0); ROW(sm3p1);
-  }
+  OWN(sm4ed); OWN(sm4ks);
+  OWN(sm3p0); OWN(sm3p1);
 
   // Vector bit manipulation and cryptography.
-  if (has(EXT_ZVBB)) {
-    ROW(vandn_vv); ROW(vandn_vx);
-    ROW(vbrev_v); ROW(vbrev8_v); ROW(vrev8_v); ROW(vclz_v);
-    ROW(vctz_v); ROW(vcpop_v);
-    ROW(vrol_vv); ROW(vrol_vx); ROW(vror_vv); ROW(vror_vx);
-    ROW(vror_vi);
-    ROW(vwsll_vv); ROW(vwsll_vx); ROW(vwsll_vi);
-  }
-  if (has(EXT_ZVBC)) {
-    ROW(vclmul_vv); ROW(vclmul_vx);
-    ROW(vclmulh_vv); ROW(vclmulh_vx);
-  }
-  if (has(EXT_ZVKG)) {
-    ROW(vgmul_vv); ROW(vghsh_vv);
-  }
-  if (has(EXT_ZVKNED)) {
-    ROW(vaesdm_vv); ROW(vaesdm_vs); ROW(vaesdf_vv);
-    ROW(vaesdf_vs); ROW(vaesem_vv); ROW(vaesem_vs);
-    ROW(vaesef_vv); ROW(vaesef_vs); ROW(vaesz_vs);
-    ROW(vaeskf1_vi); ROW(vaeskf2_vi);
-  }
+  OWN(vandn_vv); OWN(vandn_vx);
+  OWN(vbrev_v); OWN(vbrev8_v); OWN(vrev8_v); OWN(vclz_v);
+  OWN(vctz_v); OWN(vcpop_v);
+  OWN(vrol_vv); OWN(vrol_vx); OWN(vror_vv); OWN(vror_vx);
+  OWN(vror_vi);
+  OWN(vwsll_vv); OWN(vwsll_vx); OWN(vwsll_vi);
+  OWN(vclmul_vv); OWN(vclmul_vx);
+  OWN(vclmulh_vv); OWN(vclmulh_vx);
+  OWN(vgmul_vv); OWN(vghsh_vv);
+  OWN(vaesdm_vv); OWN(vaesdm_vs); OWN(vaesdf_vv);
+  OWN(vaesdf_vs); OWN(vaesem_vv); OWN(vaesem_vs);
+  OWN(vaesef_vv); OWN(vaesef_vs); OWN(vaesz_vs);
+  OWN(vaeskf1_vi); OWN(vaeskf2_vi);
   if (has(EXT_ZVKNHA) || has(EXT_ZVKNHB)) {
     ROW(vsha2ms_vv); ROW(vsha2ch_vv); ROW(vsha2cl_vv);
   }
-  if (has(EXT_ZVKSED)) {
-    ROW(vsm4k_vi); ROW(vsm4r_vv); ROW(vsm4r_vs);
-  }
-  if (has(EXT_ZVKSH)) {
-    ROW(vsm3c_vi); ROW(vsm3me_vv);
-  }
+  OWN(vsm4k_vi); OWN(vsm4r_vv); OWN(vsm4r_vs);
+  OWN(vsm3c_vi); OWN(vsm3me_vv);
 
   // Load-acquire and store-release.
   if (has(EXT_ZALASR)) {
@@ -697,5 +666,7 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
 
 #undef ROW
 #undef XROW
+#undef OWN
+#undef XOWN
 #undef ARGS
 }
