@@ -25,6 +25,9 @@ for f in "${needed[@]}"; do
   fi
 done
 
+# boardcheck finds kestin-dasm (the disassembler of its failure reports) here.
+export PATH="$root/build:$PATH"
+
 run=$(mktemp -d)
 trap 'rm -rf "$run"' EXIT
 mkfifo "$run/board_c2h_0"

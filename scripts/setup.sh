@@ -5,10 +5,10 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ gcc make
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libzstd-dev libfdt-dev
+  zlib1g-dev libzstd-dev libfdt-dev device-tree-compiler
   libgmp-dev libmpfr-dev
   binutils-riscv64-unknown-elf gcc-riscv64-unknown-elf
-  clang-19 lld-19
+  clang-19 lld-19 llvm-19
   valgrind python3
 )
 

@@ -27,6 +27,31 @@ def read_expectation(path):
     return exp
 
 
+# An entry of the report's instruction history: "[NN] <kind> pc <pc> inst
+# <word>", the kind's own fields, then " " and the disassembly.
+HISTORY = re.compile(r"^\[\d\d\] (commit|exception|interrupt) pc [0-9a-f]{16} inst ([0-9a-f]{8})(.*?)( <--)?$")
+
+
+def check_dasm(host_out, kestin):
+    """Every history entry must end with the disassembly of its word (the
+    host keeps the first 31 characters of it)."""
+    entries = [HISTORY.match(l) for l in host_out.splitlines()]
+    entries = [m for m in entries if m]
+    if not entries:
+        return ["the report shows no instruction history"]
+    words = sorted({m.group(2) for m in entries})
+    out = subprocess.run([kestin], input="".join("DASM(%016x)\n" % int(w, 16) for w in words),
+                         capture_output=True, text=True, timeout=30).stdout.splitlines()
+    text = dict(zip(words, out))
+    problems = []
+    for m in entries:
+        want = " " + text.get(m.group(2), "?")[:31]
+        if not m.group(3).endswith(want):
+            problems.append("history entry %r does not end with the disassembly %r"
+                            % (m.group(0), want))
+    return problems[:5]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--boardsim", required=True)
@@ -42,6 +67,11 @@ def main():
                     help="a regular file as the channel instead of a FIFO")
     ap.add_argument("--timeout", type=float, default=60)
     ap.add_argument("--host-arg", action="append", default=[])
+    ap.add_argument("--path", action="append", default=[],
+                    help="directory put in front of boardcheck's PATH (where it finds kestin-dasm)")
+    ap.add_argument("--want-dasm", default="",
+                    help="kestin-dasm: every instruction of the report's history must show "
+                         "its disassembly as this program gives it")
     ap.add_argument("boardsim_args", nargs="*")
     a = ap.parse_args()
 
@@ -54,6 +84,8 @@ def main():
         sim_cmd += a.boardsim_args
         host_cmd = [a.boardcheck, "--diff", a.ref, "-i", a.elf] + a.host_arg
         env = dict(os.environ, BOARDCHECK_XDMA_PREFIX=os.path.join(tmp, "board_"))
+        if a.path:
+            env["PATH"] = os.pathsep.join(a.path + [env.get("PATH", "")])
 
         if a.file:
             sim = subprocess.run(sim_cmd, cwd=tmp, capture_output=True, text=True,
@@ -119,6 +151,8 @@ def main():
             problems.append("missing line %r" % line)
     if a.want_line and not re.search(a.want_line, line):
         problems.append("boardsim's line %r does not match the case's %r" % (line, a.want_line))
+    if a.want_dasm:
+        problems += check_dasm(host_out, a.want_dasm)
     if problems:
         print(host_out[-6000:])
         for p in problems:

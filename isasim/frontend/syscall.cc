@@ -1,0 +1,534 @@
+#include "frontend/syscall.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "frontend/htif.h"
+
+using namespace std::placeholders;
+
+namespace {
+
+// Largest name the target can pass, with its zero byte.
+constexpr size_t kNameCap = 4096;
+// Largest piece of a read or write moved through one host buffer.
+constexpr size_t kTransferCap = 1 << 20;
+// The value of AT_FDCWD in the target's calls.
+constexpr int32_t kTargetAtFdcwd = -100;
+
+reg_t sysret_errno(int64_t ret) { return ret == -1 ? static_cast<reg_t>(-static_cast<int64_t>(errno)) : static_cast<reg_t>(ret); }
+reg_t neg(int err) { return static_cast<reg_t>(-static_cast<int64_t>(err)); }
+
+bool is_at_fdcwd(reg_t fd) { return static_cast<int32_t>(fd) == kTargetAtFdcwd; }
+
+// An absolute name with ".", ".." and repeated slashes taken out; ".." at
+// the root stays at the root.
+std::string normalize(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (pos <= path.size()) {
+    size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    std::string part = path.substr(pos, next - pos);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    pos = next + 1;
+  }
+  std::string out;
+  for (const std::string& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
+}  // namespace
+
+// ---- descriptor table ------------------------------------------------------
+
+reg_t fds_t::alloc(int fd) { return alloc_from(fd, 0); }
+
+reg_t fds_t::alloc_from(int fd, reg_t lowest) {
+  reg_t i;
+  for (i = lowest; i < fds.size(); i++)
+    if (fds[i] == -1) break;
+  if (i >= fds.size()) fds.resize(i + 1, -1);
+  fds[i] = fd;
+  return i;
+}
+
+reg_t fds_t::append(int fd) {
+  fds.push_back(fd);
+  return fds.size() - 1;
+}
+
+void fds_t::dealloc(reg_t fd) { fds[fd] = -1; }
+
+int fds_t::lookup(reg_t fd) {
+  if (is_at_fdcwd(fd)) return AT_FDCWD;
+  return fd >= fds.size() ? -1 : fds[fd];
+}
+
+// ---- target records --------------------------------------------------------
+
+namespace {
+
+template <typename T>
+void put(uint8_t* rec, size_t off, T v, htif_t* htif) {
+  target_endian<T> t = htif->to_target(v);
+  T raw = t.raw_value();
+  std::memcpy(rec + off, &raw, sizeof raw);
+}
+
+}  // namespace
+
+riscv_stat::riscv_stat(const struct stat& s, htif_t* htif) {
+  std::memset(bytes, 0, sizeof bytes);
+  put<uint64_t>(bytes, 0, s.st_dev, htif);
+  put<uint64_t>(bytes, 8, s.st_ino, htif);
+  put<uint32_t>(bytes, 16, s.st_mode, htif);
+  put<uint32_t>(bytes, 20, static_cast<uint32_t>(s.st_nlink), htif);
+  put<uint32_t>(bytes, 24, s.st_uid, htif);
+  put<uint32_t>(bytes, 28, s.st_gid, htif);
+  put<uint64_t>(bytes, 32, s.st_rdev, htif);
+  put<uint64_t>(bytes, 48, s.st_size, htif);
+  put<uint32_t>(bytes, 56, static_cast<uint32_t>(s.st_blksize), htif);
+  put<uint64_t>(bytes, 64, s.st_blocks, htif);
+  put<uint64_t>(bytes, 72, s.st_atime, htif);
+  put<uint64_t>(bytes, 88, s.st_mtime, htif);
+  put<uint64_t>(bytes, 104, s.st_ctime, htif);
+}
+
+riscv_statx::riscv_statx(const struct statx& s, htif_t* htif) {
+  std::memset(bytes, 0, sizeof bytes);
+  put<uint32_t>(bytes, 0, s.stx_mask, htif);
+  put<uint32_t>(bytes, 4, s.stx_blksize, htif);
+  put<uint64_t>(bytes, 8, s.stx_attributes, htif);
+  put<uint32_t>(bytes, 16, s.stx_nlink, htif);
+  put<uint32_t>(bytes, 20, s.stx_uid, htif);
+  put<uint32_t>(bytes, 24, s.stx_gid, htif);
+  put<uint16_t>(bytes, 28, s.stx_mode, htif);
+  put<uint64_t>(bytes, 32, s.stx_ino, htif);
+  put<uint64_t>(bytes, 40, s.stx_size, htif);
+  put<uint64_t>(bytes, 48, s.stx_blocks, htif);
+  put<uint64_t>(bytes, 56, s.stx_attributes_mask, htif);
+  const struct statx_timestamp* times[] = {&s.stx_atime, &s.stx_btime, &s.stx_ctime, &s.stx_mtime};
+  for (int i = 0; i < 4; i++) {
+    put<int64_t>(bytes, 64 + 16 * i, times[i]->tv_sec, htif);
+    put<uint32_t>(bytes, 72 + 16 * i, times[i]->tv_nsec, htif);
+  }
+  put<uint32_t>(bytes, 128, s.stx_rdev_major, htif);
+  put<uint32_t>(bytes, 132, s.stx_rdev_minor, htif);
+  put<uint32_t>(bytes, 136, s.stx_dev_major, htif);
+  put<uint32_t>(bytes, 140, s.stx_dev_minor, htif);
+}
+
+// ---- the proxy -------------------------------------------------------------
+
+syscall_t::syscall_t(htif_t* htif) : htif(htif), memif(&htif->memif()), table(NUM_SYSCALLS) {
+  table[17] = &syscall_t::sys_getcwd;
+  table[25] = &syscall_t::sys_fcntl;
+  table[34] = &syscall_t::sys_mkdirat;
+  table[35] = &syscall_t::sys_unlinkat;
+  table[37] = &syscall_t::sys_linkat;
+  table[38] = &syscall_t::sys_renameat;
+  table[46] = &syscall_t::sys_ftruncate;
+  table[48] = &syscall_t::sys_faccessat;
+  table[49] = &syscall_t::sys_chdir;
+  table[56] = &syscall_t::sys_openat;
+  table[57] = &syscall_t::sys_close;
+  table[62] = &syscall_t::sys_lseek;
+  table[63] = &syscall_t::sys_read;
+  table[64] = &syscall_t::sys_write;
+  table[67] = &syscall_t::sys_pread;
+  table[68] = &syscall_t::sys_pwrite;
+  table[78] = &syscall_t::sys_readlinkat;
+  table[79] = &syscall_t::sys_fstatat;
+  table[80] = &syscall_t::sys_fstat;
+  table[93] = &syscall_t::sys_exit;
+  table[291] = &syscall_t::sys_statx;
+  table[1039] = &syscall_t::sys_lstat;
+  table[2011] = &syscall_t::sys_getmainvars;
+
+  register_command(0, std::bind(&syscall_t::handle_syscall, this, _1), "syscall");
+
+  // Target descriptors 0, 1 and 2: standard input, standard output twice.
+  // A standard stream that is closed leaves its slot at -1.
+  int host_fds[3];
+  const int from[3] = {0, 1, 1};
+  for (int i = 0; i < 3; i++) {
+    host_fds[i] = dup(from[i]);
+    if (host_fds[i] < 0 && errno != EBADF) {
+      for (int j = 0; j < i; j++)
+        if (host_fds[j] >= 0) close(host_fds[j]);
+      throw std::runtime_error("could not dup stdin/stdout");
+    }
+  }
+  for (int fd : host_fds) fds_index.push_back(fds.append(fd));
+}
+
+syscall_t::~syscall_t() {
+  for (reg_t n : fds_index) {
+    int fd = fds.lookup(n);
+    if (fd >= 0) close(fd);
+    fds.dealloc(n);
+  }
+}
+
+void syscall_t::handle_syscall(command_t cmd) {
+  if (cmd.payload() & 1) {  // the target's exit report
+    htif->exitcode = static_cast<int32_t>(static_cast<uint32_t>(cmd.payload()));
+    if (htif->exit_code()) fprintf(stderr, "*** FAILED *** (tohost = %d)\n", htif->exit_code());
+    return;
+  }
+  dispatch(cmd.payload());
+  cmd.respond(1);
+}
+
+void syscall_t::dispatch(addr_t mm) {
+  target_endian<reg_t> magicmem[8];
+  memif->read(mm, sizeof magicmem, magicmem);
+
+  reg_t n = htif->from_target(magicmem[0]);
+  if (n >= table.size() || !table[n]) throw std::runtime_error("bad syscall #" + std::to_string(n));
+
+  reg_t a[7];
+  for (int i = 0; i < 7; i++) a[i] = htif->from_target(magicmem[i + 1]);
+  magicmem[0] = htif->to_target((this->*table[n])(a[0], a[1], a[2], a[3], a[4], a[5], a[6]));
+  memif->write(mm, sizeof magicmem, magicmem);
+}
+
+// ---- names -------------------------------------------------------------------
+
+std::string syscall_t::chroot_path(const std::string& virtual_path) {
+  if (chroot == "/") return virtual_path;
+  return virtual_path == "/" ? chroot : chroot + virtual_path;
+}
+
+std::string syscall_t::do_chroot(const char* fn) {
+  if (!chroot.empty() && *fn == '/') return chroot_path(normalize(fn));
+  return fn;
+}
+
+std::string syscall_t::undo_chroot(const char* fn) {
+  if (chroot.empty()) return fn;
+  size_t n = chroot.size();
+  if (strncmp(fn, chroot.c_str(), n) == 0 && (chroot.back() == '/' || fn[n] == '/'))
+    return chroot.back() == '/' ? std::string(fn + n - 1) : std::string(fn + n);
+  return "/";
+}
+
+syscall_t::name_t syscall_t::read_name(reg_t pname, reg_t len) {
+  if (len > kNameCap) return {"", -1, neg(ENAMETOOLONG)};
+  std::vector<char> buf(len);
+  memif->read(pname, len, buf.data());
+  if (std::find(buf.begin(), buf.end(), '\0') == buf.end()) return {"", -1, neg(EINVAL)};
+  return {buf.data(), -1, 0};
+}
+
+syscall_t::name_t syscall_t::resolve(reg_t dirfd, reg_t pname, reg_t len) {
+  name_t name = read_name(pname, len);
+  if (name.error) return name;
+  return resolve_name(fds.lookup(dirfd), is_at_fdcwd(dirfd), name.host);
+}
+
+// The host descriptor and name of a target name relative to a directory.
+// With a chroot every name stays below it: absolute names and names
+// relative to the working directory are taken lexically below the chroot,
+// names relative to an open directory below that directory's place in it.
+syscall_t::name_t syscall_t::resolve_name(int host_dirfd, bool at_cwd, std::string name) {
+  if (chroot.empty() || name.empty()) return {name, host_dirfd, 0};
+  if (name[0] == '/') return {chroot_path(normalize(name)), AT_FDCWD, 0};
+  if (at_cwd) return {chroot_path(normalize(cwd + "/" + name)), AT_FDCWD, 0};
+  if (host_dirfd < 0) return {"", -1, neg(EBADF)};
+  char link[64], where[PATH_MAX + 1];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", host_dirfd);
+  ssize_t n = readlink(link, where, PATH_MAX);
+  if (n < 0) return {"", -1, neg(errno)};
+  std::string dir(where, n);
+  std::string base;
+  if (dir == chroot) {
+    base = "/";
+  } else if (dir.compare(0, chroot.size(), chroot) == 0 && (chroot == "/" || dir[chroot.size()] == '/')) {
+    base = chroot == "/" ? dir : dir.substr(chroot.size());
+  } else {
+    return {"", -1, neg(EACCES)};  // a directory outside the chroot
+  }
+  return {chroot_path(normalize(base + "/" + name)), AT_FDCWD, 0};
+}
+
+void syscall_t::set_chroot(const char* where) {
+  char buf1[PATH_MAX], buf2[PATH_MAX];
+  if (getcwd(buf1, sizeof buf1) == nullptr || chdir(where) != 0 || getcwd(buf2, sizeof buf2) == nullptr ||
+      chdir(buf1) != 0) {
+    fprintf(stderr, "could not chroot to %s\n", where);
+    exit(-1);
+  }
+  chroot = buf2;
+  cwd = "/";
+}
+
+// ---- calls -------------------------------------------------------------------
+
+reg_t syscall_t::sys_exit(reg_t code, reg_t, reg_t, reg_t, reg_t, reg_t, reg_t) {
+  htif->exitcode = static_cast<int32_t>(static_cast<uint32_t>(code) << 1 | 1);
+  return 0;
+}
+
+reg_t syscall_t::sys_read(reg_t fd, reg_t pbuf, reg_t len, reg_t, reg_t, reg_t, reg_t) {
+  std::vector<char> buf(std::min<reg_t>(len, kTransferCap));
+  ssize_t ret = read(fds.lookup(fd), buf.data(), buf.size());
+  reg_t ret_errno = sysret_errno(ret);
+  if (ret > 0) memif->write(pbuf, ret, buf.data());
+  return ret_errno;
+}
+
+reg_t syscall_t::sys_pread(reg_t fd, reg_t pbuf, reg_t len, reg_t off, reg_t, reg_t, reg_t) {
+  std::vector<char> buf(std::min<reg_t>(len, kTransferCap));
+  ssize_t ret = pread(fds.lookup(fd), buf.data(), buf.size(), off);
+  reg_t ret_errno = sysret_errno(ret);
+  if (ret > 0) memif->write(pbuf, ret, buf.data());
+  return ret_errno;
+}
+
+// Writes in pieces of at most kTransferCap bytes until everything is
+// written, a piece is short or the host call fails.
+reg_t syscall_t::sys_write(reg_t fd, reg_t pbuf, reg_t len, reg_t, reg_t, reg_t, reg_t) {
+  int hfd = fds.lookup(fd);
+  std::vector<char> buf(std::min<reg_t>(len, kTransferCap));
+  reg_t done = 0;
+  do {
+    size_t n = std::min<reg_t>(len - done, kTransferCap);
+    memif->read(pbuf + done, n, buf.data());
+    ssize_t ret = write(hfd, buf.data(), n);
+    if (ret < 0) return done ? done : sysret_errno(ret);
+    done += ret;
+    if (static_cast<size_t>(ret) < n) break;
+  } while (done < len);
+  return done;
+}
+
+reg_t syscall_t::sys_pwrite(reg_t fd, reg_t pbuf, reg_t len, reg_t off, reg_t, reg_t, reg_t) {
+  int hfd = fds.lookup(fd);
+  std::vector<char> buf(std::min<reg_t>(len, kTransferCap));
+  reg_t done = 0;
+  do {
+    size_t n = std::min<reg_t>(len - done, kTransferCap);
+    memif->read(pbuf + done, n, buf.data());
+    ssize_t ret = pwrite(hfd, buf.data(), n, off + done);
+    if (ret < 0) return done ? done : sysret_errno(ret);
+    done += ret;
+    if (static_cast<size_t>(ret) < n) break;
+  } while (done < len);
+  return done;
+}
+
+reg_t syscall_t::sys_close(reg_t fd, reg_t, reg_t, reg_t, reg_t, reg_t, reg_t) {
+  if (close(fds.lookup(fd)) < 0) return sysret_errno(-1);
+  fds.dealloc(fd);
+  return 0;
+}
+
+reg_t syscall_t::sys_lseek(reg_t fd, reg_t ptr, reg_t dir, reg_t, reg_t, reg_t, reg_t) {
+  return sysret_errno(lseek(fds.lookup(fd), ptr, static_cast<int>(dir)));
+}
+
+reg_t syscall_t::sys_fstat(reg_t fd, reg_t pbuf, reg_t, reg_t, reg_t, reg_t, reg_t) {
+  struct stat buf;
+  reg_t ret = sysret_errno(fstat(fds.lookup(fd), &buf));
+  if (ret == 0) {
+    riscv_stat rbuf(buf, htif);
+    memif->write(pbuf, sizeof rbuf.bytes, rbuf.bytes);
+  }
+  return ret;
+}
+
+reg_t syscall_t::sys_fcntl(reg_t fd, reg_t cmd, reg_t arg, reg_t, reg_t, reg_t, reg_t) {
+  int hfd = fds.lookup(fd);
+  int c = static_cast<int>(cmd);
+  switch (c) {
+    case F_GETFD:
+    case F_SETFD:
+    case F_GETFL:
+    case F_SETFL:
+      return sysret_errno(fcntl(hfd, c, static_cast<int>(arg)));
+    case F_DUPFD:
+    case F_DUPFD_CLOEXEC: {
+      struct rlimit lim;
+      if (getrlimit(RLIMIT_NOFILE, &lim) == 0 && arg >= lim.rlim_cur) return neg(EINVAL);
+      int nfd = fcntl(hfd, c, 0);
+      if (nfd < 0) return sysret_errno(-1);
+      return fds.alloc_from(nfd, arg);
+    }
+    default:
+      // Every other command takes a pointer or a structure: refused.
+      return neg(EINVAL);
+  }
+}
+
+reg_t syscall_t::sys_ftruncate(reg_t fd, reg_t len, reg_t, reg_t, reg_t, reg_t, reg_t) {
+  return sysret_errno(ftruncate(fds.lookup(fd), len));
+}
+
+reg_t syscall_t::sys_lstat(reg_t pname, reg_t len, reg_t pbuf, reg_t, reg_t, reg_t, reg_t) {
+  name_t name = resolve(static_cast<reg_t>(kTargetAtFdcwd), pname, len);
+  if (name.error) return name.error;
+  struct stat buf;
+  reg_t ret = sysret_errno(lstat(name.host.c_str(), &buf));
+  if (ret == 0) {
+    riscv_stat rbuf(buf, htif);
+    memif->write(pbuf, sizeof rbuf.bytes, rbuf.bytes);
+  }
+  return ret;
+}
+
+reg_t syscall_t::sys_statx(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, reg_t mask, reg_t pbuf, reg_t) {
+  name_t name = resolve(dirfd, pname, len);
+  if (name.error) return name.error;
+  struct statx buf;
+  reg_t ret = sysret_errno(statx(name.dirfd, name.host.c_str(), static_cast<int>(flags),
+                                 static_cast<unsigned>(mask), &buf));
+  if (ret == 0) {
+    riscv_statx rbuf(buf, htif);
+    memif->write(pbuf, sizeof rbuf.bytes, rbuf.bytes);
+  }
+  return ret;
+}
+
+reg_t syscall_t::sys_openat(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, reg_t mode, reg_t, reg_t) {
+  name_t name = resolve(dirfd, pname, len);
+  if (name.error) return name.error;
+  int fd = openat(name.dirfd, name.host.c_str(), static_cast<int>(flags), static_cast<int>(mode));
+  if (fd < 0) return sysret_errno(-1);
+  return fds.alloc(fd);
+}
+
+reg_t syscall_t::sys_fstatat(reg_t dirfd, reg_t pname, reg_t len, reg_t pbuf, reg_t flags, reg_t, reg_t) {
+  name_t name = resolve(dirfd, pname, len);
+  if (name.error) return name.error;
+  struct stat buf;
+  reg_t ret = sysret_errno(fstatat(name.dirfd, name.host.c_str(), &buf, static_cast<int>(flags)));
+  if (ret == 0) {
+    riscv_stat rbuf(buf, htif);
+    memif->write(pbuf, sizeof rbuf.bytes, rbuf.bytes);
+  }
+  return ret;
+}
+
+reg_t syscall_t::sys_faccessat(reg_t dirfd, reg_t pname, reg_t len, reg_t mode, reg_t, reg_t, reg_t) {
+  name_t name = resolve(dirfd, pname, len);
+  if (name.error) return name.error;
+  return sysret_errno(faccessat(name.dirfd, name.host.c_str(), static_cast<int>(mode), 0));
+}
+
+reg_t syscall_t::sys_renameat(reg_t odirfd, reg_t popath, reg_t olen, reg_t ndirfd, reg_t pnpath, reg_t nlen, reg_t) {
+  name_t oldname = resolve(odirfd, popath, olen);
+  if (oldname.error) return oldname.error;
+  name_t newname = resolve(ndirfd, pnpath, nlen);
+  if (newname.error) return newname.error;
+  return sysret_errno(renameat(oldname.dirfd, oldname.host.c_str(), newname.dirfd, newname.host.c_str()));
+}
+
+reg_t syscall_t::sys_linkat(reg_t odirfd, reg_t poname, reg_t olen, reg_t ndirfd, reg_t pnname, reg_t nlen,
+                            reg_t flags) {
+  name_t oldname = resolve(odirfd, poname, olen);
+  if (oldname.error) return oldname.error;
+  name_t newname = resolve(ndirfd, pnname, nlen);
+  if (newname.error) return newname.error;
+  return sysret_errno(linkat(oldname.dirfd, oldname.host.c_str(), newname.dirfd, newname.host.c_str(),
+                             static_cast<int>(flags)));
+}
+
+reg_t syscall_t::sys_unlinkat(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, reg_t, reg_t, reg_t) {
+  name_t name = resolve(dirfd, pname, len);
+  if (name.error) return name.error;
+  return sysret_errno(unlinkat(name.dirfd, name.host.c_str(), static_cast<int>(flags)));
+}
+
+reg_t syscall_t::sys_mkdirat(reg_t dirfd, reg_t pname, reg_t len, reg_t mode, reg_t, reg_t, reg_t) {
+  name_t name = resolve(dirfd, pname, len);
+  if (name.error) return name.error;
+  return sysret_errno(mkdirat(name.dirfd, name.host.c_str(), static_cast<mode_t>(mode)));
+}
+
+reg_t syscall_t::sys_getcwd(reg_t pbuf, reg_t size, reg_t, reg_t, reg_t, reg_t, reg_t) {
+  if (size == 0) return neg(EINVAL);
+  std::string name;
+  if (chroot.empty()) {
+    std::vector<char> buf(std::min<reg_t>(size, PATH_MAX));
+    if (getcwd(buf.data(), buf.size()) == nullptr) return sysret_errno(-1);
+    name = undo_chroot(buf.data());
+  } else {
+    name = cwd;
+  }
+  if (name.size() + 1 > size) return neg(ERANGE);
+  memif->write(pbuf, name.size() + 1, name.c_str());
+  return name.size() + 1;
+}
+
+reg_t syscall_t::sys_chdir(reg_t path, reg_t, reg_t, reg_t, reg_t, reg_t, reg_t) {
+  std::string name;
+  for (;; path++) {
+    char ch = static_cast<char>(memif->read_uint8(path).raw_value());
+    if (ch == '\0') break;
+    if (name.size() + 1 >= kNameCap) return neg(ENAMETOOLONG);
+    name.push_back(ch);
+  }
+  if (chroot.empty()) return sysret_errno(chdir(name.c_str()));
+
+  // With a chroot the target's working directory is kept here; the host
+  // process does not move.
+  std::string target = normalize(name.empty() || name[0] == '/' ? name : cwd + "/" + name);
+  if (name.empty()) return neg(ENOENT);
+  struct stat st;
+  std::string host = chroot_path(target);
+  if (stat(host.c_str(), &st) != 0) return sysret_errno(-1);
+  if (!S_ISDIR(st.st_mode)) return neg(ENOTDIR);
+  if (access(host.c_str(), X_OK) != 0) return sysret_errno(-1);
+  cwd = target;
+  return 0;
+}
+
+reg_t syscall_t::sys_readlinkat(reg_t dirfd, reg_t pname, reg_t len, reg_t pbuf, reg_t bufsiz, reg_t, reg_t) {
+  name_t name = resolve(dirfd, pname, len);
+  if (name.error) return name.error;
+  std::vector<char> buf(std::min<reg_t>(bufsiz, PATH_MAX));
+  ssize_t ret = readlinkat(name.dirfd, name.host.c_str(), buf.data(), buf.size());
+  reg_t ret_errno = sysret_errno(ret);
+  if (ret > 0) memif->write(pbuf, ret, buf.data());
+  return ret_errno;
+}
+
+reg_t syscall_t::sys_getmainvars(reg_t pbuf, reg_t limit, reg_t, reg_t, reg_t, reg_t, reg_t) {
+  const std::vector<std::string>& args = htif->target_args();
+  std::vector<target_endian<uint64_t>> words(args.size() + 3);
+  words[0] = htif->to_target<uint64_t>(args.size());
+  words[args.size() + 1] = target_endian<uint64_t>::zero;  // argv[argc] = NULL
+  words[args.size() + 2] = target_endian<uint64_t>::zero;  // envp[0] = NULL
+
+  size_t sz = (args.size() + 3) * sizeof(words[0]);
+  for (size_t i = 0; i < args.size(); i++) {
+    words[i + 1] = htif->to_target<uint64_t>(sz + pbuf);
+    sz += args[i].length() + 1;
+  }
+
+  std::vector<char> bytes(sz);
+  std::memcpy(bytes.data(), words.data(), sizeof(words[0]) * words.size());
+  for (size_t i = 0; i < args.size(); i++) {
+    uint64_t off = htif->from_target(words[i + 1]) - pbuf;
+    std::memcpy(&bytes[off], args[i].c_str(), args[i].length() + 1);
+  }
+
+  if (bytes.size() > limit) return neg(ENOMEM);
+  memif->write(pbuf, bytes.size(), bytes.data());
+  return 0;
+}

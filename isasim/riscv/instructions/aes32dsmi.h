@@ -1,0 +1,13 @@
+// aes32dsmi (XLEN 32): the AES middle-round decryption step on byte bs of rs2, XORed into rs1
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/crypto.h"
+
+template <class C>
+reg_t insn_aes32dsmi(C& c) {
+  if constexpr (C::rv64) c.illegal();
+  c.require_ext(EXT_ZKND);
+  const unsigned bs = crypto_bs(c);
+  return crypto_rr(c, [bs](reg_t a, reg_t b) { return reg_t(aes32_step<false, true>(uint32_t(a), uint32_t(b), bs)); });
+}

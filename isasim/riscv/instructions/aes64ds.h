@@ -1,0 +1,12 @@
+// aes64ds (XLEN 64): InvShiftRows and InvSubBytes of the state rs2 : rs1, low half
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/crypto.h"
+
+template <class C>
+reg_t insn_aes64ds(C& c) {
+  c.require_rv64();
+  c.require_ext(EXT_ZKND);
+  return crypto_rr(c, [](reg_t a, reg_t b) { return reg_t(aes64_round<false, false>(a, b)); });
+}

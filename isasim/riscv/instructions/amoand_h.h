@@ -1,0 +1,13 @@
+// amoand.h: memory = old AND rs2; rd = the old value, sign-extended
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/atomic.h"
+
+template <class C>
+reg_t insn_amoand_h(C& c) {
+  c.require_ext(EXT_ZABHA);
+  return amo<uint16_t>(c, [](auto old, auto src) {
+    return old & src;
+  });
+}

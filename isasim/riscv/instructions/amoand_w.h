@@ -1,0 +1,13 @@
+// amoand.w: memory = old & rs2; rd = the old value, sign-extended
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/atomic.h"
+
+template <class C>
+reg_t insn_amoand_w(C& c) {
+  c.require_ext('A');
+  return amo<uint32_t>(c, [](auto old, auto src) {
+    return old & src;
+  });
+}

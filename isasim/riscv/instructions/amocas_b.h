@@ -1,0 +1,12 @@
+// amocas.b: compare-and-swap of the byte at rs1 (rd compared, rs2 stored); rd = the old
+// byte, sign-extended
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/amo_cas.h"
+
+template <class C>
+reg_t insn_amocas_b(C& c) {
+  c.require(c.has(EXT_ZACAS) && c.has(EXT_ZABHA));
+  return amo_cas<uint8_t>(c);
+}

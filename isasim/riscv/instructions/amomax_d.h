@@ -1,0 +1,15 @@
+// amomax.d: memory = the signed maximum of old and rs2; rd = the old value, sign-extended
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/atomic.h"
+
+template <class C>
+reg_t insn_amomax_d(C& c) {
+  c.require_ext('A');
+  c.require_rv64();
+  return amo<uint64_t>(c, [](auto old, auto src) {
+    using S = int64_t;
+    return S(old) > S(src) ? old : src;
+  });
+}

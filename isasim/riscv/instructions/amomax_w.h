@@ -1,0 +1,14 @@
+// amomax.w: memory = the signed maximum of old and rs2; rd = the old value, sign-extended
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/atomic.h"
+
+template <class C>
+reg_t insn_amomax_w(C& c) {
+  c.require_ext('A');
+  return amo<uint32_t>(c, [](auto old, auto src) {
+    using S = int32_t;
+    return S(old) > S(src) ? old : src;
+  });
+}

@@ -1,0 +1,13 @@
+// amomaxu.h: memory = the unsigned maximum of old and rs2; rd = the old value, sign-extended
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/atomic.h"
+
+template <class C>
+reg_t insn_amomaxu_h(C& c) {
+  c.require_ext(EXT_ZABHA);
+  return amo<uint16_t>(c, [](auto old, auto src) {
+    return old > src ? old : src;
+  });
+}

@@ -1,0 +1,14 @@
+// amomin.b: memory = the signed minimum of old and rs2; rd = the old value, sign-extended
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/atomic.h"
+
+template <class C>
+reg_t insn_amomin_b(C& c) {
+  c.require_ext(EXT_ZABHA);
+  return amo<uint8_t>(c, [](auto old, auto src) {
+    using S = int8_t;
+    return S(old) < S(src) ? old : src;
+  });
+}

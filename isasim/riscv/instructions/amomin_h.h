@@ -1,0 +1,14 @@
+// amomin.h: memory = the signed minimum of old and rs2; rd = the old value, sign-extended
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/atomic.h"
+
+template <class C>
+reg_t insn_amomin_h(C& c) {
+  c.require_ext(EXT_ZABHA);
+  return amo<uint16_t>(c, [](auto old, auto src) {
+    using S = int16_t;
+    return S(old) < S(src) ? old : src;
+  });
+}

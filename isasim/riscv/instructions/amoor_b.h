@@ -1,0 +1,13 @@
+// amoor.b: memory = old OR rs2; rd = the old value, sign-extended
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/atomic.h"
+
+template <class C>
+reg_t insn_amoor_b(C& c) {
+  c.require_ext(EXT_ZABHA);
+  return amo<uint8_t>(c, [](auto old, auto src) {
+    return old | src;
+  });
+}

@@ -1,0 +1,14 @@
+// binv: rd = rs1 with bit i inverted, i = rs2 modulo XLEN
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/bitmanip.h"
+
+template <class C>
+reg_t insn_binv(C& c) {
+  c.require_ext(EXT_ZBS);
+  return bitmanip_rr(c, [](reg_t a, reg_t b) {
+    const unsigned i = unsigned(b % C::xlen);
+    return a ^ (reg_t(1) << i);
+  });
+}

@@ -1,0 +1,11 @@
+// c.ebreak: ebreak
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/system.h"
+
+template <class C>
+reg_t insn_c_ebreak(C& c) {
+  c.require_ext(EXT_ZCA);
+  ebreak(c);
+}

@@ -1,0 +1,16 @@
+// c.jr: jump to rs1 with bit 0 cleared; rs1 = x0 is reserved
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+
+template <class C>
+reg_t insn_c_jr(C& c) {
+  c.require_ext(EXT_ZCA);
+  if (c.c_rd() == 0) c.illegal();
+  const reg_t target = c.x(c.c_rd()) & ~reg_t(1);
+  if (indirect_jump_lpad(c.p, c.c_rd())) {
+    c.s.pc = target;
+    return NPC_SERIALIZE_DONE;
+  }
+  return target;
+}

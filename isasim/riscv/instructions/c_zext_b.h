@@ -1,0 +1,13 @@
+// c.zext.b: rd' zero-extended from 8 bits
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+
+template <class C>
+reg_t insn_c_zext_b(C& c) {
+  c.require_ext(EXT_ZCB);
+  const unsigned r = c.c_rs1s();
+  const reg_t v = c.x(r);
+  c.set_x(r, v & 0xff);
+  return c.next(2);
+}

@@ -1,0 +1,13 @@
+// c.zext.w (XLEN 64): rd' zero-extended from 32 bits
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+
+template <class C>
+reg_t insn_c_zext_w(C& c) {
+  c.require_rv64();
+  c.require(c.has(EXT_ZCB) && c.has(EXT_ZBA));
+  const unsigned r = c.c_rs1s();
+  c.set_x(r, c.x(r) & 0xffffffff);
+  return c.next(2);
+}

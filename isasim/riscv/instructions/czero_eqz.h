@@ -1,0 +1,11 @@
+// czero.eqz: rd = 0 when rs2 is zero, else rs1
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/bitmanip.h"
+
+template <class C>
+reg_t insn_czero_eqz(C& c) {
+  c.require_ext(EXT_ZICOND);
+  return bitmanip_rr(c, [](reg_t a, reg_t b) { return b == 0 ? 0 : a; });
+}

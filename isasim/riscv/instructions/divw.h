@@ -1,0 +1,14 @@
+// divw: rd = sext32(rs1[31:0] / rs2[31:0]), signed
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/muldiv.h"
+
+template <class C>
+reg_t insn_divw(C& c) {
+  c.require_ext('M');
+  c.require_rv64();
+  c.uses(USE_RD | USE_RS1 | USE_RS2);
+  c.set_x(c.rd(), divw(c.x(c.rs1()), c.x(c.rs2()), true, false));
+  return c.next();
+}

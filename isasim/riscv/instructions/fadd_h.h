@@ -1,0 +1,9 @@
+// fadd.h: rd = rs1 + rs2 in binary16, rounded
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fadd_h(C& c) {
+  return fp_exec<float16_t, float16_t, float16_t>(c, FP_ARITH, fp_ext_h(c), f16_add);
+}

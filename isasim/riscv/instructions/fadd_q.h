@@ -1,0 +1,9 @@
+// fadd.q: rd = rs1 + rs2 in binary128, rounded
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fadd_q(C& c) {
+  return fp_exec<float128_t, float128_t, float128_t>(c, FP_RM | FP_FLAGS, c.has('Q'), f128_add);
+}

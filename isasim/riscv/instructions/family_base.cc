@@ -1,0 +1,110 @@
+// Base integer instructions (RV32I/RV64I, with the RV32 register-pair ld and sd) and the fences: the eight builds of every row of
+// the family.
+#include "riscv/instructions/insn_family.h"
+
+#include "riscv/instructions/add.h"
+#include "riscv/instructions/addi.h"
+#include "riscv/instructions/addiw.h"
+#include "riscv/instructions/addw.h"
+#include "riscv/instructions/and.h"
+#include "riscv/instructions/andi.h"
+#include "riscv/instructions/auipc.h"
+#include "riscv/instructions/beq.h"
+#include "riscv/instructions/bge.h"
+#include "riscv/instructions/bgeu.h"
+#include "riscv/instructions/blt.h"
+#include "riscv/instructions/bltu.h"
+#include "riscv/instructions/bne.h"
+#include "riscv/instructions/fence.h"
+#include "riscv/instructions/fence_i.h"
+#include "riscv/instructions/jal.h"
+#include "riscv/instructions/jalr.h"
+#include "riscv/instructions/lb.h"
+#include "riscv/instructions/lbu.h"
+#include "riscv/instructions/ld.h"
+#include "riscv/instructions/lh.h"
+#include "riscv/instructions/lhu.h"
+#include "riscv/instructions/lui.h"
+#include "riscv/instructions/lw.h"
+#include "riscv/instructions/lwu.h"
+#include "riscv/instructions/or.h"
+#include "riscv/instructions/ori.h"
+#include "riscv/instructions/sb.h"
+#include "riscv/instructions/sd.h"
+#include "riscv/instructions/sh.h"
+#include "riscv/instructions/sll.h"
+#include "riscv/instructions/slli.h"
+#include "riscv/instructions/slliw.h"
+#include "riscv/instructions/sllw.h"
+#include "riscv/instructions/slt.h"
+#include "riscv/instructions/slti.h"
+#include "riscv/instructions/sltiu.h"
+#include "riscv/instructions/sltu.h"
+#include "riscv/instructions/sra.h"
+#include "riscv/instructions/srai.h"
+#include "riscv/instructions/sraiw.h"
+#include "riscv/instructions/sraw.h"
+#include "riscv/instructions/srl.h"
+#include "riscv/instructions/srli.h"
+#include "riscv/instructions/srliw.h"
+#include "riscv/instructions/srlw.h"
+#include "riscv/instructions/sub.h"
+#include "riscv/instructions/subw.h"
+#include "riscv/instructions/sw.h"
+#include "riscv/instructions/xor.h"
+#include "riscv/instructions/xori.h"
+
+#define BASE_ROWS(X) \
+  X(add) \
+  X(addi) \
+  X(addiw) \
+  X(addw) \
+  X(and) \
+  X(andi) \
+  X(auipc) \
+  X(beq) \
+  X(bge) \
+  X(bgeu) \
+  X(blt) \
+  X(bltu) \
+  X(bne) \
+  X(jal) \
+  X(jalr) \
+  X(lb) \
+  X(lbu) \
+  X(ld) \
+  X(lh) \
+  X(lhu) \
+  X(lui) \
+  X(lw) \
+  X(lwu) \
+  X(or) \
+  X(ori) \
+  X(sb) \
+  X(sd) \
+  X(sh) \
+  X(sll) \
+  X(slli) \
+  X(slliw) \
+  X(sllw) \
+  X(slt) \
+  X(slti) \
+  X(sltiu) \
+  X(sltu) \
+  X(sra) \
+  X(srai) \
+  X(sraiw) \
+  X(sraw) \
+  X(srl) \
+  X(srli) \
+  X(srliw) \
+  X(srlw) \
+  X(sub) \
+  X(subw) \
+  X(sw) \
+  X(xor) \
+  X(xori) \
+  X(fence) \
+  X(fence_i)
+
+INSN_FAMILY(base, BASE_ROWS)

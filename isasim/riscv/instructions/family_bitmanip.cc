@@ -1,0 +1,109 @@
+// Bit manipulation (Zba, Zbb, Zbc, Zbs, Zbkb, Zbkc, Zbkx) and conditional zero (Zicond): the eight builds of every row of the family.
+#include "riscv/instructions/insn_family.h"
+
+#include "riscv/instructions/add_uw.h"
+#include "riscv/instructions/andn.h"
+#include "riscv/instructions/bclr.h"
+#include "riscv/instructions/bclri.h"
+#include "riscv/instructions/bext.h"
+#include "riscv/instructions/bexti.h"
+#include "riscv/instructions/binv.h"
+#include "riscv/instructions/binvi.h"
+#include "riscv/instructions/bset.h"
+#include "riscv/instructions/bseti.h"
+#include "riscv/instructions/clmul.h"
+#include "riscv/instructions/clmulh.h"
+#include "riscv/instructions/clmulr.h"
+#include "riscv/instructions/clz.h"
+#include "riscv/instructions/clzw.h"
+#include "riscv/instructions/cpop.h"
+#include "riscv/instructions/cpopw.h"
+#include "riscv/instructions/ctz.h"
+#include "riscv/instructions/ctzw.h"
+#include "riscv/instructions/czero_eqz.h"
+#include "riscv/instructions/czero_nez.h"
+#include "riscv/instructions/gorci.h"
+#include "riscv/instructions/grevi.h"
+#include "riscv/instructions/max.h"
+#include "riscv/instructions/maxu.h"
+#include "riscv/instructions/min.h"
+#include "riscv/instructions/minu.h"
+#include "riscv/instructions/orn.h"
+#include "riscv/instructions/pack.h"
+#include "riscv/instructions/packh.h"
+#include "riscv/instructions/packw.h"
+#include "riscv/instructions/rol.h"
+#include "riscv/instructions/rolw.h"
+#include "riscv/instructions/ror.h"
+#include "riscv/instructions/rori.h"
+#include "riscv/instructions/roriw.h"
+#include "riscv/instructions/rorw.h"
+#include "riscv/instructions/sext_b.h"
+#include "riscv/instructions/sext_h.h"
+#include "riscv/instructions/sh1add.h"
+#include "riscv/instructions/sh1add_uw.h"
+#include "riscv/instructions/sh2add.h"
+#include "riscv/instructions/sh2add_uw.h"
+#include "riscv/instructions/sh3add.h"
+#include "riscv/instructions/sh3add_uw.h"
+#include "riscv/instructions/shfli.h"
+#include "riscv/instructions/slli_uw.h"
+#include "riscv/instructions/unshfli.h"
+#include "riscv/instructions/xnor.h"
+#include "riscv/instructions/xperm4.h"
+#include "riscv/instructions/xperm8.h"
+
+#define BITMANIP_ROWS(X) \
+  X(add_uw) \
+  X(andn) \
+  X(bclr) \
+  X(bclri) \
+  X(bext) \
+  X(bexti) \
+  X(binv) \
+  X(binvi) \
+  X(bset) \
+  X(bseti) \
+  X(clmul) \
+  X(clmulh) \
+  X(clmulr) \
+  X(clz) \
+  X(clzw) \
+  X(cpop) \
+  X(cpopw) \
+  X(ctz) \
+  X(ctzw) \
+  X(czero_eqz) \
+  X(czero_nez) \
+  X(gorci) \
+  X(grevi) \
+  X(max) \
+  X(maxu) \
+  X(min) \
+  X(minu) \
+  X(orn) \
+  X(pack) \
+  X(packh) \
+  X(packw) \
+  X(rol) \
+  X(rolw) \
+  X(ror) \
+  X(rori) \
+  X(roriw) \
+  X(rorw) \
+  X(sext_b) \
+  X(sext_h) \
+  X(sh1add) \
+  X(sh1add_uw) \
+  X(sh2add) \
+  X(sh2add_uw) \
+  X(sh3add) \
+  X(sh3add_uw) \
+  X(shfli) \
+  X(slli_uw) \
+  X(unshfli) \
+  X(xnor) \
+  X(xperm4) \
+  X(xperm8)
+
+INSN_FAMILY(bitmanip, BITMANIP_ROWS)

@@ -1,0 +1,80 @@
+// Half precision (Zfh, Zfhmin, Zhinx, Zhinxmin) with the half-precision loads, stores and moves: the eight builds of every row of the
+// family.
+#include "riscv/instructions/insn_family.h"
+
+#include "riscv/instructions/fadd_h.h"
+#include "riscv/instructions/fclass_h.h"
+#include "riscv/instructions/fcvt_d_h.h"
+#include "riscv/instructions/fcvt_h_d.h"
+#include "riscv/instructions/fcvt_h_l.h"
+#include "riscv/instructions/fcvt_h_lu.h"
+#include "riscv/instructions/fcvt_h_q.h"
+#include "riscv/instructions/fcvt_h_s.h"
+#include "riscv/instructions/fcvt_h_w.h"
+#include "riscv/instructions/fcvt_h_wu.h"
+#include "riscv/instructions/fcvt_l_h.h"
+#include "riscv/instructions/fcvt_lu_h.h"
+#include "riscv/instructions/fcvt_q_h.h"
+#include "riscv/instructions/fcvt_s_h.h"
+#include "riscv/instructions/fcvt_w_h.h"
+#include "riscv/instructions/fcvt_wu_h.h"
+#include "riscv/instructions/fdiv_h.h"
+#include "riscv/instructions/feq_h.h"
+#include "riscv/instructions/fle_h.h"
+#include "riscv/instructions/flh.h"
+#include "riscv/instructions/flt_h.h"
+#include "riscv/instructions/fmadd_h.h"
+#include "riscv/instructions/fmax_h.h"
+#include "riscv/instructions/fmin_h.h"
+#include "riscv/instructions/fmsub_h.h"
+#include "riscv/instructions/fmul_h.h"
+#include "riscv/instructions/fmv_h_x.h"
+#include "riscv/instructions/fmv_x_h.h"
+#include "riscv/instructions/fnmadd_h.h"
+#include "riscv/instructions/fnmsub_h.h"
+#include "riscv/instructions/fsgnj_h.h"
+#include "riscv/instructions/fsgnjn_h.h"
+#include "riscv/instructions/fsgnjx_h.h"
+#include "riscv/instructions/fsh.h"
+#include "riscv/instructions/fsqrt_h.h"
+#include "riscv/instructions/fsub_h.h"
+
+#define FP_H_ROWS(X) \
+  X(fadd_h) \
+  X(fclass_h) \
+  X(fcvt_d_h) \
+  X(fcvt_h_d) \
+  X(fcvt_h_l) \
+  X(fcvt_h_lu) \
+  X(fcvt_h_q) \
+  X(fcvt_h_s) \
+  X(fcvt_h_w) \
+  X(fcvt_h_wu) \
+  X(fcvt_l_h) \
+  X(fcvt_lu_h) \
+  X(fcvt_q_h) \
+  X(fcvt_s_h) \
+  X(fcvt_w_h) \
+  X(fcvt_wu_h) \
+  X(fdiv_h) \
+  X(feq_h) \
+  X(fle_h) \
+  X(flh) \
+  X(flt_h) \
+  X(fmadd_h) \
+  X(fmax_h) \
+  X(fmin_h) \
+  X(fmsub_h) \
+  X(fmul_h) \
+  X(fmv_h_x) \
+  X(fmv_x_h) \
+  X(fnmadd_h) \
+  X(fnmsub_h) \
+  X(fsgnj_h) \
+  X(fsgnjn_h) \
+  X(fsgnjx_h) \
+  X(fsh) \
+  X(fsqrt_h) \
+  X(fsub_h)
+
+INSN_FAMILY(fp_h, FP_H_ROWS)

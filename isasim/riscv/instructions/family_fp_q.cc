@@ -1,0 +1,72 @@
+// Quad precision (Q): the eight builds of every row of the
+// family.
+#include "riscv/instructions/insn_family.h"
+
+#include "riscv/instructions/fadd_q.h"
+#include "riscv/instructions/fclass_q.h"
+#include "riscv/instructions/fcvt_d_q.h"
+#include "riscv/instructions/fcvt_l_q.h"
+#include "riscv/instructions/fcvt_lu_q.h"
+#include "riscv/instructions/fcvt_q_d.h"
+#include "riscv/instructions/fcvt_q_l.h"
+#include "riscv/instructions/fcvt_q_lu.h"
+#include "riscv/instructions/fcvt_q_s.h"
+#include "riscv/instructions/fcvt_q_w.h"
+#include "riscv/instructions/fcvt_q_wu.h"
+#include "riscv/instructions/fcvt_s_q.h"
+#include "riscv/instructions/fcvt_w_q.h"
+#include "riscv/instructions/fcvt_wu_q.h"
+#include "riscv/instructions/fdiv_q.h"
+#include "riscv/instructions/feq_q.h"
+#include "riscv/instructions/fle_q.h"
+#include "riscv/instructions/flq.h"
+#include "riscv/instructions/flt_q.h"
+#include "riscv/instructions/fmadd_q.h"
+#include "riscv/instructions/fmax_q.h"
+#include "riscv/instructions/fmin_q.h"
+#include "riscv/instructions/fmsub_q.h"
+#include "riscv/instructions/fmul_q.h"
+#include "riscv/instructions/fnmadd_q.h"
+#include "riscv/instructions/fnmsub_q.h"
+#include "riscv/instructions/fsgnj_q.h"
+#include "riscv/instructions/fsgnjn_q.h"
+#include "riscv/instructions/fsgnjx_q.h"
+#include "riscv/instructions/fsq.h"
+#include "riscv/instructions/fsqrt_q.h"
+#include "riscv/instructions/fsub_q.h"
+
+#define FP_Q_ROWS(X) \
+  X(fadd_q) \
+  X(fclass_q) \
+  X(fcvt_d_q) \
+  X(fcvt_l_q) \
+  X(fcvt_lu_q) \
+  X(fcvt_q_d) \
+  X(fcvt_q_l) \
+  X(fcvt_q_lu) \
+  X(fcvt_q_s) \
+  X(fcvt_q_w) \
+  X(fcvt_q_wu) \
+  X(fcvt_s_q) \
+  X(fcvt_w_q) \
+  X(fcvt_wu_q) \
+  X(fdiv_q) \
+  X(feq_q) \
+  X(fle_q) \
+  X(flq) \
+  X(flt_q) \
+  X(fmadd_q) \
+  X(fmax_q) \
+  X(fmin_q) \
+  X(fmsub_q) \
+  X(fmul_q) \
+  X(fnmadd_q) \
+  X(fnmsub_q) \
+  X(fsgnj_q) \
+  X(fsgnjn_q) \
+  X(fsgnjx_q) \
+  X(fsq) \
+  X(fsqrt_q) \
+  X(fsub_q)
+
+INSN_FAMILY(fp_q, FP_Q_ROWS)

@@ -1,0 +1,9 @@
+// fclass.h: x[rd] = the class mask of rs1
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fclass_h(C& c) {
+  return fp_exec<fp_x64, float16_t>(c, FP_XFORM, fp_ext_h(c), f16_classify);
+}

@@ -1,0 +1,9 @@
+// fclass.s: x[rd] = the class mask of rs1
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fclass_s(C& c) {
+  return fp_exec<fp_x64, float32_t>(c, FP_XFORM, fp_ext_f(c), f32_classify);
+}

@@ -1,0 +1,9 @@
+// fcvt.d.lu: rd = the unsigned 64-bit integer x[rs1] in binary64 (RV64 only)
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fcvt_d_lu(C& c) {
+  return fp_exec<float64_t, fp_x64>(c, FP_ARITH | FP_RV64_ONLY, fp_ext_d(c), ui64_to_f64);
+}

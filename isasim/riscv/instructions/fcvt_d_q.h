@@ -1,0 +1,9 @@
+// fcvt.d.q: f[rd] = the binary128 rs1 rounded to binary64
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fcvt_d_q(C& c) {
+  return fp_exec<float64_t, float128_t>(c, FP_RM | FP_FLAGS, c.has('Q'), f128_to_f64);
+}

@@ -1,0 +1,9 @@
+// fcvt.d.w: rd = the signed 32-bit integer x[rs1] in binary64
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fcvt_d_w(C& c) {
+  return fp_exec<float64_t, fp_x32>(c, FP_ARITH, fp_ext_d(c), i32_to_f64);
+}

@@ -1,0 +1,9 @@
+// fcvt.h.d: rd = the binary64 rs1 rounded to binary16
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fcvt_h_d(C& c) {
+  return fp_exec<float16_t, float64_t>(c, FP_ARITH, fp_ext_hmin(c) && fp_ext_d(c), f64_to_f16);
+}

@@ -1,0 +1,10 @@
+// fcvt.l.s: x[rd] = rs1 converted to a signed 64-bit integer, saturating (RV64 only)
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fcvt_l_s(C& c) {
+  return fp_exec<fp_x64, float32_t>(c, FP_ARITH | FP_RV64_ONLY, fp_ext_f(c),
+                                    [](unsigned rm, float32_t a) { return f32_to_i64(a, rm, true); });
+}

@@ -1,0 +1,9 @@
+// fcvt.s.l: rd = the signed 64-bit integer x[rs1] in binary32 (RV64 only)
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fcvt_s_l(C& c) {
+  return fp_exec<float32_t, fp_x64>(c, FP_ARITH | FP_RV64_ONLY, fp_ext_f(c), i64_to_f32);
+}

@@ -1,0 +1,9 @@
+// feq.s: x[rd] = rs1 == rs2, quiet
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_feq_s(C& c) {
+  return fp_exec<fp_x64, float32_t, float32_t>(c, FP_FLAGS | FP_XFORM, fp_ext_f(c), f32_eq);
+}

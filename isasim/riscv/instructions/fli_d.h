@@ -1,0 +1,12 @@
+// fli.d: f[rd] = entry rs1 of the constant table in binary64
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fli_d(C& c) {
+  fp_begin(c, c.has('D') && c.has(EXT_ZFA));
+  static constexpr auto table = fp_fli_table<float64_t>();
+  fp_set_f(c, c.rd(), fp_box(table[c.rs1()]));
+  return c.next();
+}

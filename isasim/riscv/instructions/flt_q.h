@@ -1,0 +1,9 @@
+// flt.q: x[rd] = rs1 < rs2, signalling
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_flt_q(C& c) {
+  return fp_exec<fp_x64, float128_t, float128_t>(c, FP_FLAGS, c.has('Q'), f128_lt);
+}

@@ -1,0 +1,9 @@
+// fltq.d: x[rd] = rs1 < rs2, quiet
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fltq_d(C& c) {
+  return fp_exec<fp_x64, float64_t, float64_t>(c, FP_FLAGS, c.has('D') && c.has(EXT_ZFA), f64_lt_quiet);
+}

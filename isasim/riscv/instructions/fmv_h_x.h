@@ -1,0 +1,9 @@
+// fmv.h.x: f[rd] = bits 15:0 of x[rs1], NaN-boxed
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fmv_h_x(C& c) {
+  return fp_move_from_x<16>(c, c.has(EXT_INTERNAL_ZFH_MOVE));
+}

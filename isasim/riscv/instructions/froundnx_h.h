@@ -1,0 +1,10 @@
+// froundnx.h: rd = rs1 rounded to an integral binary16 value, inexact when it changes
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_froundnx_h(C& c) {
+  return fp_exec<float16_t, float16_t>(c, FP_RM_ARG | FP_FLAGS, c.has(EXT_ZFH) && c.has(EXT_ZFA),
+                                       [](unsigned rm, float16_t a) { return f16_roundToInt(a, rm, true); });
+}

@@ -1,0 +1,10 @@
+// fsgnjx.q: the magnitude of rs1 with the sign of rs1 XOR sign of rs2
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fsgnjx_q(C& c) {
+  return fp_exec<float128_t, float128_t, float128_t>(
+      c, 0, c.has('Q'), [](float128_t a, float128_t b) { return fp_sgnj(a, b, FP_SGNJX); });
+}

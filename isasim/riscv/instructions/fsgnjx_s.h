@@ -1,0 +1,10 @@
+// fsgnjx.s: the magnitude of rs1 with the sign of rs1 XOR sign of rs2
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fsgnjx_s(C& c) {
+  return fp_exec<float32_t, float32_t, float32_t>(
+      c, FP_XFORM, fp_ext_f(c), [](float32_t a, float32_t b) { return fp_sgnj(a, b, FP_SGNJX); });
+}

@@ -1,0 +1,9 @@
+// fsw: the low 4 bytes of the f[rs2] image stored at x[rs1] + offset
+#pragma once
+
+#include "riscv/instructions/fp_frame.h"
+
+template <class C>
+reg_t insn_fsw(C& c) {
+  return fp_store<uint32_t>(c, c.has('F'));
+}

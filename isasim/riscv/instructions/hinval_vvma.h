@@ -1,0 +1,10 @@
+// hinval.vvma: empties the translation caches (hypervisor, VS stage)
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/system.h"
+
+template <class C>
+reg_t insn_hinval_vvma(C& c) {
+  return hinval(c, false);
+}

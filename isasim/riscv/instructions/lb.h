@@ -1,0 +1,11 @@
+// lb: rd = the int8_t at rs1 + imm
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+
+template <class C>
+reg_t insn_lb(C& c) {
+  c.uses(USE_RD | USE_RS1);
+  load_into<int8_t>(c, c.rd(), C::sext_xlen(c.x(c.rs1()) + c.i_imm()));
+  return c.next();
+}

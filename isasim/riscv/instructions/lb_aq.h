@@ -1,0 +1,12 @@
+// lb.aq: rd = the byte, sign-extended at rs1 (a plain load)
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+
+template <class C>
+reg_t insn_lb_aq(C& c) {
+  c.require_ext(EXT_ZALASR);
+  c.uses(USE_RD | USE_RS1);
+  load_into<int8_t>(c, c.rd(), c.x(c.rs1()));
+  return c.next();
+}

@@ -1,0 +1,12 @@
+// mop.r.N (every N): rd = 0
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+
+template <class C>
+reg_t insn_mop_r_N(C& c) {
+  c.require_ext(EXT_ZIMOP);
+  c.uses(USE_RD);
+  c.set_x(c.rd(), 0);
+  return c.next();
+}

@@ -1,0 +1,13 @@
+// mulh: rd = the high XLEN bits of signed rs1 * signed rs2
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/muldiv.h"
+
+template <class C>
+reg_t insn_mulh(C& c) {
+  c.require(c.has('M') || c.has(EXT_ZMMUL));
+  c.uses(USE_RD | USE_RS1 | USE_RS2);
+  c.set_x(c.rd(), mul_high<C>(c.x(c.rs1()), true, c.x(c.rs2()), true));
+  return c.next();
+}

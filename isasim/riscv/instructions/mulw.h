@@ -1,0 +1,14 @@
+// mulw: rd = sext32(rs1 * rs2)
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/muldiv.h"
+
+template <class C>
+reg_t insn_mulw(C& c) {
+  c.require(c.has('M') || c.has(EXT_ZMMUL));
+  c.require_rv64();
+  c.uses(USE_RD | USE_RS1 | USE_RS2);
+  c.set_x(c.rd(), C::sext32(c.x(c.rs1()) * c.x(c.rs2())));
+  return c.next();
+}

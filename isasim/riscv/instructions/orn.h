@@ -1,0 +1,11 @@
+// orn: rd = rs1 | ~rs2 (rs1, rs2)
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/bitmanip.h"
+
+template <class C>
+reg_t insn_orn(C& c) {
+  c.require(c.has(EXT_ZBB) || c.has(EXT_ZBKB));
+  return bitmanip_rr(c, [](reg_t a, reg_t b) { return a | ~b; });
+}

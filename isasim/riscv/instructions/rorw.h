@@ -1,0 +1,12 @@
+// rorw (XLEN 64): rd = rs1's low word rotated right by rs2 modulo 32, sign-extended
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/bitmanip.h"
+
+template <class C>
+reg_t insn_rorw(C& c) {
+  c.require_rv64();
+  c.require(c.has(EXT_ZBB) || c.has(EXT_ZBKB));
+  return bitmanip_rr(c, [](reg_t a, reg_t b) { return C::sext32(rotr32(uint32_t(a), unsigned(b % 32))); });
+}

@@ -1,0 +1,11 @@
+// sext.h: rd = rs1's low halfword, sign-extended
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/bitmanip.h"
+
+template <class C>
+reg_t insn_sext_h(C& c) {
+  c.require_ext(EXT_ZBB);
+  return bitmanip_r(c, [](reg_t a) { return reg_t(sreg_t(int16_t(a))); });
+}

@@ -1,0 +1,10 @@
+// sfence.inval.ir: orders nothing more in this model; checks only
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/system.h"
+
+template <class C>
+reg_t insn_sfence_inval_ir(C& c) {
+  return sfence_inval(c);
+}

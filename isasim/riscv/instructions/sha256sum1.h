@@ -1,0 +1,14 @@
+// sha256sum1: the SHA-256 Sigma1 of rs1's low word, sign-extended
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/crypto.h"
+
+template <class C>
+reg_t insn_sha256sum1(C& c) {
+  c.require_ext(EXT_ZKNH);
+  return crypto_r(c, [](reg_t a) {
+    const uint32_t x = uint32_t(a);
+    return C::sext32(rotr32c(x, 6) ^ rotr32c(x, 11) ^ rotr32c(x, 25));
+  });
+}

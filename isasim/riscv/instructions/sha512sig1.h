@@ -1,0 +1,12 @@
+// sha512sig1 (XLEN 64): the SHA-512 sigma1 of rs1
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/crypto.h"
+
+template <class C>
+reg_t insn_sha512sig1(C& c) {
+  c.require_rv64();
+  c.require_ext(EXT_ZKNH);
+  return crypto_r(c, [](reg_t x) { return reg_t(rotr64c(x, 19) ^ rotr64c(x, 61) ^ (x >> 6)); });
+}

@@ -1,0 +1,12 @@
+// sha512sum0 (XLEN 64): the SHA-512 Sigma0 of rs1
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/crypto.h"
+
+template <class C>
+reg_t insn_sha512sum0(C& c) {
+  c.require_rv64();
+  c.require_ext(EXT_ZKNH);
+  return crypto_r(c, [](reg_t x) { return reg_t(rotr64c(x, 28) ^ rotr64c(x, 34) ^ rotr64c(x, 39)); });
+}

@@ -1,0 +1,12 @@
+// sllw: rd = sext32(rs1 << rs2[4:0])
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+
+template <class C>
+reg_t insn_sllw(C& c) {
+  c.require_rv64();
+  c.uses(USE_RD | USE_RS1 | USE_RS2);
+  c.set_x(c.rd(), C::sext32(c.x(c.rs1()) << (c.x(c.rs2()) & 31)));
+  return c.next();
+}

@@ -1,0 +1,14 @@
+// sm3p0: the SM3 permutation P0 of rs1's low word, sign-extended
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/crypto.h"
+
+template <class C>
+reg_t insn_sm3p0(C& c) {
+  c.require_ext(EXT_ZKSH);
+  return crypto_r(c, [](reg_t a) {
+    const uint32_t x = uint32_t(a);
+    return C::sext32(x ^ rotl32(x, 9) ^ rotl32(x, 17));
+  });
+}

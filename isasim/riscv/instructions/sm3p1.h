@@ -1,0 +1,14 @@
+// sm3p1: the SM3 permutation P1 of rs1's low word, sign-extended
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/crypto.h"
+
+template <class C>
+reg_t insn_sm3p1(C& c) {
+  c.require_ext(EXT_ZKSH);
+  return crypto_r(c, [](reg_t a) {
+    const uint32_t x = uint32_t(a);
+    return C::sext32(x ^ rotl32(x, 15) ^ rotl32(x, 23));
+  });
+}

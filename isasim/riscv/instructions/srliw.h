@@ -1,0 +1,12 @@
+// srliw: rd = sext32(rs1[31:0] >> shamt[4:0]), logical
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+
+template <class C>
+reg_t insn_srliw(C& c) {
+  c.require_rv64();
+  c.uses(USE_RD | USE_RS1);
+  c.set_x(c.rd(), C::sext32(uint32_t(c.x(c.rs1())) >> (c.shamt() & 31)));
+  return c.next();
+}

@@ -1,0 +1,16 @@
+// sspopchk x5: pops the shadow stack and checks the value against x5 when the shadow stack
+// is enabled, else the may-be-operation mop.r.28 it is encoded in
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+
+template <class C>
+reg_t insn_sspopchk_x5(C& c) {
+  if (c.has(EXT_ZICFISS) && shadow_stack_enabled(c.p)) {
+    ss_pop_check(c, 5);
+    return c.next();
+  }
+  c.require_ext(EXT_ZIMOP);
+  c.set_x(c.rd(), 0);
+  return c.next();
+}

@@ -1,0 +1,13 @@
+// vadc.vvm: vd[i] = vs2[i] + vs1[i] + v0 bit i, wrapping
+#pragma once
+
+#include "riscv/instructions/vector_int.h"
+
+[[gnu::noinline]] inline void vwork_vadc_vvm(vframe_t& f) {
+  carry_into_elements<vop_t::vv>(f, [](auto a, auto o, bool c) { return a + o + c; });
+}
+
+template <class C>
+reg_t insn_vadc_vvm(C& c) {
+  return vec_run(c, vwork_vadc_vvm);
+}

@@ -1,0 +1,9 @@
+// vl1re32.v: load of 1 whole registers, 32-bit accesses
+#pragma once
+
+#include "riscv/instructions/vector_mem.h"
+
+template <class C>
+reg_t insn_vl1re32_v(C& c) {
+  return vec_run(c, vmem::work_whole<uint32_t, false>);
+}

@@ -1,0 +1,9 @@
+// vle16ff.v: fault-only-first unit-stride (segment) load of 16-bit elements
+#pragma once
+
+#include "riscv/instructions/vector_mem.h"
+
+template <class C>
+reg_t insn_vle16ff_v(C& c) {
+  return vec_run(c, vmem::work_fault_first<uint16_t>);
+}

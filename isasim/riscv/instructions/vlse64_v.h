@@ -1,0 +1,9 @@
+// vlse64.v: strided (segment) load of 64-bit elements
+#pragma once
+
+#include "riscv/instructions/vector_mem.h"
+
+template <class C>
+reg_t insn_vlse64_v(C& c) {
+  return vec_run(c, vmem::work<uint64_t, false, vmem_mode_t::strided>);
+}

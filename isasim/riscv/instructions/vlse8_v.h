@@ -1,0 +1,9 @@
+// vlse8.v: strided (segment) load of 8-bit elements
+#pragma once
+
+#include "riscv/instructions/vector_mem.h"
+
+template <class C>
+reg_t insn_vlse8_v(C& c) {
+  return vec_run(c, vmem::work<uint8_t, false, vmem_mode_t::strided>);
+}

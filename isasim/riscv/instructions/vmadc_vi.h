@@ -1,0 +1,13 @@
+// vmadc.vi: mask bit i of vd = carry out of vs2[i] + op (+ v0 bit i when vm is clear)
+#pragma once
+
+#include "riscv/instructions/vector_int.h"
+
+[[gnu::noinline]] inline void vwork_vmadc_vi(vframe_t& f) {
+  carry_into_mask<vop_t::vi>(f, [](auto a, auto o, bool c) { return vcarry_out(a, o, c); });
+}
+
+template <class C>
+reg_t insn_vmadc_vi(C& c) {
+  return vec_run(c, vwork_vmadc_vi);
+}

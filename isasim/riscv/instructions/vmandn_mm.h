@@ -1,0 +1,13 @@
+// vmandn_mm: bit i of vd = vs2 AND NOT vs1
+#pragma once
+
+#include "riscv/instructions/vector_mask.h"
+
+[[gnu::noinline]] inline void vwork_vmandn_mm(vframe_t& f) {
+  mask_logical(f, [](bool a, bool b) { return a && !b; });
+}
+
+template <class C>
+reg_t insn_vmandn_mm(C& c) {
+  return vec_run(c, vwork_vmandn_mm);
+}

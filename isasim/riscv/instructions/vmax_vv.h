@@ -1,0 +1,13 @@
+// vmax.vv: vd[i] = the larger of signed vs2[i] and vs1[i]
+#pragma once
+
+#include "riscv/instructions/vector_int.h"
+
+[[gnu::noinline]] inline void vwork_vmax_vv(vframe_t& f) {
+  single_width<true, vop_t::vv>(f, [](auto a, auto o, auto) { return a > o ? a : o; });
+}
+
+template <class C>
+reg_t insn_vmax_vv(C& c) {
+  return vec_run(c, vwork_vmax_vv);
+}

@@ -1,0 +1,13 @@
+// vmaxu.vx: vd[i] = the larger of unsigned vs2[i] and x[rs1]
+#pragma once
+
+#include "riscv/instructions/vector_int.h"
+
+[[gnu::noinline]] inline void vwork_vmaxu_vx(vframe_t& f) {
+  single_width<false, vop_t::vx>(f, [](auto a, auto o, auto) { return a > o ? a : o; });
+}
+
+template <class C>
+reg_t insn_vmaxu_vx(C& c) {
+  return vec_run(c, vwork_vmaxu_vx);
+}

@@ -1,0 +1,13 @@
+// vmnor_mm: bit i of vd = NOT (vs2 OR vs1)
+#pragma once
+
+#include "riscv/instructions/vector_mask.h"
+
+[[gnu::noinline]] inline void vwork_vmnor_mm(vframe_t& f) {
+  mask_logical(f, [](bool a, bool b) { return !(a || b); });
+}
+
+template <class C>
+reg_t insn_vmnor_mm(C& c) {
+  return vec_run(c, vwork_vmnor_mm);
+}

@@ -1,0 +1,10 @@
+// vmsbc.vvm: mask bit i of vd = borrow out of vs2[i] - op - v0 bit i; the vmsbc.vv worker, which
+// takes v0 bit i only when vm is clear
+#pragma once
+
+#include "riscv/instructions/vmsbc_vv.h"
+
+template <class C>
+reg_t insn_vmsbc_vvm(C& c) {
+  return vec_run(c, vwork_vmsbc_vv);
+}

@@ -1,0 +1,13 @@
+// vmsgt.vi: mask bit i of vd = signed vs2[i] > simm5
+#pragma once
+
+#include "riscv/instructions/vector_int.h"
+
+[[gnu::noinline]] inline void vwork_vmsgt_vi(vframe_t& f) {
+  compare_into_mask<true, vop_t::vi>(f, [](auto a, auto o) { return a > o; });
+}
+
+template <class C>
+reg_t insn_vmsgt_vi(C& c) {
+  return vec_run(c, vwork_vmsgt_vi);
+}

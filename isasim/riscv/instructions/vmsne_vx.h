@@ -1,0 +1,13 @@
+// vmsne.vx: mask bit i of vd = vs2[i] != x[rs1]
+#pragma once
+
+#include "riscv/instructions/vector_int.h"
+
+[[gnu::noinline]] inline void vwork_vmsne_vx(vframe_t& f) {
+  compare_into_mask<true, vop_t::vx>(f, [](auto a, auto o) { return a != o; });
+}
+
+template <class C>
+reg_t insn_vmsne_vx(C& c) {
+  return vec_run(c, vwork_vmsne_vx);
+}

@@ -1,0 +1,13 @@
+// vnmsac.vv: vd[i] = vd[i] - vs1[i] * vs2[i], wrapping
+#pragma once
+
+#include "riscv/instructions/vector_int.h"
+
+[[gnu::noinline]] inline void vwork_vnmsac_vv(vframe_t& f) {
+  single_width<false, vop_t::vv>(f, [](auto a, auto o, auto d) { return d - vmul_low(o, a); });
+}
+
+template <class C>
+reg_t insn_vnmsac_vv(C& c) {
+  return vec_run(c, vwork_vnmsac_vv);
+}

@@ -1,0 +1,13 @@
+// vor.vv: vd[i] = vs2[i] OR vs1[i]
+#pragma once
+
+#include "riscv/instructions/vector_int.h"
+
+[[gnu::noinline]] inline void vwork_vor_vv(vframe_t& f) {
+  single_width<false, vop_t::vv>(f, [](auto a, auto o, auto) { return a | o; });
+}
+
+template <class C>
+reg_t insn_vor_vv(C& c) {
+  return vec_run(c, vwork_vor_vv);
+}

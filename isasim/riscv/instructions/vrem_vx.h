@@ -1,0 +1,13 @@
+// vrem.vx: vd[i] = signed remainder of vs2[i] / x[rs1]; by zero vs2[i]; overflow 0
+#pragma once
+
+#include "riscv/instructions/vector_int.h"
+
+[[gnu::noinline]] inline void vwork_vrem_vx(vframe_t& f) {
+  single_width<true, vop_t::vx>(f, [](auto a, auto o, auto) { return vrem_elt(a, o); });
+}
+
+template <class C>
+reg_t insn_vrem_vx(C& c) {
+  return vec_run(c, vwork_vrem_vx);
+}

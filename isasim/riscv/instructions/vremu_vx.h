@@ -1,0 +1,13 @@
+// vremu.vx: vd[i] = unsigned vs2[i] mod x[rs1]; by zero vs2[i]
+#pragma once
+
+#include "riscv/instructions/vector_int.h"
+
+[[gnu::noinline]] inline void vwork_vremu_vx(vframe_t& f) {
+  single_width<false, vop_t::vx>(f, [](auto a, auto o, auto) { return vrem_elt(a, o); });
+}
+
+template <class C>
+reg_t insn_vremu_vx(C& c) {
+  return vec_run(c, vwork_vremu_vx);
+}

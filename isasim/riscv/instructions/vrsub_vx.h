@@ -1,0 +1,13 @@
+// vrsub.vx: vd[i] = x[rs1] - vs2[i], wrapping
+#pragma once
+
+#include "riscv/instructions/vector_int.h"
+
+[[gnu::noinline]] inline void vwork_vrsub_vx(vframe_t& f) {
+  single_width<false, vop_t::vx>(f, [](auto a, auto o, auto) { return o - a; });
+}
+
+template <class C>
+reg_t insn_vrsub_vx(C& c) {
+  return vec_run(c, vwork_vrsub_vx);
+}

@@ -1,0 +1,9 @@
+// vs2r.v: store of 2 whole registers, byte by byte
+#pragma once
+
+#include "riscv/instructions/vector_mem.h"
+
+template <class C>
+reg_t insn_vs2r_v(C& c) {
+  return vec_run(c, vmem::work_whole<uint8_t, true>);
+}

@@ -1,0 +1,9 @@
+// vse16.v: unit-stride (segment) store of 16-bit elements
+#pragma once
+
+#include "riscv/instructions/vector_mem.h"
+
+template <class C>
+reg_t insn_vse16_v(C& c) {
+  return vec_run(c, vmem::work<uint16_t, true, vmem_mode_t::unit>);
+}

@@ -1,0 +1,9 @@
+// vse32.v: unit-stride (segment) store of 32-bit elements
+#pragma once
+
+#include "riscv/instructions/vector_mem.h"
+
+template <class C>
+reg_t insn_vse32_v(C& c) {
+  return vec_run(c, vmem::work<uint32_t, true, vmem_mode_t::unit>);
+}

@@ -1,0 +1,9 @@
+// vse8.v: unit-stride (segment) store of 8-bit elements
+#pragma once
+
+#include "riscv/instructions/vector_mem.h"
+
+template <class C>
+reg_t insn_vse8_v(C& c) {
+  return vec_run(c, vmem::work<uint8_t, true, vmem_mode_t::unit>);
+}

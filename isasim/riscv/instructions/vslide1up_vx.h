@@ -1,0 +1,13 @@
+// vslide1up_vx: vd[0] = x[rs1], vd[i] = vs2[i - 1]
+#pragma once
+
+#include "riscv/instructions/vector_perm.h"
+
+[[gnu::noinline]] inline void vwork_vslide1up_vx(vframe_t& f) {
+  slide1_up(f);
+}
+
+template <class C>
+reg_t insn_vslide1up_vx(C& c) {
+  return vec_run(c, vwork_vslide1up_vx);
+}

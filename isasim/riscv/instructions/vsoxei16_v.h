@@ -1,0 +1,9 @@
+// vsoxei16.v: ordered indexed (segment) store with 16-bit indices
+#pragma once
+
+#include "riscv/instructions/vector_mem.h"
+
+template <class C>
+reg_t insn_vsoxei16_v(C& c) {
+  return vec_run(c, vmem::work_indexed<uint16_t, true>);
+}

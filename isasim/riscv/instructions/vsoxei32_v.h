@@ -1,0 +1,9 @@
+// vsoxei32.v: ordered indexed (segment) store with 32-bit indices
+#pragma once
+
+#include "riscv/instructions/vector_mem.h"
+
+template <class C>
+reg_t insn_vsoxei32_v(C& c) {
+  return vec_run(c, vmem::work_indexed<uint32_t, true>);
+}

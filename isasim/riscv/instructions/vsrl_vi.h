@@ -1,0 +1,13 @@
+// vsrl.vi: vd[i] = vs2[i] shifted right, zeros in, by the low log2(SEW) bits of uimm5
+#pragma once
+
+#include "riscv/instructions/vector_int.h"
+
+[[gnu::noinline]] inline void vwork_vsrl_vi(vframe_t& f) {
+  single_width<false, vop_t::vi_unsigned>(f, [](auto a, auto o, auto) { return a >> vshift_amount(o); });
+}
+
+template <class C>
+reg_t insn_vsrl_vi(C& c) {
+  return vec_run(c, vwork_vsrl_vi);
+}

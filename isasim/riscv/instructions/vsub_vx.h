@@ -1,0 +1,13 @@
+// vsub.vx: vd[i] = vs2[i] - x[rs1], wrapping
+#pragma once
+
+#include "riscv/instructions/vector_int.h"
+
+[[gnu::noinline]] inline void vwork_vsub_vx(vframe_t& f) {
+  single_width<false, vop_t::vx>(f, [](auto a, auto o, auto) { return a - o; });
+}
+
+template <class C>
+reg_t insn_vsub_vx(C& c) {
+  return vec_run(c, vwork_vsub_vx);
+}

@@ -1,0 +1,11 @@
+// xperm8: each byte of rs2 selects a byte of rs1 (0 past the register)
+#pragma once
+
+#include "riscv/instructions/helpers.h"
+#include "riscv/instructions/bitmanip.h"
+
+template <class C>
+reg_t insn_xperm8(C& c) {
+  c.require_ext(EXT_ZBKX);
+  return bitmanip_rr(c, [](reg_t a, reg_t b) { return xperm_xlen<C, 8>(a, b); });
+}

@@ -1,0 +1,285 @@
+// ELF loading into a fake target memory, from fixtures built at test time
+// and from malformed copies made here; the console on redirected
+// standard input and output.
+#include <elf.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include "fake_target.h"
+#include "redirect.h"
+#include "frontend/elfloader.h"
+#include "frontend/term.h"
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(FIXTURE_DIR) + "/" + name; }
+
+std::vector<uint8_t> read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+using symbols_t = std::map<std::string, uint64_t>;
+
+// The fixture's text: nop; j _start (jal x0, -4).
+const uint8_t kText[] = {0x13, 0x00, 0x00, 0x00, 0x6f, 0xf0, 0xdf, 0xff};
+
+void expect_program(const fake_memory_t& mem, const symbols_t& syms, reg_t entry, uint64_t shift,
+                    const std::string& what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(entry, 0x80000000 + shift);
+  for (size_t i = 0; i < sizeof kText; i++) EXPECT_EQ(mem.get(0x80000000 + shift + i), kText[i]);
+  // Data segment: 0x100 bytes from the file, then 0xf00 zero bytes.
+  for (uint64_t a = 0x80002000; a < 0x80002100; a++) ASSERT_EQ(mem.get(a + shift), 0x5a);
+  for (uint64_t a = 0x80002100; a < 0x80003000; a++) {
+    ASSERT_TRUE(mem.bytes.count(a + shift)) << "zero fill missing at " << std::hex << a;
+    ASSERT_EQ(mem.get(a + shift), 0);
+  }
+  EXPECT_FALSE(mem.bytes.count(0x80003000 + shift));
+  EXPECT_EQ(mem.get(0x80001010 + shift), 0x00);  // begin_signature
+  EXPECT_EQ(mem.get(0x80001023 + shift), 0x13);
+  EXPECT_EQ(syms.at("_start"), 0x80000000 + shift);
+  EXPECT_EQ(syms.at("tohost"), 0x80001000 + shift);
+  EXPECT_EQ(syms.at("fromhost"), 0x80001008 + shift);
+  EXPECT_EQ(syms.at("begin_signature"), 0x80001010 + shift);
+  EXPECT_EQ(syms.at("end_signature"), 0x80001024 + shift);
+  EXPECT_EQ(syms.at("data_start"), 0x80002000 + shift);
+  EXPECT_EQ(syms.at("dup"), 0x8000000c + shift) << "the later of two entries wins";
+}
+
+TEST(ElfLoader, LoadsExecAndDynFilesOfBothWidths) {
+  for (const char* xlen : {"32", "64"}) {
+    for (const char* kind : {"exec", "dyn"}) {
+      std::string name = std::string("rv") + xlen + "-" + kind + ".elf";
+      fake_memory_t mem;
+      memif_t memif(&mem);
+      reg_t entry = 0;
+      symbols_t syms = load_elf(fixture(name).c_str(), &memif, &entry, 0x80000000);
+      expect_program(mem, syms, entry, std::string(kind) == "dyn" ? 0x80000000 : 0, name);
+      // The zero fill is cleared, never written byte by byte.
+      bool cleared = false;
+      for (const chunk_call& c : mem.calls) cleared |= c.op == 'c';
+      EXPECT_TRUE(cleared) << name;
+    }
+  }
+}
+
+TEST(ElfLoader, RequiredXlenIsChecked) {
+  struct row {
+    const char* file;
+    unsigned required;
+    unsigned found;  // 0: accepted
+  } rows[] = {{"rv64-exec.elf", 32, 64}, {"rv32-exec.elf", 64, 32},
+              {"rv64-exec.elf", 0, 0},   {"rv32-exec.elf", 0, 0},
+              {"rv32-exec.elf", 32, 0}};
+  for (const row& r : rows) {
+    fake_memory_t mem;
+    memif_t memif(&mem);
+    reg_t entry = 0;
+    if (r.found == 0) {
+      EXPECT_NO_THROW(load_elf(fixture(r.file).c_str(), &memif, &entry, 0, r.required));
+      continue;
+    }
+    try {
+      load_elf(fixture(r.file).c_str(), &memif, &entry, 0, r.required);
+      ADD_FAILURE() << r.file << " accepted";
+    } catch (const incompat_xlen& e) {
+      EXPECT_EQ(e.required_xlen, r.required);
+      EXPECT_EQ(e.found_xlen, r.found);
+    }
+    EXPECT_TRUE(mem.calls.empty()) << "written before the width check";
+  }
+}
+
+TEST(ElfLoader, StrippedFileHasSegmentsAndNoSymbols) {
+  fake_memory_t mem;
+  memif_t memif(&mem);
+  reg_t entry = 0;
+  symbols_t syms = load_elf(fixture("rv64-stripped.elf").c_str(), &memif, &entry, 0);
+  EXPECT_TRUE(syms.empty());
+  EXPECT_EQ(mem.get(0x80002000), 0x5a);
+}
+
+TEST(ElfLoader, FileThatCannotBeOpened) {
+  fake_memory_t mem;
+  memif_t memif(&mem);
+  reg_t entry;
+  try {
+    load_elf("/nonexistent/prog.elf", &memif, &entry, 0);
+    FAIL();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "Specified ELF can't be opened: No such file or directory");
+  }
+}
+
+// ---- malformed files ---------------------------------------------------
+
+// Field access on a copy of the RV64 EXEC fixture (the host is little-endian).
+struct elf64_image {
+  std::vector<uint8_t> bytes;
+  Elf64_Ehdr& ehdr() { return *reinterpret_cast<Elf64_Ehdr*>(bytes.data()); }
+  Elf64_Phdr& phdr(int i) { return *reinterpret_cast<Elf64_Phdr*>(bytes.data() + ehdr().e_phoff + i * sizeof(Elf64_Phdr)); }
+  Elf64_Shdr& shdr(int i) { return *reinterpret_cast<Elf64_Shdr*>(bytes.data() + ehdr().e_shoff + i * sizeof(Elf64_Shdr)); }
+  // The first LOAD segment (the text).
+  Elf64_Phdr& load(int n = 0) {
+    for (int i = 0; i < ehdr().e_phnum; i++)
+      if (phdr(i).p_type == PT_LOAD && n-- == 0) return phdr(i);
+    throw std::logic_error("no LOAD segment");
+  }
+  Elf64_Shdr& section(const char* name) {
+    Elf64_Shdr& names = shdr(ehdr().e_shstrndx);
+    for (int i = 0; i < ehdr().e_shnum; i++)
+      if (!strcmp(reinterpret_cast<char*>(bytes.data() + names.sh_offset + shdr(i).sh_name), name)) return shdr(i);
+    throw std::logic_error(std::string("no section ") + name);
+  }
+};
+
+TEST(ElfLoader, MalformedFilesAreRefusedNamingTheCheck) {
+  const uint64_t kHuge = 0xfffffffffffffff8ull;
+  struct row {
+    const char* what;
+    std::function<void(elf64_image&)> patch;
+    const char* error;  // expected message; nullptr: the load succeeds
+  };
+  const row rows[] = {
+      {"too short", [](elf64_image& f) { f.bytes.resize(63); }, "invalid ELF file: file shorter than an ELF header"},
+      {"no magic", [](elf64_image& f) { f.bytes[1] = 'e'; }, "invalid ELF file: no ELF magic"},
+      {"class 3", [](elf64_image& f) { f.bytes[EI_CLASS] = 3; }, "invalid ELF file: class is neither 32- nor 64-bit"},
+      {"encoding 3", [](elf64_image& f) { f.bytes[EI_DATA] = 3; }, "invalid ELF file: data encoding is neither little- nor big-endian"},
+      {"relocatable", [](elf64_image& f) { f.ehdr().e_type = ET_REL; }, "invalid ELF file: type is neither EXEC nor DYN"},
+      {"x86-64", [](elf64_image& f) { f.ehdr().e_machine = EM_X86_64; }, "invalid ELF file: machine is not RISC-V"},
+      {"version 0", [](elf64_image& f) { f.ehdr().e_version = 0; }, "invalid ELF file: version is not 1"},
+      {"big-endian",
+       [](elf64_image& f) {
+         f.bytes[EI_DATA] = ELFDATA2MSB;
+         f.ehdr().e_type = __builtin_bswap16(ET_EXEC);
+         f.ehdr().e_machine = __builtin_bswap16(EM_RISCV);
+         f.ehdr().e_version = __builtin_bswap32(EV_CURRENT);
+       },
+       "Specified ELF is big endian.  Configure with --enable-dual-endian to enable support"},
+      {"program headers past the end", [](elf64_image& f) { f.ehdr().e_phoff = f.bytes.size() - 8; }, "invalid ELF file: program headers outside the file"},
+      {"program-header offset wraps", [](elf64_image& f) { f.ehdr().e_phoff = kHuge; }, "invalid ELF file: program headers outside the file"},
+      {"segment past the end", [](elf64_image& f) { f.load().p_offset = f.bytes.size(); }, "invalid ELF file: segment outside the file"},
+      {"segment offset wraps", [](elf64_image& f) { f.load().p_offset = kHuge; }, "invalid ELF file: segment outside the file"},
+      {"file size above memory size", [](elf64_image& f) { f.load().p_filesz = f.load().p_memsz + 1; }, "invalid ELF file: segment file size above its memory size"},
+      {"segment wraps the address space",
+       [](elf64_image& f) { f.load(1).p_paddr = 0xfffffffffffff000ull; }, "invalid ELF file: segment address range wraps"},
+      {"memory size 0 writes nothing", [](elf64_image& f) { f.load().p_memsz = 0; }, nullptr},
+      {"section headers past the end", [](elf64_image& f) { f.ehdr().e_shoff = kHuge; }, "invalid ELF file: section headers outside the file"},
+      {"name-table index out of range", [](elf64_image& f) { f.ehdr().e_shstrndx = f.ehdr().e_shnum; }, "invalid ELF file: section-name table index out of range"},
+      {"name table past the end", [](elf64_image& f) { f.section(".shstrtab").sh_size = kHuge; }, "invalid ELF file: section-name table outside the file"},
+      {"section name past the name table", [](elf64_image& f) { f.shdr(1).sh_name = 0x7fffffff; }, "invalid ELF file: section name outside the section-name table"},
+      {"section past the end", [](elf64_image& f) { f.section(".strtab").sh_offset = kHuge; }, "invalid ELF file: section outside the file"},
+      {"symbol entry size 0", [](elf64_image& f) { f.section(".symtab").sh_entsize = 0; }, "invalid ELF file: symbol table entry size is 0"},
+      {"symbol entry size too small", [](elf64_image& f) { f.section(".symtab").sh_entsize = 1; }, "invalid ELF file: symbol entries outside the symbol table"},
+      {"symbol name past the string table",
+       [](elf64_image& f) {
+         Elf64_Shdr& s = f.section(".symtab");
+         reinterpret_cast<Elf64_Sym*>(f.bytes.data() + s.sh_offset)[1].st_name = 0xffffffff;
+       },
+       "invalid ELF file: symbol name outside the string table"},
+      {"no section headers",
+       [](elf64_image& f) {
+         f.ehdr().e_shoff = 0;
+         f.ehdr().e_shnum = 0;
+         f.ehdr().e_shstrndx = 0;
+       },
+       nullptr},
+  };
+  const std::vector<uint8_t> original = read_file(fixture("rv64-exec.elf"));
+  ASSERT_GT(original.size(), 64u);
+  for (const row& r : rows) {
+    elf64_image f{original};
+    r.patch(f);
+    fake_memory_t mem;
+    memif_t memif(&mem);
+    reg_t entry = 0;
+    if (!r.error) {
+      symbols_t syms;
+      ASSERT_NO_THROW(syms = load_elf_image(f.bytes.data(), f.bytes.size(), &memif, &entry, 0)) << r.what;
+      EXPECT_EQ(mem.get(0x80002000), 0x5a) << r.what;
+      if (!strcmp(r.what, "no section headers")) {
+        EXPECT_TRUE(syms.empty());
+      }
+      if (!strcmp(r.what, "memory size 0 writes nothing")) {
+        EXPECT_FALSE(mem.bytes.count(0x80000000)) << r.what;
+      }
+      continue;
+    }
+    try {
+      load_elf_image(f.bytes.data(), f.bytes.size(), &memif, &entry, 0);
+      ADD_FAILURE() << r.what << ": accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), r.error) << r.what;
+    }
+  }
+}
+
+TEST(ElfLoader, DynOffsetThatWrapsTheSegmentIsRefused) {
+  fake_memory_t mem;
+  memif_t memif(&mem);
+  reg_t entry;
+  std::vector<uint8_t> bytes = read_file(fixture("rv64-dyn.elf"));
+  EXPECT_THROW(load_elf_image(bytes.data(), bytes.size(), &memif, &entry, 0xffffffff80000000ull),
+               std::invalid_argument);
+}
+
+TEST(ElfLoader, ShortFileFromDiskIsRefused) {
+  char path[] = "/tmp/frontend-elf-XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "\x7f" "ELF", 4), 4);
+  close(fd);
+  fake_memory_t mem;
+  memif_t memif(&mem);
+  reg_t entry;
+  EXPECT_THROW(load_elf(path, &memif, &entry, 0), std::invalid_argument);
+  unlink(path);
+}
+
+// ---- console ---------------------------------------------------------------
+
+TEST(Terminal, ReadPollsWithoutWaiting) {
+  redirect in(0);
+  EXPECT_EQ(canonical_terminal_t::read(), -1);
+  ASSERT_EQ(write(in.ends[1], "\xff" "A", 2), 2);
+  EXPECT_EQ(canonical_terminal_t::read(), 255);
+  EXPECT_EQ(canonical_terminal_t::read(), 'A');
+  EXPECT_EQ(canonical_terminal_t::read(), -1);
+}
+
+TEST(Terminal, WriteWaitsOutAFullNonBlockingOutput) {
+  redirect out(1);
+  ASSERT_EQ(fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK), 0);
+  // Fill the pipe so that the next write gets EAGAIN.
+  std::vector<char> block(4096, 'x');
+  size_t filled = 0;
+  for (;;) {
+    ssize_t n = write(1, block.data(), block.size());
+    if (n <= 0) break;
+    filled += n;
+  }
+  std::string drained;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    char buf[4096];
+    while (drained.size() < filled + 1) {
+      ssize_t n = read(out.ends[0], buf, sizeof buf);
+      if (n <= 0) break;
+      drained.append(buf, n);
+    }
+  });
+  canonical_terminal_t::write('!');
+  reader.join();
+  ASSERT_EQ(drained.size(), filled + 1);
+  EXPECT_EQ(drained.back(), '!');
+}
+
+}  // namespace

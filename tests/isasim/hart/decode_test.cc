@@ -1,0 +1,318 @@
+// The opcode table and its decode cache: every row of the instruction table
+// decodes to the right one of its eight handler builds, words no row
+// matches decode to illegal instruction, the narrowing rows follow their
+// extension, and the cache behaves as a 4095-set, 4-way FIFO of rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hart_fixture.h"
+#include "riscv/insn_ext.h"
+#include "riscv/instructions/insn_rows.h"
+#include "riscv/mmu.h"
+#include "riscv/trap.h"
+
+namespace {
+
+struct row_t {
+  const char* name;
+  reg_t match, mask;
+  insn_ext_t ext;
+  insn_func_t builds[8];
+};
+
+// The rows of the instruction families the library carries, in table order.
+const std::vector<row_t> kRows = [] {
+  std::vector<row_t> rows;
+  for (const auto& r : implemented_insn_rows()) {
+    row_t row{insn_row_name(r.index), r.desc.match, r.desc.mask, r.ext, {}};
+    for (int k = 0; k < 8; k++) row.builds[k] = r.desc.*insn_desc_t::builds[k];
+    rows.push_back(row);
+  }
+  return rows;
+}();
+
+bool matches(const row_t& r, reg_t bits) { return (bits & r.mask) == r.match; }
+bool intersect(const row_t& a, const row_t& b) {
+  return ((a.match ^ b.match) & a.mask & b.mask) == 0;
+}
+// Every encoding of `inner` is one of `outer`.
+bool inside(const row_t& inner, const row_t& outer) {
+  return (outer.mask & ~inner.mask) == 0 && (inner.match & outer.mask) == outer.match;
+}
+bool narrows_another(size_t i) {
+  static const std::vector<bool> narrows = [] {
+    std::vector<bool> n(kRows.size(), false);
+    for (size_t a = 0; a < kRows.size(); a++)
+      for (size_t b = a + 1; b < kRows.size(); b++)
+        if (inside(kRows[a], kRows[b])) n[a] = true;
+    return n;
+  }();
+  return narrows[i];
+}
+
+const row_t* row_named(const std::string& name) {
+  for (const auto& r : kRows)
+    if (name == r.name) return &r;
+  return nullptr;
+}
+
+// The row a hart decodes bits to: the narrowest matching row among those it
+// has (a row inside a later row only with its extension), or none.
+const row_t* expected_row(const isa_parser_t& isa, reg_t bits) {
+  const row_t* best = nullptr;
+  for (size_t i = 0; i < kRows.size(); i++) {
+    const row_t& r = kRows[i];
+    if (!matches(r, bits)) continue;
+    if (narrows_another(i) && !r.ext.enabled(isa)) continue;
+    if (!best || std::popcount(r.mask) > std::popcount(best->mask)) best = &r;
+  }
+  return best;
+}
+
+TEST(OpcodeTable, OnlyNarrowingRowsOverlapAndTheyComeFirst) {
+  ASSERT_FALSE(kRows.empty());
+  size_t narrowing = 0;
+  for (size_t i = 0; i < kRows.size(); i++) {
+    if (narrows_another(i)) {
+      EXPECT_EQ(i, narrowing) << kRows[i].name << " narrows a row but stands after a general row";
+      narrowing++;
+      continue;
+    }
+    for (size_t j = i + 1; j < kRows.size(); j++) {
+      if (narrows_another(j)) continue;
+      EXPECT_FALSE(intersect(kRows[i], kRows[j])) << kRows[i].name << " and " << kRows[j].name;
+    }
+  }
+  // The narrowing rows of the carried families (Zcf loads and stores,
+  // c.ebreak, c.jalr, c.jr); more as further families are carried.
+  EXPECT_GE(narrowing, 7u);
+}
+
+// ---- every row to its build ---------------------------------------------------------
+
+struct build_case {
+  unsigned xlen;
+  bool rve;
+  bool logged;
+};
+void PrintTo(const build_case& b, std::ostream* os) {
+  *os << "rv" << b.xlen << (b.rve ? "e" : "i") << (b.logged ? " logged" : " fast");
+}
+
+std::string isa_string(const build_case& b, bool narrowing_exts) {
+  std::string s = b.xlen == 64 ? "rv64" : "rv32";
+  s += b.rve ? "e" : "i";
+  s += "mafc";
+  if (narrowing_exts) s += "_zcmp_zcmt_zicfilp_zicfiss_zimop_zcmop";
+  return s;
+}
+
+class DecodeEveryRow : public ::testing::TestWithParam<build_case> {};
+
+TEST_P(DecodeEveryRow, RandomOperandsReachTheRowsBuild) {
+  const build_case& b = GetParam();
+  const int build = insn_desc_t::build_index(b.logged, b.rve, b.xlen == 64);
+  std::mt19937_64 rng(0x5eed + build);
+  for (bool narrowing_exts : {false, true}) {
+    const std::string isa = isa_string(b, narrowing_exts);
+    test_hart_t h(isa.c_str());
+    if (b.logged) h->enable_log_commits();
+    ASSERT_EQ(h->get_xlen(), b.xlen);
+    ASSERT_EQ(h->extension_enabled('E'), b.rve);
+
+    for (const auto& r : kRows) {
+      const reg_t width = (r.match & 3) == 3 ? 0xffffffff : 0xffff;
+      for (int k = 0; k < 6; k++) {
+        const reg_t bits = r.match | (rng() & ~r.mask & width);
+        const row_t* want = expected_row(h->get_isa(), bits);
+        ASSERT_NE(want, nullptr);
+        EXPECT_EQ(h->decode_insn(insn_t(bits)), want->builds[build])
+            << isa << ": row " << r.name << ", bits 0x" << std::hex << bits << ", want "
+            << want->name;
+      }
+    }
+
+    // Words that no row matches.
+    int unmatched = 0;
+    for (int k = 0; k < 5000 && unmatched < 300; k++) {
+      reg_t bits = rng() & 0xffffffff;
+      if ((bits & 3) != 3) bits &= 0xffff;
+      if (bits == 0 || expected_row(h->get_isa(), bits)) continue;
+      unmatched++;
+      EXPECT_EQ(h->decode_insn(insn_t(bits)), &illegal_instruction) << std::hex << bits;
+    }
+    EXPECT_GT(unmatched, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builds, DecodeEveryRow,
+    ::testing::Values(build_case{32, false, false}, build_case{64, false, false},
+                      build_case{32, true, false}, build_case{64, true, false},
+                      build_case{32, false, true}, build_case{64, false, true},
+                      build_case{32, true, true}, build_case{64, true, true}),
+    [](const auto& info) {
+      return std::string(info.param.logged ? "logged" : "fast") + "_rv" +
+             std::to_string(info.param.xlen) + (info.param.rve ? "e" : "i");
+    });
+
+// ---- the narrowing rows, worked by hand ---------------------------------------------
+
+struct narrow_case {
+  const char* isa;
+  reg_t bits;
+  const char* row;
+};
+void PrintTo(const narrow_case& c, std::ostream* os) { *os << c.isa << " " << c.row; }
+
+class NarrowingRows : public ::testing::TestWithParam<narrow_case> {};
+
+TEST_P(NarrowingRows, DecodeToTheNamedRow) {
+  const narrow_case& c = GetParam();
+  test_hart_t h(c.isa);
+  const row_t* r = row_named(c.row);
+  if (!r) GTEST_SKIP() << c.row << ": its instruction family is not carried yet";
+  EXPECT_EQ(h->decode_insn(insn_t(c.bits)), r->builds[insn_desc_t::build_index(false, false, h->get_xlen() == 64)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandWorked, NarrowingRows,
+    ::testing::Values(narrow_case{"rv32imafc", 0x6000, "c_flw"},
+                      narrow_case{"rv64imafc", 0x6000, "c_ld"},
+                      narrow_case{"rv64imac", 0x9002, "c_ebreak"},
+                      narrow_case{"rv64imac", 0x8082, "c_jr"},
+                      narrow_case{"rv64imac", 0x9006, "c_add"},
+                      narrow_case{"rv64i", 0x9002, "c_add"},
+                      narrow_case{"rv64i_zicfilp", 0x00000017, "lpad"},
+                      narrow_case{"rv64i", 0x00000017, "auipc"},
+                      narrow_case{"rv64i_zimop_zicfiss", 0xce104073, "sspush_x1"},
+                      narrow_case{"rv64i_zimop", 0xce104073, "mop_rr_N"},
+                      narrow_case{"rv64imac_zimop_zcmop_zicfiss", 0x6081, "c_sspush_x1"},
+                      narrow_case{"rv64imac_zcmop", 0x6081, "c_mop_N"},
+                      narrow_case{"rv64imac", 0x6081, "c_lui"},
+                      narrow_case{"rv64imac_zcmp", 0xb802, "cm_push"},
+                      narrow_case{"rv64imac", 0xb802, "c_fsdsp"}),
+    [](const auto& info) { return std::to_string(info.index) + "_" + info.param.row; });
+
+TEST(Decode, CatchAllRaisesIllegalInstructionWithTheBits) {
+  test_hart_t h("rv64imac");
+  insn_func_t f = h->decode_insn(insn_t(0xffffffff));
+  ASSERT_EQ(f, &illegal_instruction);
+  try {
+    f(h.hart.get(), insn_t(0xffffffff), 0x1000);
+    FAIL() << "no trap";
+  } catch (trap_illegal_instruction& t) {
+    EXPECT_EQ(t.cause, 2u);
+    EXPECT_EQ(t.tval, 0xffffffffu);
+    EXPECT_EQ(t.get_tval(), 0u);
+  }
+  EXPECT_EQ(insn_desc_t::illegal_instruction.mask, 0u);
+  for (auto field : insn_desc_t::builds) EXPECT_EQ(insn_desc_t::illegal_instruction.*field, &illegal_instruction);
+}
+
+// ---- the decode cache ------------------------------------------------------------
+
+// Bits 0 lie in set 0, whose empty ways have tag 0: while one of them is
+// left, 0 hits it and decodes to the catch-all row although the table has a
+// row for it (c_addi4spn).
+TEST(DecodeCache, EmptyWaysHoldTagZero) {
+  test_hart_t h("rv64imac");
+  const row_t* addi4spn = row_named("c_addi4spn");
+  ASSERT_NE(addi4spn, nullptr);
+  ASSERT_TRUE(matches(*addi4spn, 0));
+  const insn_func_t addi4spn_fast = addi4spn->builds[insn_desc_t::build_index(false, false, true)];
+
+  EXPECT_EQ(h->decode_insn(insn_t(0)), &illegal_instruction);
+  for (reg_t k = 1; k <= 4; k++) h->decode_insn(insn_t(k * 4095));
+  EXPECT_EQ(h->decode_insn(insn_t(0)), addi4spn_fast);
+}
+
+// First in, first out: a hit does not keep a way from being replaced.
+TEST(DecodeCache, FifoReplacementIgnoresHits) {
+  test_hart_t h("rv64imac");
+  const insn_func_t addi4spn_fast =
+      row_named("c_addi4spn")->builds[insn_desc_t::build_index(false, false, true)];
+  h->decode_insn(insn_t(4095));  // ways: 4095, 0, 0, 0
+  EXPECT_EQ(h->decode_insn(insn_t(0)), &illegal_instruction);
+  h->decode_insn(insn_t(8190));
+  h->decode_insn(insn_t(12285));  // ways: 12285, 8190, 4095, 0
+  EXPECT_EQ(h->decode_insn(insn_t(0)), &illegal_instruction);
+  h->decode_insn(insn_t(16380));  // the last empty way drops out
+  EXPECT_EQ(h->decode_insn(insn_t(0)), addi4spn_fast);
+
+  // Rows in other sets are unaffected.
+  const row_t* add = row_named("add");
+  EXPECT_EQ(h->decode_insn(insn_t(0x00b50533)), add->builds[insn_desc_t::build_index(false, false, true)]);
+}
+
+// Reset leaves the decode cache alone: set 0 stays full of other values.
+TEST(DecodeCache, KeptAcrossReset) {
+  test_hart_t h("rv64imac");
+  const insn_func_t addi4spn_fast =
+      row_named("c_addi4spn")->builds[insn_desc_t::build_index(false, false, true)];
+  for (reg_t k = 1; k <= 4; k++) h->decode_insn(insn_t(k * 4095));
+  h->reset();
+  EXPECT_EQ(h->decode_insn(insn_t(0)), addi4spn_fast);
+}
+
+TEST(DecodeCache, CachedRowFollowsCommitLogging) {
+  test_hart_t h("rv64imac");
+  const row_t* add = row_named("add");
+  const insn_t bits(0x00b50533);  // add a0, a0, a1
+  EXPECT_EQ(h->decode_insn(bits), add->builds[insn_desc_t::build_index(false, false, true)]);
+  h->enable_log_commits();
+  EXPECT_EQ(h->decode_insn(bits), add->builds[insn_desc_t::build_index(true, false, true)]);
+}
+
+reg_t custom_add(processor_t*, insn_t, reg_t pc) { return pc + 4; }
+
+TEST(DecodeCache, ExtensionRowsAreSearchedFirst) {
+  test_hart_t h("rv64imac");
+  const insn_t bits(0x00b50533);
+  h->decode_insn(bits);  // cached as the built-in row
+  insn_desc_t custom{0x00000033, 0xfe00707f, custom_add, custom_add, custom_add, custom_add,
+                     custom_add, custom_add, custom_add, custom_add};
+  h->register_insn(custom, true);
+  h->build_opcode_map();
+  EXPECT_EQ(h->decode_insn(bits), &custom_add);
+}
+
+TEST(DecodeDeathTest, RowWithoutEveryBuildIsRefused) {
+  test_hart_t h("rv64imac");
+  insn_desc_t partial{0x0b, 0x7f, custom_add, custom_add, custom_add, custom_add,
+                      custom_add, custom_add, custom_add, nullptr};
+  EXPECT_DEATH(h->register_insn(partial, true),
+               "desc.fast_rv32i && desc.fast_rv64i && desc.fast_rv32e && desc.fast_rv64e && "
+               "desc.logged_rv32i && desc.logged_rv64i && desc.logged_rv32e && desc.logged_rv64e");
+}
+
+}  // namespace
+
+namespace {
+
+// A fetch through the memory unit decodes through the hart: a 32-bit
+// instruction and a compressed one from the simulator's flat memory.
+TEST(DecodeFetch, InstructionCacheRefillDecodes) {
+  test_hart_t h("rv64imac");
+  const uint8_t code[] = {0x33, 0x05, 0xb5, 0x00,  // add a0, a0, a1
+                          0x05, 0x05};             // c.addi a0, 1
+  std::copy(std::begin(code), std::end(code), h.sim.mem.begin());
+  const int fast64 = insn_desc_t::build_index(false, false, true);
+
+  icache_entry_t entry{};
+  h->get_mmu()->refill_icache(h.sim.mem_base, &entry);
+  EXPECT_EQ(entry.tag, h.sim.mem_base);
+  EXPECT_EQ(entry.data.insn.bits(), 0x00b50533u);
+  EXPECT_EQ(entry.data.func, row_named("add")->builds[fast64]);
+
+  h->get_mmu()->refill_icache(h.sim.mem_base + 4, &entry);
+  EXPECT_EQ(entry.data.insn.bits(), 0x0505u);
+  EXPECT_EQ(entry.data.func, row_named("c_addi")->builds[fast64]);
+}
+
+}  // namespace

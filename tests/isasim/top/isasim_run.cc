@@ -1,0 +1,121 @@
+// isasim-run: runs a RISC-V ELF program on one ISA-simulator hart through
+// the host-target interface until the program reports through tohost.
+//
+// Usage: isasim-run [--isa=ISA] [--priv=MODES] [--max-instructions=N]
+//                   [host-target options] PROGRAM [program arguments]
+//   --isa=ISA               ISA string of the hart (default: the
+//                           configuration's default)
+//   --priv=MODES            privilege modes (default: the configuration's)
+//   --max-instructions=N    bound on the instructions run (default 10^8),
+//                           counted in the simulator's slices of 5000
+//   host-target options     --signature=FILE, --signature-granularity=N,
+//                           --payload=PATH, ... (and their +forms)
+// Exit status: the program's tohost exit code (0 for a pass); 2 with the
+// line "isasim-run: no result after N instructions" when the bound is
+// reached first; 64 for a usage error or a program that cannot be loaded.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "riscv/cfg.h"
+#include "riscv/memlayout.h"
+#include "riscv/sim.h"
+
+namespace {
+
+constexpr int USAGE_ERROR = 64;
+constexpr int BOUND_REACHED = 2;
+
+// The simulator with a bound on the instructions the harts run.
+class bounded_sim_t : public sim_t {
+ public:
+  bounded_sim_t(const cfg_t* cfg, const std::vector<std::pair<reg_t, abstract_mem_t*>>& mems,
+                uint64_t max_instructions)
+      : sim_t(cfg, false, mems, {}, {}, debug_module_config_t(), nullptr, true, nullptr, false, nullptr),
+        max_instructions(max_instructions) {}
+
+ protected:
+  void idle() override {
+    if (done()) return;
+    if (executed >= max_instructions) {
+      fflush(stdout);
+      fprintf(stderr, "isasim-run: no result after %llu instructions\n", (unsigned long long)executed);
+      exit(BOUND_REACHED);
+    }
+    sim_t::idle();
+    executed += IDLE_SLICE;
+  }
+
+ private:
+  uint64_t max_instructions;
+  uint64_t executed = 0;
+};
+
+[[noreturn]] void usage(const char* why) {
+  fprintf(stderr, "isasim-run: %s\n", why);
+  fprintf(stderr,
+          "usage: isasim-run [--isa=ISA] [--priv=MODES] [--max-instructions=N] [host-target options] "
+          "PROGRAM [args]\n");
+  exit(USAGE_ERROR);
+}
+
+bool parse_count(const char* text, uint64_t* out) {
+  if (!*text) return false;
+  for (const char* c = text; *c; c++)
+    if (*c < '0' || *c > '9') return false;
+  errno = 0;
+  *out = strtoull(text, nullptr, 10);
+  return errno == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cfg_t cfg;
+  // No PMP entries: this build has none.
+  cfg.pmpregions = 0;
+  uint64_t max_instructions = 100000000;
+  std::vector<char*> htif_args = {argv[0]};
+  int i = 1;
+  for (; i < argc; i++) {
+    const std::string a = argv[i];
+    if (a.rfind("--isa=", 0) == 0) {
+      cfg.isa = argv[i] + 6;
+    } else if (a.rfind("--priv=", 0) == 0) {
+      cfg.priv = argv[i] + 7;
+    } else if (a.rfind("--max-instructions=", 0) == 0 || a == "--max-instructions") {
+      const char* v = a == "--max-instructions" ? (i + 1 < argc ? argv[++i] : "") : argv[i] + 19;
+      if (!parse_count(v, &max_instructions)) usage("--max-instructions needs a number");
+    } else if (a.rfind("-", 0) == 0 || a.rfind("+", 0) == 0) {
+      htif_args.push_back(argv[i]);
+    } else {
+      break;
+    }
+  }
+  if (i >= argc) usage("no program given");
+  for (; i < argc; i++) htif_args.push_back(argv[i]);
+
+  std::vector<std::pair<reg_t, abstract_mem_t*>> mems = make_mems(cfg.mem_layout);
+  int status;
+  {
+    bounded_sim_t sim(&cfg, mems, max_instructions);
+    try {
+      sim.parse_arguments(int(htif_args.size()), htif_args.data());
+    } catch (const std::exception& e) {
+      usage(e.what());
+    }
+    try {
+      status = sim.run();
+    } catch (const std::exception& e) {
+      // A program that cannot be read or loaded.
+      fprintf(stderr, "isasim-run: %s\n", e.what());
+      status = USAGE_ERROR;
+    }
+  }
+  for (auto& [base, mem] : mems) delete mem;
+  return status;
+}
