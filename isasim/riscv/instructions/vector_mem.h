@@ -113,9 +113,11 @@ template <class T, bool STORE>
   const reg_t epr = f.vu.vlenb / len;
   const reg_t n = nreg * epr;
   mmu_t* mmu = f.p->get_mmu();
-  for (reg_t k = f.vu.vstart->read(); k < n; k = f.vu.vstart->read()) {
+  // The loop counts on its own: vstart holds at most VLEN - 1, so writing
+  // the count past the last element (n may be VLEN) would wrap it to 0.
+  for (reg_t k = f.vu.vstart->read(); k < n; ++k) {
+    f.vu.vstart->write(k);
     access<T, STORE>(f, mmu, base + k * len, f.vd + k / epr, k % epr);
-    f.vu.vstart->write(k + 1);
   }
   f.epilogue();
 }

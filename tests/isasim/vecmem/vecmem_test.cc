@@ -224,6 +224,17 @@ TEST(vecmem, whole_register_forms_ignore_the_configuration_and_resume_at_vstart)
     ASSERT_FALSE(f.run(enc_whole(false, 8, 64, 24)).has_value());
     EXPECT_EQ(0, memcmp(f.vreg(24), f.ram(VRAM + 0x100), 8 * 16));
   }
+  {  // vl8re8 / vs8r: VLEN bytes in all, as many as vstart can count to
+    vm_fixture_t f;
+    f.x(10) = VRAM + 0x300;
+    ASSERT_FALSE(f.run(enc_whole(false, 8, 8, 8)).has_value());
+    EXPECT_EQ(0, memcmp(f.vreg(8), f.ram(VRAM + 0x300), 8 * 16));
+    EXPECT_EQ(f.vu().vstart->read(), 0u);
+    f.x(10) = VRAM + 0x600;
+    ASSERT_FALSE(f.run(enc_whole(true, 8, 8, 16)).has_value());
+    EXPECT_EQ(0, memcmp(f.vreg(16), f.ram(VRAM + 0x600), 8 * 16));
+    EXPECT_EQ(f.vu().vstart->read(), 0u);
+  }
 }
 
 // ---- faults in the middle of a vector ---------------------------------------------------
