@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libzstd-dev libfdt-dev device-tree-compiler
   libgmp-dev libmpfr-dev
   binutils-riscv64-unknown-elf gcc-riscv64-unknown-elf
-  clang-19 lld-19 llvm-19
+  clang-19 lld-19 llvm-19 libclang-rt-19-dev
   valgrind python3
 )
 
