@@ -35,6 +35,9 @@ HISTORY = re.compile(r"^\[\d\d\] (commit|exception|interrupt) pc [0-9a-f]{16} in
 def check_dasm(host_out, kestin):
     """Every history entry must end with the disassembly of its word (the
     host keeps the first 31 characters of it)."""
+    # The reader thread's end-of-stream line can fall inside a history entry
+    # the checker is printing in pieces: take it out before reading entries.
+    host_out = re.sub(r"XDMA channel \d+: end of stream[^\n]*\n", "", host_out)
     entries = [HISTORY.match(l) for l in host_out.splitlines()]
     entries = [m for m in entries if m]
     if not entries:
