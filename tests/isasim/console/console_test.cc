@@ -642,7 +642,7 @@ TEST(ConsoleLineEditor, KeysEditTheLineAndHistory) {
   ASSERT_EQ(s.read_until(P), P);
   EXPECT_EQ(s.local_modes() & (ICANON | ECHO), 0u) << "non-canonical without echo while editing";
 
-  // a, b, left, x: the spec'd redraw with one left move; Enter submits axb.
+  // a, b, left, x: the expected redraw with one left move; Enter submits axb.
   s.send("ab\x1b[Dx\n");
   const std::string line1 = erase(9) + P + "a" + erase(10) + P + "ab" + LEFT + erase(11) + P + "axb" + LEFT +
                             "\n" + "Unknown command axb\n" + P;

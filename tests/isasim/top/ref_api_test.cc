@@ -40,7 +40,7 @@ constexpr uint64_t P_STORES = RAM, P_COUNTER = RAM + 0x100, P_RESERVATION = RAM 
 constexpr uint64_t MIE = 1 << 3, MPIE = 1 << 7, SIE = 1 << 1, MPP = 3 << 11;
 constexpr uint64_t MTIE = 1 << 7, MTIP = 1 << 7;
 
-// Every export the Part lists for this library.
+// Every export of this library: exactly the REF API.
 const std::set<std::string> kExports = {
     "cosim_set_ramsize", "cosim_set_mhartid", "cosim_init", "cosim_close", "cosim_regcpy",
     "cosim_csrcpy", "cosim_pmpcpy", "cosim_pmp_cfg_cpy", "debug_mem_sync", "cosim_memcpy",
