@@ -447,7 +447,7 @@ TEST(DebugWrites, DpcKeepsBitOneWithC) {
 
 // ------------------------------------------- floating point and vector
 
-TEST(FloatWrites, FcsrSplitsAndDirtiesFs) {
+TEST(FpCsrWrites, FcsrWriteFillsFlagsAndRoundingModeMarksFsDirty) {
   csr_hart_t h(kF, "MSU");
   h->enable_log_commits();
   h.write(0x300, 1 << 13);
