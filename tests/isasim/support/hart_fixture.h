@@ -1,5 +1,4 @@
-// A hart built on the test stand-ins: flat memory, captured trace lines,
-// stub handlers.
+// A hart built on the test simulator: flat memory and captured trace lines.
 #pragma once
 
 #include <iostream>
