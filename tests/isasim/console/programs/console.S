@@ -12,6 +12,8 @@
 # data at 0x80002000: the double word 0x1122334455667788, the counter at
 # 0x80002008 (8 bytes), the string "kestin" at 0x80002010; "abcd" without a
 # NUL in the last four bytes of the 64 KiB RAM (0x8000fffc).
+#include "tohost.h"
+
   .option norvc
   .section .text.init, "ax", @progbits
   .globl _start
@@ -35,15 +37,7 @@ loop:
 #endif
   j loop
 
-  .section .tohost, "aw", @progbits
-  .balign 64
-  .globl tohost
-tohost:
-  .dword 0
-  .balign 64
-  .globl fromhost
-fromhost:
-  .dword 0
+  TOHOST_WORDS
 
   .data
 data:

@@ -1,4 +1,6 @@
 # Never reports: the driver's bound ends the run.
+#include "tohost.h"
+
   .section .text.init
   .globl _start
 _start:
@@ -6,12 +8,4 @@ _start:
   addi a0, a0, 1
   j 1b
 
-  .section .tohost, "aw", @progbits
-  .balign 64
-  .globl tohost
-tohost:
-  .dword 0
-  .balign 64
-  .globl fromhost
-fromhost:
-  .dword 0
+  TOHOST_WORDS
