@@ -28,18 +28,20 @@ constexpr uint32_t S0 = 8;
 constexpr uint32_t ZERO = 0;
 
 constexpr uint32_t itype(uint32_t match, uint32_t rd, uint32_t rs1, uint32_t imm) {
-  return match | (rd << 7) | (rs1 << 15) | ((imm & 0xfff) << 20);
+  return match | insn_t::RD.place(rd) | insn_t::RS1.place(rs1) | insn_t::IMM12.place(imm);
 }
 constexpr uint32_t stype(uint32_t match, uint32_t rs2, uint32_t rs1, uint32_t imm) {
-  return match | ((imm & 0x1f) << 7) | (rs1 << 15) | (rs2 << 20) | (((imm >> 5) & 0x7f) << 25);
+  return match | insn_t::s_imm_bits(imm) | insn_t::RS1.place(rs1) | insn_t::RS2.place(rs2);
 }
 constexpr uint32_t csr_insn(uint32_t match, uint32_t rd, uint32_t rs1, uint32_t csr) {
-  return match | (rd << 7) | (rs1 << 15) | (csr << 20);
+  return match | insn_t::RD.place(rd) | insn_t::RS1.place(rs1) | insn_t::IMM12.place(csr);
 }
 constexpr uint32_t csrw(uint32_t csr, uint32_t rs1) { return csr_insn(enc::MATCH_csrrw, ZERO, rs1, csr); }
 constexpr uint32_t csrr(uint32_t rd, uint32_t csr) { return csr_insn(enc::MATCH_csrrs, rd, ZERO, csr); }
 constexpr uint32_t csrs(uint32_t csr, uint32_t rs1) { return csr_insn(enc::MATCH_csrrs, ZERO, rs1, csr); }
-constexpr uint32_t lui(uint32_t rd, uint32_t imm20) { return enc::MATCH_lui | (rd << 7) | (imm20 << 12); }
+constexpr uint32_t lui(uint32_t rd, uint32_t imm20) {
+  return enc::MATCH_lui | insn_t::RD.place(rd) | insn_t::U20.place(imm20);
+}
 // jal x0 from one window address to another.
 constexpr uint32_t jal_zero(uint32_t from, uint32_t to) {
   const uint32_t off = to - from;

@@ -38,8 +38,10 @@ class insn_t {
     unsigned lo, len;
     // The field's bits in place, for masks narrowed on a field.
     constexpr uint32_t mask() const { return uint32_t(((uint64_t(1) << len) - 1) << lo); }
+    // v cut to the field's width and put in place, for building an instruction.
+    constexpr uint32_t place(uint32_t v) const { return (v << lo) & mask(); }
   };
-  static constexpr field_t RD{7, 5}, RS1{15, 5}, RS2{20, 5}, RS3{27, 5}, IMM12{20, 12};
+  static constexpr field_t RD{7, 5}, RS1{15, 5}, RS2{20, 5}, RS3{27, 5}, IMM12{20, 12}, U20{12, 20};
 
   // ---- 32-bit formats ----------------------------------------------------
   unsigned rd() const { return unsigned(x(RD)); }
@@ -53,6 +55,8 @@ class insn_t {
   reg_t zimm() const { return x(RS1); }  // CSR immediates, rs1 as a number
   sreg_t i_imm() const { return sx(20, 12); }
   sreg_t s_imm() const { return sext(x(7, 5) | x(25, 7) << 5, 12); }
+  // The reverse of s_imm: a 12-bit offset placed in the S-immediate bits.
+  static constexpr uint32_t s_imm_bits(uint32_t imm) { return (imm & 0x1f) << 7 | ((imm >> 5) & 0x7f) << 25; }
   sreg_t b_imm() const { return sext(x(8, 4) << 1 | x(25, 6) << 5 | x(7, 1) << 11 | x(31, 1) << 12, 13); }
   sreg_t u_imm() const { return sext(x(12, 20) << 12, 32); }
   sreg_t j_imm() const { return sext(x(21, 10) << 1 | x(20, 1) << 11 | x(12, 8) << 12 | x(31, 1) << 20, 21); }
@@ -61,7 +65,7 @@ class insn_t {
   static constexpr uint32_t j_imm_bits(uint32_t off) {
     return ((off >> 1) & 0x3ff) << 21 | ((off >> 11) & 1) << 20 | ((off >> 12) & 0xff) << 12 | ((off >> 20) & 1) << 31;
   }
-  reg_t u_field() const { return x(12, 20); }  // the 20 bits of U, unshifted (lui, lpad label)
+  reg_t u_field() const { return x(U20); }  // the 20 bits of U, unshifted (lui, lpad label)
   // fence: predecessor and successor sets, bits I O R W from high to low.
   unsigned fence_pred() const { return unsigned(x(24, 4)); }
   unsigned fence_succ() const { return unsigned(x(20, 4)); }
