@@ -51,7 +51,8 @@ TEST(vector_fmove, vfmv_f_s_boxes_element_zero_into_the_image) {
       {"rv64gcv", 3, 0x400921fb54442d18, 0x400921fb54442d18},
       {"rv64imafdqcv", 3, 0x400921fb54442d18, 0x400921fb54442d18},  // with Q: still ones above
       {"rv64gcv_zvfh", 1, 0x3c00, 0xffffffffffff3c00},
-      {"rv64imafdc_zve64f_zvl128b", 3, 0xfff0000000000000, 0xfff0000000000000},  // D in misa is enough
+      {"rv64imafdc_zve64f_zvl128b", 3, 0xfff0000000000000,
+       0xfff0000000000000},  // D in misa is enough
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.isa << " sew field " << c.sew_field);
@@ -90,12 +91,16 @@ TEST(vector_fmove, vfmv_s_f_takes_the_scalar_by_the_boxing_rule) {
       {"rv64gcv", 2, {{0x400921fb54442d18, ONES}}, 0x7fc00000},  // a double
       {"rv64gcv", 2, {{0xffffffff40490fdb, 0}}, 0x7fc00000},     // bits 127..64 not ones
       {"rv64imafdqcv", 3, {{0x400921fb54442d18, ONES}}, 0x400921fb54442d18},
-      {"rv64imafdqcv", 3, {{0x400921fb54442d18, 0x4000000000000000}}, 0x7ff8000000000000},  // a quad
+      {"rv64imafdqcv",
+       3,
+       {{0x400921fb54442d18, 0x4000000000000000}},
+       0x7ff8000000000000},  // a quad
       {"rv64gcv_zvfh", 1, {{0xffffffffffff3c00, ONES}}, 0x3c00},
       {"rv64gcv_zvfh", 1, {{0xffffffff00003c00, ONES}}, 0x7e00},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.isa << " sew field " << c.sew_field << std::hex << " image " << c.img.v[1] << "_" << c.img.v[0]);
+    SCOPED_TRACE(testing::Message() << c.isa << " sew field " << c.sew_field << std::hex
+                                    << " image " << c.img.v[1] << "_" << c.img.v[0]);
     fhart_t f(c.isa);
     fs(f, 2);
     const unsigned sew = 8u << c.sew_field;
@@ -181,8 +186,11 @@ TEST(vector_fmove, slides_against_the_model) {
               for (auto p = f.vreg(0); p != f.vreg(0) + 32 * vlenb; ++p) *p = uint8_t(g());
               const uint64_t raw = g() & (sew == 64 ? ONES : (uint64_t(1) << sew) - 1);
               // Boxed to SEW bits, or boxed only to 64 bits as a wider value.
-              f.fr(7) = boxed ? float128_t{{sew == 64 ? raw : raw | (ONES << sew), ONES}} : float128_t{{raw, ONES}};
-              const uint64_t canon = sew == 16 ? 0x7e00 : sew == 32 ? 0x7fc00000 : 0x7ff8000000000000;
+              f.fr(7) = boxed ? float128_t{{sew == 64 ? raw : raw | (ONES << sew), ONES}}
+                              : float128_t{{raw, ONES}};
+              const uint64_t canon = sew == 16   ? 0x7e00
+                                     : sew == 32 ? 0x7fc00000
+                                                 : 0x7ff8000000000000;
               const uint64_t scalar = (boxed || sew == 64) ? raw : canon;
               const reg_t frm = g() % 5;
               f.st().frm->write_raw(frm);
@@ -201,8 +209,9 @@ TEST(vector_fmove, slides_against_the_model) {
                   memcpy(&v, before.data() + 8 * vlenb + (up ? i - 1 : i + 1) * (sew / 8), sew / 8);
                 memcpy(model.data() + 4 * vlenb + i * (sew / 8), &v, sew / 8);
               }
-              SCOPED_TRACE(testing::Message() << "up " << up << " sew " << sew << " boxed " << boxed << " vstart "
-                                              << vstart << " vm " << vm << " vl " << vl);
+              SCOPED_TRACE(testing::Message()
+                           << "up " << up << " sew " << sew << " boxed " << boxed << " vstart "
+                           << vstart << " vm " << vm << " vl " << vl);
               ASSERT_FALSE(f.run(vfslide1(up, vm, 4, 8, 7)).has_value());
               EXPECT_EQ(f.regfile(), model);
               EXPECT_EQ(f.vu().vstart->read(), 0u);
@@ -243,7 +252,8 @@ TEST(vector_fmove, slide_checks) {
       {"FS Off", "rv64gcv", vfslide1(true, true, 4, 8, 1), 2, 0, 0, 0, false},
       {"SEW 8", "rv64gcv_zvfh", vfslide1(true, true, 4, 8, 1), 0, 0, 1, 0, false},
       {"SEW 16 without Zvfh", "rv64gcv", vfslide1(true, true, 4, 8, 1), 1, 0, 1, 0, false},
-      {"SEW 64 without vector doubles", "rv64imafdc_zve64f_zvl128b", vfslide1(true, true, 4, 8, 1), 3, 0, 1, 0, false},
+      {"SEW 64 without vector doubles", "rv64imafdc_zve64f_zvl128b", vfslide1(true, true, 4, 8, 1),
+       3, 0, 1, 0, false},
       {"frm 7", "rv64gcv", vfslide1(false, true, 4, 8, 1), 2, 0, 1, 7, true},
       {"frm 5", "rv64gcv", vfslide1(true, true, 4, 8, 1), 3, 0, 1, 5, true},
   };

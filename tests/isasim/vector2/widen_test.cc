@@ -13,13 +13,28 @@ namespace {
 
 // funct6 of the widening rows (OPMVV for .vv/.wv, OPMVX for .vx/.wx).
 enum : uint32_t {
-  VWADDU = 0x30, VWADD = 0x31, VWSUBU = 0x32, VWSUB = 0x33,
-  VWADDU_W = 0x34, VWADD_W = 0x35, VWSUBU_W = 0x36, VWSUB_W = 0x37,
-  VWMULU = 0x38, VWMULSU = 0x3a, VWMUL = 0x3b,
-  VWMACCU = 0x3c, VWMACC = 0x3d, VWMACCUS = 0x3e, VWMACCSU = 0x3f,
+  VWADDU = 0x30,
+  VWADD = 0x31,
+  VWSUBU = 0x32,
+  VWSUB = 0x33,
+  VWADDU_W = 0x34,
+  VWADD_W = 0x35,
+  VWSUBU_W = 0x36,
+  VWSUB_W = 0x37,
+  VWMULU = 0x38,
+  VWMULSU = 0x3a,
+  VWMUL = 0x3b,
+  VWMACCU = 0x3c,
+  VWMACC = 0x3d,
+  VWMACCUS = 0x3e,
+  VWMACCSU = 0x3f,
 };
-uint32_t wvv(uint32_t f6, unsigned vd, unsigned vs2, unsigned vs1, bool vm = true) { return enc_v(f6, vm, vs2, vs1, OPMVV, vd); }
-uint32_t wvx(uint32_t f6, unsigned vd, unsigned vs2, unsigned rs1, bool vm = true) { return enc_v(f6, vm, vs2, rs1, OPMVX, vd); }
+uint32_t wvv(uint32_t f6, unsigned vd, unsigned vs2, unsigned vs1, bool vm = true) {
+  return enc_v(f6, vm, vs2, vs1, OPMVV, vd);
+}
+uint32_t wvx(uint32_t f6, unsigned vd, unsigned vs2, unsigned rs1, bool vm = true) {
+  return enc_v(f6, vm, vs2, rs1, OPMVX, vd);
+}
 
 // One element, worked by hand: SEW, vs2 (narrow or wide), the second
 // operand (vs1 element or x register), the old destination, the result.
@@ -39,20 +54,23 @@ TEST(vector_widen, worked_values) {
       {"vwsubu.vv: 0 - 1 wraps in 16 bits", VWSUBU, false, 8, 0x00, 0x01, 0, 0xffff},
       {"vwsub.vx: -32768 - 32767", VWSUB, true, 16, 0x8000, 0x7fff, 0, 0xffff0001},
       {"vwsubu.wx: 0x0100 - 0xff", VWSUBU_W, true, 8, 0x0100, 0x1ff, 0, 0x0001},
-      {"vwadd.wv: wraps at 64 bits", VWADD_W, false, 32, 0x7fffffffffffffff, 1, 0, 0x8000000000000000},
+      {"vwadd.wv: wraps at 64 bits", VWADD_W, false, 32, 0x7fffffffffffffff, 1, 0,
+       0x8000000000000000},
       {"vwadd.wx: adds -1", VWADD_W, true, 32, 0x100000000, 0xffffffff, 0, 0xffffffff},
       {"vwaddu.wv: adds 0xffffffff", VWADDU_W, false, 32, 0x100000000, 0xffffffff, 0, 0x1ffffffff},
       {"vwsub.wv: minus -1", VWSUB_W, false, 16, 0xffffffff, 0xffff, 0, 0},
       {"vwmulu.vv: 0xff * 0xff", VWMULU, false, 8, 0xff, 0xff, 0, 0xfe01},
       {"vwmul.vv: -1 * -1", VWMUL, false, 8, 0xff, 0xff, 0, 0x0001},
       {"vwmulsu.vv: -1 * 255", VWMULSU, false, 8, 0xff, 0xff, 0, 0xff01},
-      {"vwmulsu.vx: -2^31 * (2^32 - 1)", VWMULSU, true, 32, 0x80000000, 0xffffffff, 0, 0x8000000080000000},
+      {"vwmulsu.vx: -2^31 * (2^32 - 1)", VWMULSU, true, 32, 0x80000000, 0xffffffff, 0,
+       0x8000000080000000},
       {"vwmul.vx: -2^31 * -2^31", VWMUL, true, 32, 0x80000000, 0x80000000, 0, 0x4000000000000000},
       {"vwmaccu.vv: 3 + 255 * 255", VWMACCU, false, 8, 0xff, 0xff, 3, 0xfe04},
       {"vwmacc.vx: 5 + -1 * 2", VWMACC, true, 8, 0x02, 0xff, 5, 0x0003},
       {"vwmaccsu.vv: vs1 signed -1, vs2 unsigned 255", VWMACCSU, false, 8, 0xff, 0xff, 0, 0xff01},
       {"vwmaccus.vx: x unsigned 255, vs2 signed -1", VWMACCUS, true, 8, 0xff, 0xff, 0x0100, 0x0001},
-      {"vwmacc.vv: the sum wraps at 2*SEW", VWMACC, false, 16, 0x7fff, 0x7fff, 0xc0010000, 0x00000001},
+      {"vwmacc.vv: the sum wraps at 2*SEW", VWMACC, false, 16, 0x7fff, 0x7fff, 0xc0010000,
+       0x00000001},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -83,17 +101,17 @@ TEST(vector_widen, register_groups) {
   };
   // lmul field: 0 = 1, 1 = 2, 2 = 4, 3 = 8, 7 = 1/2.
   const g_t cases[] = {
-      {VWADD, false, 0, 2, 8, 16, 20, true, true},    // LMUL 4: a destination of 8 registers
-      {VWADD, false, 0, 3, 8, 16, 24, true, false},   // LMUL 8
-      {VWADD, false, 3, 0, 2, 8, 12, true, false},    // SEW 64
-      {VWADD, false, 0, 0, 2, 3, 12, true, true},     // LMUL 1: vs2 the upper half of v2..v3
-      {VWADD, false, 0, 0, 2, 2, 12, true, false},    // vs2 the lower half
-      {VWADD, false, 0, 0, 2, 1, 12, true, true},     // below
-      {VWADD, false, 0, 0, 2, 4, 12, true, true},     // above
-      {VWADD, false, 0, 0, 2, 12, 3, true, true},     // the same for vs1
+      {VWADD, false, 0, 2, 8, 16, 20, true, true},   // LMUL 4: a destination of 8 registers
+      {VWADD, false, 0, 3, 8, 16, 24, true, false},  // LMUL 8
+      {VWADD, false, 3, 0, 2, 8, 12, true, false},   // SEW 64
+      {VWADD, false, 0, 0, 2, 3, 12, true, true},    // LMUL 1: vs2 the upper half of v2..v3
+      {VWADD, false, 0, 0, 2, 2, 12, true, false},   // vs2 the lower half
+      {VWADD, false, 0, 0, 2, 1, 12, true, true},    // below
+      {VWADD, false, 0, 0, 2, 4, 12, true, true},    // above
+      {VWADD, false, 0, 0, 2, 12, 3, true, true},    // the same for vs1
       {VWADD, false, 0, 0, 2, 12, 2, true, false},
-      {VWADD, false, 0, 0, 3, 12, 14, true, false},   // vd not aligned to 2
-      {VWADD, false, 0, 1, 4, 6, 12, true, true},     // LMUL 2, vd = v4..v7: vs2 = v6
+      {VWADD, false, 0, 0, 3, 12, 14, true, false},  // vd not aligned to 2
+      {VWADD, false, 0, 1, 4, 6, 12, true, true},    // LMUL 2, vd = v4..v7: vs2 = v6
       {VWADD, false, 0, 1, 4, 4, 12, true, false},
       {VWADD, false, 0, 1, 4, 5, 12, true, false},    // vs2 not aligned to 2
       {VWADD, false, 0, 7, 5, 5, 12, true, false},    // LMUL 1/2: vd = vs2
@@ -107,14 +125,16 @@ TEST(vector_widen, register_groups) {
       {VWADD, false, 0, 0, 2, 8, 12, false, true},
   };
   for (const auto& k : cases) {
-    SCOPED_TRACE(testing::Message() << "f6 " << k.f6 << " lmul field " << k.lmul_field << " sew field " << k.sew_field
-                                    << " vd " << k.vd << " vs2 " << k.vs2 << " vs1 " << k.vs1 << " vm " << k.vm);
+    SCOPED_TRACE(testing::Message()
+                 << "f6 " << k.f6 << " lmul field " << k.lmul_field << " sew field " << k.sew_field
+                 << " vd " << k.vd << " vs2 " << k.vs2 << " vs1 " << k.vs1 << " vm " << k.vm);
     vector_fixture_t f("rv64gcv");
     f.config(vtype_of(k.sew_field, k.lmul_field), 3);
     f.vs(1);
     f.st().reg_write_log.clear();
     const auto rf = f.regfile();
-    const auto trap = f.run(k.vx ? wvx(k.f6, k.vd, k.vs2, k.vs1, k.vm) : wvv(k.f6, k.vd, k.vs2, k.vs1, k.vm));
+    const auto trap =
+        f.run(k.vx ? wvx(k.f6, k.vd, k.vs2, k.vs1, k.vm) : wvv(k.f6, k.vd, k.vs2, k.vs1, k.vm));
     EXPECT_EQ(trap.has_value(), !k.legal);
     EXPECT_EQ(f.vs(), 3u);
     EXPECT_TRUE(f.marker_logged());
