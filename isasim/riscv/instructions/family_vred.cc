@@ -1,5 +1,6 @@
-// Vector integer reductions, single-width and widening: the eight builds of every row of the family.
-// The element loops live in each body's worker, shared by the eight builds.
+// Vector integer reductions, single-width and widening: the eight builds of
+// every row of the family.  The element loops live in each body's worker,
+// shared by the eight builds.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/vredand_vs.h"

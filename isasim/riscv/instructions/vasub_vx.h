@@ -4,7 +4,8 @@
 #include "riscv/instructions/vector_fixed.h"
 
 [[gnu::noinline]] inline void vwork_vasub_vx(vframe_t& f) {
-  fixed_same_width<true, vop_t::vx, vfix_round>(f, [](auto a, auto b, vxrm_t m) { return vfix_roundoff(vfix_wide(a) - vfix_wide(b), 1, m); });
+  fixed_same_width<true, vop_t::vx, vfix_round>(
+      f, [](auto a, auto b, vxrm_t m) { return vfix_roundoff(vfix_wide(a) - vfix_wide(b), 1, m); });
 }
 
 template <class C>

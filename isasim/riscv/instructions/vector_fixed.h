@@ -39,7 +39,7 @@ inline __int128 vfix_roundoff(__int128 v, unsigned d, vxrm_t m) {
   if (d == 0) return v;
   const unsigned __int128 u = (unsigned __int128)v;
   const unsigned __int128 one = 1;
-  const bool half = (u >> (d - 1)) & 1;                          // bit d - 1
+  const bool half = (u >> (d - 1)) & 1;                           // bit d - 1
   const bool below_half = d > 1 && (u & ((one << (d - 1)) - 1));  // bits d - 2 .. 0
   const bool lsb = (u >> d) & 1;                                  // bit d
   bool r = false;

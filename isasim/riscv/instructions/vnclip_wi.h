@@ -1,4 +1,5 @@
-// vnclip.wi: vd[i] = 2*SEW-bit vs2[i] >> (low log2(2*SEW) bits of uimm5), signed, rounded by vxrm, clipped to SEW bits (vxsat)
+// vnclip.wi: vd[i] = 2*SEW-bit vs2[i] >> (low log2(2*SEW) bits of uimm5), signed, rounded by vxrm,
+// clipped to SEW bits (vxsat)
 #pragma once
 
 #include "riscv/instructions/vector_fixed.h"

@@ -4,7 +4,8 @@
 #include "riscv/instructions/vector_fixed.h"
 
 [[gnu::noinline]] inline void vwork_vsaddu_vi(vframe_t& f) {
-  fixed_same_width<false, vop_t::vi, vfix_saturate>(f, [](auto a, auto b, vxrm_t) { return vfix_wide(a) + vfix_wide(b); });
+  fixed_same_width<false, vop_t::vi, vfix_saturate>(
+      f, [](auto a, auto b, vxrm_t) { return vfix_wide(a) + vfix_wide(b); });
 }
 
 template <class C>

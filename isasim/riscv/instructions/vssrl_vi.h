@@ -4,7 +4,8 @@
 #include "riscv/instructions/vector_fixed.h"
 
 [[gnu::noinline]] inline void vwork_vssrl_vi(vframe_t& f) {
-  fixed_same_width<false, vop_t::vi_unsigned, vfix_round>(f, [](auto a, auto o, vxrm_t m) { return vfix_roundoff(vfix_wide(a), vshift_amount(o), m); });
+  fixed_same_width<false, vop_t::vi_unsigned, vfix_round>(
+      f, [](auto a, auto o, vxrm_t m) { return vfix_roundoff(vfix_wide(a), vshift_amount(o), m); });
 }
 
 template <class C>

@@ -4,7 +4,8 @@
 #include "riscv/instructions/vector_fixed.h"
 
 [[gnu::noinline]] inline void vwork_vssub_vv(vframe_t& f) {
-  fixed_same_width<true, vop_t::vv, vfix_saturate>(f, [](auto a, auto b, vxrm_t) { return vfix_wide(a) - vfix_wide(b); });
+  fixed_same_width<true, vop_t::vv, vfix_saturate>(
+      f, [](auto a, auto b, vxrm_t) { return vfix_wide(a) - vfix_wide(b); });
 }
 
 template <class C>

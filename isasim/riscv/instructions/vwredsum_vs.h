@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_reduce.h"
 
-[[gnu::noinline]] inline void vwork_vwredsum_vs(vframe_t& f) {
-  reduce_widening_sum<true>(f);
-}
+[[gnu::noinline]] inline void vwork_vwredsum_vs(vframe_t& f) { reduce_widening_sum<true>(f); }
 
 template <class C>
 reg_t insn_vwredsum_vs(C& c) {

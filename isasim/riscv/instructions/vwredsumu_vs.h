@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_reduce.h"
 
-[[gnu::noinline]] inline void vwork_vwredsumu_vs(vframe_t& f) {
-  reduce_widening_sum<false>(f);
-}
+[[gnu::noinline]] inline void vwork_vwredsumu_vs(vframe_t& f) { reduce_widening_sum<false>(f); }
 
 template <class C>
 reg_t insn_vwredsumu_vs(C& c) {

@@ -27,7 +27,7 @@ inline i128 round_quotient(i128 v, unsigned d, unsigned m) {
   }
   const bool odd = q % 2 != 0;
   switch (m) {
-    case RNU: return 2 * r >= den && r != 0 ? q + 1 : q;     // ties up
+    case RNU: return 2 * r >= den && r != 0 ? q + 1 : q;                // ties up
     case RNE: return 2 * r > den || (2 * r == den && odd) ? q + 1 : q;  // ties to even
     case RDN: return q;
     default: return r != 0 && !odd ? q + 1 : q;  // inexact: the odd neighbour
@@ -61,29 +61,38 @@ inline result_t clamp(i128 v, unsigned sew, bool is_signed) {
 
 // The operations, by name.
 enum op_t {
-  VAADD, VAADDU, VASUB, VASUBU,
-  VSADD, VSADDU, VSSUB, VSSUBU,
-  VSMUL, VSSRL, VSSRA,
-  VNCLIP, VNCLIPU,
+  VAADD,
+  VAADDU,
+  VASUB,
+  VASUBU,
+  VSADD,
+  VSADDU,
+  VSSUB,
+  VSSUBU,
+  VSMUL,
+  VSSRL,
+  VSSRA,
+  VNCLIP,
+  VNCLIPU,
 };
 
 struct op_info_t {
   const char* name;
   uint32_t funct6;
-  bool opm;      // the OPMVV / OPMVX encodings (averaging forms)
-  bool has_vi;   // a .vi / .wi form
+  bool opm;          // the OPMVV / OPMVX encodings (averaging forms)
+  bool has_vi;       // a .vi / .wi form
   bool vi_unsigned;  // its immediate is the five bits unsigned
-  bool narrow;   // vs2 at 2*SEW
+  bool narrow;       // vs2 at 2*SEW
 };
 
 inline const op_info_t& info(op_t op) {
   static const op_info_t t[] = {
-      {"vaadd", 0x09, true, false, false, false},   {"vaaddu", 0x08, true, false, false, false},
-      {"vasub", 0x0b, true, false, false, false},   {"vasubu", 0x0a, true, false, false, false},
-      {"vsadd", 0x21, false, true, false, false},   {"vsaddu", 0x20, false, true, false, false},
-      {"vssub", 0x23, false, false, false, false},  {"vssubu", 0x22, false, false, false, false},
-      {"vsmul", 0x27, false, false, false, false},  {"vssrl", 0x2a, false, true, true, false},
-      {"vssra", 0x2b, false, true, true, false},    {"vnclip", 0x2f, false, true, true, true},
+      {"vaadd", 0x09, true, false, false, false},  {"vaaddu", 0x08, true, false, false, false},
+      {"vasub", 0x0b, true, false, false, false},  {"vasubu", 0x0a, true, false, false, false},
+      {"vsadd", 0x21, false, true, false, false},  {"vsaddu", 0x20, false, true, false, false},
+      {"vssub", 0x23, false, false, false, false}, {"vssubu", 0x22, false, false, false, false},
+      {"vsmul", 0x27, false, false, false, false}, {"vssrl", 0x2a, false, true, true, false},
+      {"vssra", 0x2b, false, true, true, false},   {"vnclip", 0x2f, false, true, true, true},
       {"vnclipu", 0x2e, false, true, true, true},
   };
   return t[op];
@@ -107,8 +116,12 @@ inline result_t eval(op_t op, unsigned sew, uint64_t a, uint64_t b, unsigned m) 
     case VSMUL: return clamp(round_quotient(sa * sb, sew - 1, m), sew, true);
     case VSSRL: return {low_bits(round_quotient(ua, unsigned(b % sew), m), sew), false};
     case VSSRA: return {low_bits(round_quotient(sa, unsigned(b % sew), m), sew), false};
-    case VNCLIP: return clamp(round_quotient(value_of(a, 2 * sew, true), unsigned(b % (2 * sew)), m), sew, true);
-    case VNCLIPU: return clamp(round_quotient(value_of(a, 2 * sew, false), unsigned(b % (2 * sew)), m), sew, false);
+    case VNCLIP:
+      return clamp(round_quotient(value_of(a, 2 * sew, true), unsigned(b % (2 * sew)), m), sew,
+                   true);
+    case VNCLIPU:
+      return clamp(round_quotient(value_of(a, 2 * sew, false), unsigned(b % (2 * sew)), m), sew,
+                   false);
   }
   return {0, false};
 }

@@ -31,7 +31,8 @@ unsigned lmul_field_for(op_t op) { return info(op).narrow ? 2 : 3; }
 // Runs op.vv (or .wv) over the (a, b) pairs in chunks of vl elements at
 // SEW 8 in rounding mode m; every element and each chunk's vxsat against the
 // model.  Answers the number of mismatching elements.
-int run_pairs_sew8(hart_t& h, op_t op, const std::vector<std::pair<uint64_t, uint64_t>>& pairs, unsigned m) {
+int run_pairs_sew8(hart_t& h, op_t op, const std::vector<std::pair<uint64_t, uint64_t>>& pairs,
+                   unsigned m) {
   const bool narrow = info(op).narrow;
   h.config(vtype_of(0, lmul_field_for(op)), 1 << 20);
   const reg_t vl = h.vu().vl->read();
@@ -52,11 +53,12 @@ int run_pairs_sew8(hart_t& h, op_t op, const std::vector<std::pair<uint64_t, uin
       const result_t want = eval(op, 8, a, b, m);
       sat |= want.sat;
       if (h.get(VD, i, 8) != want.bits && bad++ < 8)
-        ADD_FAILURE() << info(op).name << " mode " << m << " a 0x" << std::hex << a << " b 0x" << b << ": got 0x"
-                      << h.get(VD, i, 8) << " want 0x" << want.bits;
+        ADD_FAILURE() << info(op).name << " mode " << m << " a 0x" << std::hex << a << " b 0x" << b
+                      << ": got 0x" << h.get(VD, i, 8) << " want 0x" << want.bits;
     }
     if (h.vxsat() != reg_t(sat) && bad++ < 8)
-      ADD_FAILURE() << info(op).name << " mode " << m << " chunk at " << base << ": vxsat " << h.vxsat();
+      ADD_FAILURE() << info(op).name << " mode " << m << " chunk at " << base << ": vxsat "
+                    << h.vxsat();
   }
   return bad;
 }
@@ -67,7 +69,8 @@ TEST(vector_fixed, every_sew8_pair_in_every_mode) {
     for (unsigned b = 0; b < 256; ++b) all.emplace_back(a, b);
   hart_t h;
   for (op_t op : {VAADD, VAADDU, VASUB, VASUBU, VSADD, VSADDU, VSSUB, VSSUBU, VSMUL, VSSRL, VSSRA})
-    for (unsigned m = 0; m < 4; ++m) EXPECT_EQ(run_pairs_sew8(h, op, all, m), 0) << info(op).name << " mode " << m;
+    for (unsigned m = 0; m < 4; ++m)
+      EXPECT_EQ(run_pairs_sew8(h, op, all, m), 0) << info(op).name << " mode " << m;
 }
 
 TEST(vector_fixed, every_sew8_clip_in_every_mode) {
@@ -78,12 +81,14 @@ TEST(vector_fixed, every_sew8_clip_in_every_mode) {
     for (unsigned d = 0; d < 16; ++d) all.emplace_back(a, d | ((a * 7 + d) & 0xf0));
   hart_t h;
   for (op_t op : {VNCLIP, VNCLIPU})
-    for (unsigned m = 0; m < 4; ++m) EXPECT_EQ(run_pairs_sew8(h, op, all, m), 0) << info(op).name << " mode " << m;
+    for (unsigned m = 0; m < 4; ++m)
+      EXPECT_EQ(run_pairs_sew8(h, op, all, m), 0) << info(op).name << " mode " << m;
 }
 
 TEST(vector_fixed, every_sew8_scalar_and_immediate) {
   hart_t h;
-  for (op_t op : {VAADD, VAADDU, VASUB, VASUBU, VSADD, VSADDU, VSSUB, VSSUBU, VSMUL, VSSRL, VSSRA, VNCLIP, VNCLIPU}) {
+  for (op_t op : {VAADD, VAADDU, VASUB, VASUBU, VSADD, VSADDU, VSSUB, VSSUBU, VSMUL, VSSRL, VSSRA,
+                  VNCLIP, VNCLIPU}) {
     const bool narrow = info(op).narrow;
     const unsigned awidth = narrow ? 16 : 8;
     h.config(vtype_of(0, lmul_field_for(op)), 1 << 20);
@@ -99,8 +104,10 @@ TEST(vector_fixed, every_sew8_scalar_and_immediate) {
         if (vi && !info(op).has_vi) break;
         const unsigned imm5 = imm - 256;
         uint64_t b = 0;
-        if (vi) b = info(op).vi_unsigned ? imm5 : uint64_t(int64_t(int32_t(imm5 << 27) >> 27)) & 0xff;
-        else h.x(9) = 0x5a5a5a5a5a5a5a00ull | imm;
+        if (vi)
+          b = info(op).vi_unsigned ? imm5 : uint64_t(int64_t(int32_t(imm5 << 27) >> 27)) & 0xff;
+        else
+          h.x(9) = 0x5a5a5a5a5a5a5a00ull | imm;
         for (size_t base = 0; base < as.size(); base += vl) {
           const size_t n = std::min<size_t>(vl, as.size() - base);
           for (size_t i = 0; i < n; ++i) h.put(VS2, i, awidth, as[base + i]);
@@ -112,8 +119,9 @@ TEST(vector_fixed, every_sew8_scalar_and_immediate) {
           for (size_t i = 0; i < n; ++i) {
             const result_t want = eval(op, 8, as[base + i], vi ? b : imm, m);
             sat |= want.sat;
-            ASSERT_EQ(h.get(VD, i, 8), want.bits) << info(op).name << (vi ? " imm " : " x ") << imm5 << " mode " << m
-                                                 << " a 0x" << std::hex << as[base + i];
+            ASSERT_EQ(h.get(VD, i, 8), want.bits)
+                << info(op).name << (vi ? " imm " : " x ") << imm5 << " mode " << m << " a 0x"
+                << std::hex << as[base + i];
           }
           ASSERT_EQ(h.vxsat(), reg_t(sat)) << info(op).name << " mode " << m;
         }
@@ -131,15 +139,16 @@ TEST(vector_fixed, random_wide_elements_against_the_model) {
   auto pick = [&](unsigned bits) -> uint64_t {
     const uint64_t top = uint64_t(1) << (bits - 1);
     switch (g() % 8) {
-      case 0: return top;                  // most negative
-      case 1: return top - 1;              // most positive
-      case 2: return ~uint64_t(0);         // -1 / all ones
-      case 3: return g() % 3;              // 0, 1, 2
-      case 4: return top | (g() % 4);      // near the most negative
+      case 0: return top;              // most negative
+      case 1: return top - 1;          // most positive
+      case 2: return ~uint64_t(0);     // -1 / all ones
+      case 3: return g() % 3;          // 0, 1, 2
+      case 4: return top | (g() % 4);  // near the most negative
       default: return g();
     }
   };
-  for (op_t op : {VAADD, VAADDU, VASUB, VASUBU, VSADD, VSADDU, VSSUB, VSSUBU, VSMUL, VSSRL, VSSRA, VNCLIP, VNCLIPU}) {
+  for (op_t op : {VAADD, VAADDU, VASUB, VASUBU, VSADD, VSADDU, VSSUB, VSSUBU, VSMUL, VSSRL, VSSRA,
+                  VNCLIP, VNCLIPU}) {
     for (unsigned sew_field : {1u, 2u, 3u}) {
       const bool narrow = info(op).narrow;
       if (narrow && sew_field == 3) continue;
@@ -165,9 +174,12 @@ TEST(vector_fixed, random_wide_elements_against_the_model) {
           const unsigned imm5 = unsigned(g() % 32);
           const auto before = h.regfile();
           uint32_t bits;
-          if (form == 0) bits = enc_vv(op, vm, VD, VS2, VS1);
-          else if (form == 1) bits = enc_vx(op, vm, VD, VS2, 9);
-          else bits = enc_vi(op, vm, VD, VS2, imm5);
+          if (form == 0)
+            bits = enc_vv(op, vm, VD, VS2, VS1);
+          else if (form == 1)
+            bits = enc_vx(op, vm, VD, VS2, 9);
+          else
+            bits = enc_vi(op, vm, VD, VS2, imm5);
           ASSERT_FALSE(h.run(bits).has_value());
           auto model = before;
           bool sat = false;
@@ -177,12 +189,14 @@ TEST(vector_fixed, random_wide_elements_against_the_model) {
             memcpy(&a, before.data() + VS2 * vlenb + i * (awidth / 8), awidth / 8);
             if (form == 0) memcpy(&b, before.data() + VS1 * vlenb + i * (sew / 8), sew / 8);
             if (form == 1) b = h.x(9);
-            if (form == 2) b = info(op).vi_unsigned ? imm5 : uint64_t(int64_t(uint64_t(imm5) << 59) >> 59);
+            if (form == 2)
+              b = info(op).vi_unsigned ? imm5 : uint64_t(int64_t(uint64_t(imm5) << 59) >> 59);
             const result_t r = eval(op, sew, a, b, m);
             sat |= r.sat;
             memcpy(model.data() + VD * vlenb + i * (sew / 8), &r.bits, sew / 8);
           }
-          SCOPED_TRACE(testing::Message() << info(op).name << " sew " << sew << " form " << form << " vm " << vm << " mode " << m);
+          SCOPED_TRACE(testing::Message() << info(op).name << " sew " << sew << " form " << form
+                                          << " vm " << vm << " mode " << m);
           EXPECT_EQ(h.regfile(), model);
           EXPECT_EQ(h.vxsat(), reg_t(sat));
           EXPECT_EQ(h.vu().vstart->read(), 0u);
@@ -203,6 +217,7 @@ TEST(vector_fixed, worked_values) {
     bool sat[4];
   };
   const bool N = false, Y = true;
+  const uint64_t MIN64 = 1ull << 63, MAX64 = ~0ull >> 1;
   const c cases[] = {
       {VAADD, 0, 5, 0, {3, 2, 2, 3}, {N, N, N, N}},
       {VAADD, 0, 7, 0, {4, 4, 3, 3}, {N, N, N, N}},
@@ -218,7 +233,7 @@ TEST(vector_fixed, worked_values) {
       {VSSUB, 1, 0x8000, 1, {0x8000, 0x8000, 0x8000, 0x8000}, {Y, Y, Y, Y}},
       {VSSUB, 1, 0x7fff, 0xffff, {0x7fff, 0x7fff, 0x7fff, 0x7fff}, {Y, Y, Y, Y}},
       {VSMUL, 0, 0x80, 0x80, {0x7f, 0x7f, 0x7f, 0x7f}, {Y, Y, Y, Y}},
-      {VSMUL, 3, 1ull << 63, 1ull << 63, {~0ull >> 1, ~0ull >> 1, ~0ull >> 1, ~0ull >> 1}, {Y, Y, Y, Y}},
+      {VSMUL, 3, MIN64, MIN64, {MAX64, MAX64, MAX64, MAX64}, {Y, Y, Y, Y}},
       {VSMUL, 0, 0x80, 0x81, {0x7f, 0x7f, 0x7f, 0x7f}, {N, N, N, N}},
       {VSMUL, 0, 0x40, 0x01, {1, 0, 0, 1}, {N, N, N, N}},
       {VSMUL, 0, 0x40, 0x03, {2, 2, 1, 1}, {N, N, N, N}},
@@ -228,7 +243,7 @@ TEST(vector_fixed, worked_values) {
       {VSSRL, 0, 11, 2, {3, 3, 2, 3}, {N, N, N, N}},
       {VSSRL, 0, 0x37, 9, {0x1c, 0x1c, 0x1b, 0x1b}, {N, N, N, N}},  // shift 9 & 7 = 1
       {VSSRL, 0, 0x37, 8, {0x37, 0x37, 0x37, 0x37}, {N, N, N, N}},  // shift 0
-      {VSSRL, 3, ~0ull, 1, {1ull << 63, 1ull << 63, ~0ull >> 1, ~0ull >> 1}, {N, N, N, N}},
+      {VSSRL, 3, ~0ull, 1, {MIN64, MIN64, MAX64, MAX64}, {N, N, N, N}},
       {VSSRA, 0, 0xff, 1, {0x00, 0x00, 0xff, 0xff}, {N, N, N, N}},
       {VSSRA, 0, 0x80, 7, {0xff, 0xff, 0xff, 0xff}, {N, N, N, N}},
       {VNCLIP, 0, 0x00ff, 1, {0x7f, 0x7f, 0x7f, 0x7f}, {Y, Y, N, N}},
@@ -241,7 +256,8 @@ TEST(vector_fixed, worked_values) {
   for (const auto& k : cases) {
     const unsigned sew = 8u << k.sew_field;
     for (unsigned m = 0; m < 4; ++m) {
-      SCOPED_TRACE(testing::Message() << info(k.op).name << " sew " << sew << " a 0x" << std::hex << k.a << " b 0x" << k.b << " mode " << m);
+      SCOPED_TRACE(testing::Message() << info(k.op).name << " sew " << sew << " a 0x" << std::hex
+                                      << k.a << " b 0x" << k.b << " mode " << m);
       hart_t h;
       h.config(vtype_of(k.sew_field, 0), 1);
       h.vxrm(m);
@@ -335,16 +351,21 @@ TEST(vector_fixed, e_builds_limit_the_scalar_register) {
 }
 
 TEST(vector_fixed, same_width_shapes) {
-  struct c { op_t op; int form; unsigned lmul_field; unsigned vd, vs2, vs1; bool vm, legal; };
+  struct c {
+    op_t op;
+    int form;
+    unsigned lmul_field;
+    unsigned vd, vs2, vs1;
+    bool vm, legal;
+  };
   const c cases[] = {
       {VSADD, 0, 0, 0, 2, 4, false, false},  // masked, writes v0
-      {VAADD, 1, 0, 0, 2, 4, false, false},
-      {VSSRL, 2, 0, 0, 2, 4, false, false},
-      {VSMUL, 0, 1, 3, 2, 4, true, false},   // LMUL 2: vd odd
-      {VSMUL, 0, 1, 2, 3, 4, true, false},   // vs2 odd
-      {VSMUL, 0, 1, 2, 4, 5, true, false},   // vs1 odd
-      {VSMUL, 1, 1, 2, 4, 5, true, true},    // .vx: rs1 is a scalar register
-      {VASUBU, 0, 7, 3, 5, 7, true, true},   // LMUL 1/2: no alignment
+      {VAADD, 1, 0, 0, 2, 4, false, false}, {VSSRL, 2, 0, 0, 2, 4, false, false},
+      {VSMUL, 0, 1, 3, 2, 4, true, false},  // LMUL 2: vd odd
+      {VSMUL, 0, 1, 2, 3, 4, true, false},  // vs2 odd
+      {VSMUL, 0, 1, 2, 4, 5, true, false},  // vs1 odd
+      {VSMUL, 1, 1, 2, 4, 5, true, true},   // .vx: rs1 is a scalar register
+      {VASUBU, 0, 7, 3, 5, 7, true, true},  // LMUL 1/2: no alignment
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << info(k.op).name << " form " << k.form << " vd " << k.vd);
@@ -352,7 +373,7 @@ TEST(vector_fixed, same_width_shapes) {
     h.config(vtype_of(0, k.lmul_field), 2);
     h.vs(1);
     h.st().reg_write_log.clear();
-    const uint32_t bits = k.form == 0 ? enc_vv(k.op, k.vm, k.vd, k.vs2, k.vs1)
+    const uint32_t bits = k.form == 0   ? enc_vv(k.op, k.vm, k.vd, k.vs2, k.vs1)
                           : k.form == 1 ? enc_vx(k.op, k.vm, k.vd, k.vs2, k.vs1)
                                         : enc_vi(k.op, k.vm, k.vd, k.vs2, k.vs1);
     auto t = h.run(bits);
@@ -364,7 +385,10 @@ TEST(vector_fixed, same_width_shapes) {
 }
 
 TEST(vector_fixed, clip_shapes_fail_after_the_first_configuration_entry) {
-  struct c { unsigned sew_field, lmul_field, vd, vs2, vs1; bool vm, legal; };
+  struct c {
+    unsigned sew_field, lmul_field, vd, vs2, vs1;
+    bool vm, legal;
+  };
   const c cases[] = {
       {0, 0, 2, 2, 4, true, true},   {0, 0, 3, 2, 4, true, false}, {0, 0, 4, 2, 4, true, true},
       {0, 1, 2, 0, 4, true, false},  {0, 1, 0, 0, 4, true, true},  {0, 7, 1, 0, 4, true, true},
@@ -375,7 +399,9 @@ TEST(vector_fixed, clip_shapes_fail_after_the_first_configuration_entry) {
   };
   for (const auto& k : cases) {
     for (op_t op : {VNCLIP, VNCLIPU}) {
-      SCOPED_TRACE(testing::Message() << info(op).name << " sew field " << k.sew_field << " lmul field " << k.lmul_field << " vd " << k.vd << " vs2 " << k.vs2);
+      SCOPED_TRACE(testing::Message()
+                   << info(op).name << " sew field " << k.sew_field << " lmul field "
+                   << k.lmul_field << " vd " << k.vd << " vs2 " << k.vs2);
       hart_t h;
       h.config(vtype_of(k.sew_field, k.lmul_field), 2);
       h.vs(1);

@@ -20,9 +20,10 @@ struct red_info_t {
 };
 const red_info_t& info(red_t r) {
   static const red_info_t t[] = {
-      {"vredsum", 0x00, false}, {"vredand", 0x01, false},  {"vredor", 0x02, false},  {"vredxor", 0x03, false},
-      {"vredminu", 0x04, false}, {"vredmin", 0x05, false}, {"vredmaxu", 0x06, false}, {"vredmax", 0x07, false},
-      {"vwredsumu", 0x30, true}, {"vwredsum", 0x31, true},
+      {"vredsum", 0x00, false},  {"vredand", 0x01, false},  {"vredor", 0x02, false},
+      {"vredxor", 0x03, false},  {"vredminu", 0x04, false}, {"vredmin", 0x05, false},
+      {"vredmaxu", 0x06, false}, {"vredmax", 0x07, false},  {"vwredsumu", 0x30, true},
+      {"vwredsum", 0x31, true},
   };
   return t[r];
 }
@@ -33,7 +34,9 @@ uint32_t enc_red(red_t r, bool vm, unsigned vd, unsigned vs2, unsigned vs1) {
   return enc_v(info(r).funct6, vm, vs2, vs1, info(r).widening ? OPIVV : OPMVV, vd);
 }
 
-int64_t sext(uint64_t v, unsigned bits) { return bits == 64 ? int64_t(v) : int64_t(v << (64 - bits)) >> (64 - bits); }
+int64_t sext(uint64_t v, unsigned bits) {
+  return bits == 64 ? int64_t(v) : int64_t(v << (64 - bits)) >> (64 - bits);
+}
 uint64_t cut(uint64_t v, unsigned bits) { return bits == 64 ? v : v & ((uint64_t(1) << bits) - 1); }
 
 // One step of the fold: acc (reduction width) with element e (SEW bits).
@@ -58,7 +61,7 @@ TEST(vector_reduce, every_reduction_against_the_fold) {
   for (red_t r : all_reductions) {
     for (unsigned sew_field : {0u, 1u, 2u, 3u}) {
       if (info(r).widening && sew_field == 3) continue;
-      for (unsigned lmul_field : {7u, 0u, 1u, 3u}) {  // 1/2, 1, 2, 8
+      for (unsigned lmul_field : {7u, 0u, 1u, 3u}) {      // 1/2, 1, 2, 8
         if (sew_field == 3 && lmul_field == 7) continue;  // SEW 64 at LMUL 1/2: vill
         for (bool vm : {true, false}) {
           const unsigned sew = 8u << sew_field, rw = info(r).widening ? 2 * sew : sew;
@@ -68,7 +71,8 @@ TEST(vector_reduce, every_reduction_against_the_fold) {
           const reg_t vl = f.vu().vl->read();
           for (auto p = f.vreg(0); p != f.vreg(0) + 32 * vlenb; ++p) *p = uint8_t(g());
           // Pull some elements to the range ends so min and max see them.
-          for (reg_t i = 0; i < vl; i += 3) f.put(8, i, sew, g() % 2 ? uint64_t(1) << (sew - 1) : ~uint64_t(0));
+          for (reg_t i = 0; i < vl; i += 3)
+            f.put(8, i, sew, g() % 2 ? uint64_t(1) << (sew - 1) : ~uint64_t(0));
           const unsigned vd = 5, vs1 = 3;  // single registers, any number
           const auto before = f.regfile();
           uint64_t acc = f.get(vs1, 0, rw);
@@ -76,7 +80,8 @@ TEST(vector_reduce, every_reduction_against_the_fold) {
             if (vm || ((before[i / 8] >> (i % 8)) & 1)) acc = step(r, sew, acc, f.get(8, i, sew));
           auto model = before;
           memcpy(model.data() + vd * vlenb, &acc, rw / 8);
-          SCOPED_TRACE(testing::Message() << info(r).name << " sew " << sew << " lmul field " << lmul_field << " vm " << vm << " vl " << vl);
+          SCOPED_TRACE(testing::Message() << info(r).name << " sew " << sew << " lmul field "
+                                          << lmul_field << " vm " << vm << " vl " << vl);
           ASSERT_FALSE(f.run(enc_red(r, vm, vd, 8, vs1)).has_value());
           EXPECT_EQ(f.regfile(), model) << "only element 0 of vd changes";
           EXPECT_EQ(f.vu().vstart->read(), 0u);
@@ -115,7 +120,8 @@ TEST(vector_reduce, worked_values) {
   };
   for (const auto& k : cases) {
     const unsigned sew = 8u << k.sew_field, rw = info(k.r).widening ? 2 * sew : sew;
-    SCOPED_TRACE(testing::Message() << info(k.r).name << " sew " << sew << " seed 0x" << std::hex << k.seed);
+    SCOPED_TRACE(testing::Message()
+                 << info(k.r).name << " sew " << sew << " seed 0x" << std::hex << k.seed);
     vector_fixture_t f("rv64gcv");
     f.config(vtype_of(k.sew_field, 0), k.elements.size());
     f.put(4, 0, rw, k.seed);
@@ -164,17 +170,16 @@ TEST(vector_reduce, frame_checks_and_their_order) {
     bool vm, legal;
   };
   const c cases[] = {
-      {WSUM, 3, 0, 2, 8, 4, true, false},   // 2*SEW > ELEN
-      {WSUMU, 3, 0, 2, 8, 4, true, false},
-      {SUM, 0, 1, 2, 3, 4, true, false},    // LMUL 2: vs2 odd
-      {WSUM, 0, 1, 2, 3, 4, true, false},
-      {MAX, 0, 7, 2, 3, 4, true, true},     // LMUL 1/2: any vs2
-      {XOR, 0, 3, 3, 8, 5, true, true},     // LMUL 8: vd and vs1 odd
-      {SUM, 0, 0, 0, 8, 4, false, true},    // masked into v0
-      {MINU, 0, 3, 8, 8, 8, true, true},    // vd = vs1 = vs2
+      {WSUM, 3, 0, 2, 8, 4, true, false},                                      // 2*SEW > ELEN
+      {WSUMU, 3, 0, 2, 8, 4, true, false}, {SUM, 0, 1, 2, 3, 4, true, false},  // LMUL 2: vs2 odd
+      {WSUM, 0, 1, 2, 3, 4, true, false},  {MAX, 0, 7, 2, 3, 4, true, true},   // LMUL 1/2: any vs2
+      {XOR, 0, 3, 3, 8, 5, true, true},   // LMUL 8: vd and vs1 odd
+      {SUM, 0, 0, 0, 8, 4, false, true},  // masked into v0
+      {MINU, 0, 3, 8, 8, 8, true, true},  // vd = vs1 = vs2
   };
   for (const auto& k : cases) {
-    SCOPED_TRACE(testing::Message() << info(k.r).name << " sew field " << k.sew_field << " lmul field " << k.lmul_field << " vs2 " << k.vs2);
+    SCOPED_TRACE(testing::Message() << info(k.r).name << " sew field " << k.sew_field
+                                    << " lmul field " << k.lmul_field << " vs2 " << k.vs2);
     vector_fixture_t f("rv64gcv");
     f.config(vtype_of(k.sew_field, k.lmul_field), 2);
     f.vs(1);
