@@ -34,4 +34,6 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst_idx.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vnarrow.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vwiden.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfmove.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfmove.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfixed.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vred.cc)
