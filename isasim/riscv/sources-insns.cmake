@@ -32,4 +32,9 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vlwhole.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst_idx.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vnarrow.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vnarrow.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vbb.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vbc.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vkaes.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vksha.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vksm.cc)
