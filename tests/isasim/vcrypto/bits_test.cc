@@ -249,6 +249,19 @@ TEST(vector_zvbb, without_the_extension_every_form_traps_after_the_configuration
       }
     }
   }
+  // VS Off and vill: the trap comes before any effect.
+  for (uint32_t b : bits) {
+    vector_fixture_t f(kIsa);
+    f.config(vtype_of(0, 0), 4);
+    f.vs(0);
+    EXPECT_TRUE(f.run(b).has_value());
+    EXPECT_EQ(f.vs(), 0u);
+    f.config(~reg_t(0) >> 1, 4);
+    f.vs(1);
+    EXPECT_TRUE(f.run(b).has_value());
+    EXPECT_EQ(f.vs(), 1u);
+    EXPECT_FALSE(f.marker_logged());
+  }
   // Without a vector unit: the trap comes before any effect.
   vector_fixture_t f("rv64imac_zvbb");
   ASSERT_EQ(f.vu().VLEN, 0u);

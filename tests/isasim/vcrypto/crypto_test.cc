@@ -370,6 +370,25 @@ TEST(vector_crypto_frame, every_row_runs_and_traps_without_a_vector_unit) {
   }
 }
 
+TEST(vector_crypto_frame, vs_off_and_vill_trap_before_the_configuration_entry) {
+  for (const auto& r : crypto_rows()) {
+    SCOPED_TRACE(r.name);
+    crypto_hart_t h;
+    h.config(vtype_of(r.sew_field, 1), 8);
+    h.vs(0);
+    h.st().reg_write_log.clear();
+    EXPECT_TRUE(h.run(r.bits).has_value());
+    EXPECT_EQ(h.vs(), 0u);
+    EXPECT_FALSE(h.marker_logged());
+    h.config(~reg_t(0) >> 1, 8);  // reserved: vill
+    ASSERT_TRUE(h.vu().vill);
+    h.vs(1);
+    EXPECT_TRUE(h.run(r.bits).has_value());
+    EXPECT_EQ(h.vs(), 1u);
+    EXPECT_FALSE(h.marker_logged());
+  }
+}
+
 TEST(vector_crypto_frame, vl_0_writes_nothing_and_resets_vstart) {
   for (const auto& r : crypto_rows()) {
     SCOPED_TRACE(r.name);
