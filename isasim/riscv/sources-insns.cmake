@@ -32,4 +32,9 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vlwhole.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst_idx.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vnarrow.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vnarrow.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfarith.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vffma.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfunary.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfcmp.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfred.cc)

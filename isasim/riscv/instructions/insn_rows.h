@@ -55,7 +55,12 @@ enum insn_row_index_t : unsigned {
   X(vldst)               \
   X(vlwhole)             \
   X(vldst_idx)           \
-  X(vnarrow)
+  X(vnarrow)             \
+  X(vfarith)             \
+  X(vffma)               \
+  X(vfunary)             \
+  X(vfcmp)               \
+  X(vfred)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.
