@@ -37,4 +37,7 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vffma.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfunary.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfcmp.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfred.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfred.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfcvt.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfwiden.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfbf16.cc)
