@@ -348,8 +348,8 @@ void run_all(const char* isa, uint64_t seed, unsigned trials) {
     }
 }
 
-TEST(vfp_arith_model, vlen128) { run_all("rv64gcv_zvfh", 0x5eed1, 6); }
-TEST(vfp_arith_model, vlen512) { run_all("rv64gcv_zvfh_zvl512b", 0x5eed2, 3); }
+TEST(vfp_arith_model, vlen128) { run_all("rv64gcv_zvfh", 0x5eed1, 12); }
+TEST(vfp_arith_model, vlen512) { run_all("rv64gcv_zvfh_zvl512b", 0x5eed2, 4); }
 TEST(vfp_arith_model, rv32_vlen256) { run_all("rv32gcv_zvfh_zvl256b", 0x5eed3, 2); }
 
 }  // namespace

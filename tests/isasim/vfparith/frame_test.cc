@@ -140,6 +140,22 @@ TEST(vfp_frame, vl_0_writes_nothing_and_keeps_fs) {
   EXPECT_EQ(f.vu().vstart->read(), 0u);
 }
 
+TEST(vfp_frame, ties_round_away_from_zero_under_frm_4) {
+  sew32_t f;
+  f.vconfig(32, 0, 3);
+  f.fill(2, {ONE32, 0x3f800001, 0xbf800000});
+  f.fill(3, {0x33800000, 0x33800000, 0xb3800000});  // +-2^-24: half an ulp of 1.0
+  for (reg_t rm : {RNE, RMM}) {
+    f.frm(rm);
+    f.fflags(0);
+    ASSERT_FALSE(f.run(vv(F_VFADD, 1, 2, 3)));
+    EXPECT_EQ(f.get(1, 0, 32), rm == RMM ? 0x3f800001u : ONE32) << rm;
+    EXPECT_EQ(f.get(1, 1, 32), 0x3f800002u) << rm;
+    EXPECT_EQ(f.get(1, 2, 32), rm == RMM ? 0xbf800001u : 0xbf800000u) << rm;
+    EXPECT_EQ(f.fflags(), FLAG_NX);
+  }
+}
+
 // ---- the scalar operand ---------------------------------------------------------------------
 TEST(vfp_frame, an_improperly_boxed_scalar_reads_as_the_canonical_nan) {
   sew32_t f;
