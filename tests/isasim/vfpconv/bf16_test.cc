@@ -133,6 +133,7 @@ TEST(vfpconv_bf16, enables_and_checks) {
     unsigned sew_field, lmul_field;
     bool fs_off;
     bool legal;
+    unsigned frm = 0;
   };
   const uint32_t wcvt = enc_cvt(WCVTBF16, true, 4, 8), ncvt = enc_cvt(NCVTBF16, true, 4, 8);
   const uint32_t wma = enc_v(W_MACCBF16, true, 8, 9, OPFVV, 4), wmaf = enc_v(W_MACCBF16, true, 8, 1, OPFVF, 4);
@@ -153,6 +154,9 @@ TEST(vfpconv_bf16, enables_and_checks) {
       {"ncvt mf2 vd = vs2 + 1", "rv64gcv_zvfbfmin", enc_cvt(NCVTBF16, true, 9, 8), 1, 7, false, true},
       {"wcvt vs2 = vd", "rv64gcv_zvfbfmin", enc_cvt(WCVTBF16, true, 8, 8), 1, 0, false, false},
       {"wcvt vs2 upper half", "rv64gcv_zvfbfmin", enc_cvt(WCVTBF16, true, 8, 9), 1, 0, false, true},
+      {"wcvt frm 5", "rv64gcv_zvfbfmin", wcvt, 1, 0, false, false, 5},
+      {"ncvt frm 7", "rv64gcv_zvfbfmin", ncvt, 1, 0, false, false, 7},
+      {"wmacc frm 6", "rv64gcv_zvfbfwma", wma, 1, 0, false, false, 6},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -161,6 +165,7 @@ TEST(vfpconv_bf16, enables_and_checks) {
     h.config(vtype_of(k.sew_field, k.lmul_field), 2);
     h.fimg(1, ~0ull, ~0ull);
     if (k.fs_off) h.fs(0);
+    h.frm(k.frm);
     h.vs(1);
     h.st().reg_write_log.clear();
     const auto before = h.regfile();

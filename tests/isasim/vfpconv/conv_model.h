@@ -290,7 +290,9 @@ void run_conversion(fp_hart_t& h, const conv_case_t& c, const std::vector<uint64
       const size_t n = std::min<size_t>(chunk, xs.size() - at);
       const bool masked = chunk > 1 && (g() & 1);
       if ((at / chunk) % 64 == 0) h.scramble(g);
-      h.config(vtype_of(c.sew_field, lmul_field), n);
+      // The tail and mask policy bits change nothing: inactive and tail
+      // elements keep their bytes either way.
+      h.config(vtype_of(c.sew_field, lmul_field, g() & 1, g() & 1), n);
       for (size_t i = 0; i < n; ++i) h.put(vs2, i, 8 * c.s, xs[at + i]);
       const auto before = h.regfile();
       h.clear_fflags();

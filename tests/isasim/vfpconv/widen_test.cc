@@ -80,7 +80,7 @@ void run_widening(const wop_case_t& k, unsigned sew_field, std::mt19937_64& g) {
     const reg_t vl = iter % 3 == 0 ? 1 : 1 + g() % vlmax;
     const bool masked = iter % 3 != 0 && (g() & 1);
     h.scramble(g);
-    h.config(vtype_of(sew_field, 0), vl);
+    h.config(vtype_of(sew_field, 0, g() & 1, g() & 1), vl);  // either tail and mask policy
     for (reg_t i = 0; i < vlmax; ++i) {
       h.put(vs2, i, 8 * (wide_vs2 ? wb : nb), pick(wide_vs2 ? wide : narrow));
       h.put(vs1, i, 8 * nb, pick(narrow));
