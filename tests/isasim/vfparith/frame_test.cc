@@ -125,6 +125,19 @@ TEST(vfp_frame, shape_checks_come_first) {
   EXPECT_FALSE(f.run(vv(F_VFADD, 3, 5, 7)));
 }
 
+TEST(vfp_frame, a_nonzero_vstart_traps_before_vs_is_touched) {
+  for (uint32_t bits : {vv(F_VFADD, 1, 2, 3), vf(F_VMFLE, 1, 2, 3), enc_v(F_VFMERGE, true, 0, 1, OPFVF, 4)}) {
+    sew32_t f;
+    f.vu().vstart->write(2);
+    f.vs(1);
+    const auto before = f.regfile();
+    ASSERT_TRUE(f.run(bits));
+    EXPECT_EQ(f.vs(), 1u);
+    EXPECT_EQ(f.vu().vstart->read(), 2u);
+    EXPECT_EQ(f.regfile(), before);
+  }
+}
+
 TEST(vfp_frame, vl_0_writes_nothing_and_keeps_fs) {
   sew32_t f;
   f.vconfig(32, 0, 0);

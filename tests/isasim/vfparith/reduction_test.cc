@@ -260,6 +260,24 @@ TEST(vfp_reduction, widening_sum_of_a_signalling_binary16_nan) {
   EXPECT_EQ(f.fflags(), FLAG_NV);
 }
 
+TEST(vfp_reduction, a_nonzero_vstart_traps_before_vs_is_touched) {
+  for (uint32_t f6 : {F_VFREDOSUM, F_VFREDUSUM, F_VFREDMIN, F_VFWREDOSUM}) {
+    red32_t f;
+    f.vconfig(16, 0, 4);
+    f.vu().vstart->write(1);
+    f.vs(1);
+    f.st().reg_write_log.clear();
+    const auto before = f.regfile();
+    const auto trap = f.run(red(f6, 3, 2, 1));
+    ASSERT_TRUE(trap) << f6;
+    EXPECT_EQ(trap->cause, CAUSE_ILLEGAL);
+    EXPECT_EQ(f.vs(), 1u);
+    EXPECT_FALSE(f.marker_logged());
+    EXPECT_EQ(f.vu().vstart->read(), 1u);
+    EXPECT_EQ(f.regfile(), before);
+  }
+}
+
 TEST(vfp_reduction, failures_after_the_configuration_entry) {
   struct {
     const char* isa;
