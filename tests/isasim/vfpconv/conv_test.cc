@@ -62,6 +62,10 @@ TEST(vfpconv_conversions, against_the_host_in_the_ieee_modes) {
     bool float_source;
   };
   const row_t rows[] = {
+      {{"vfcvt.f.x.v e16", CVT_F_X, 1, 2, 2, [](uint64_t x, unsigned m) { return host_cvt<_Float16>(int16_t(x), m); }}, false},
+      {{"vfcvt.f.xu.v e16", CVT_F_XU, 1, 2, 2, [](uint64_t x, unsigned m) { return host_cvt<_Float16>(uint16_t(x), m); }}, false},
+      {{"vfcvt.x.f.v e16", CVT_X_F, 1, 2, 2, [](uint64_t x, unsigned m) { return host_to_int(double(from_bits<_Float16>(x)), 16, true, m); }}, true},
+      {{"vfwcvt.xu.f.v e16", WCVT_XU_F, 1, 2, 4, [](uint64_t x, unsigned m) { return host_to_int(double(from_bits<_Float16>(x)), 32, false, m); }}, true},
       {{"vfcvt.f.x.v e32", CVT_F_X, 2, 4, 4, [](uint64_t x, unsigned m) { return host_cvt<float>(int32_t(x), m); }}, false},
       {{"vfcvt.f.xu.v e32", CVT_F_XU, 2, 4, 4, [](uint64_t x, unsigned m) { return host_cvt<float>(uint32_t(x), m); }}, false},
       {{"vfcvt.f.x.v e64", CVT_F_X, 3, 8, 8, [](uint64_t x, unsigned m) { return host_cvt<double>(int64_t(x), m); }}, false},
@@ -305,6 +309,24 @@ TEST(vfpconv_conversions, state_left_behind) {
   for (unsigned i = 0; i < 8; ++i) EXPECT_EQ(h.get(2, i, 32), 0x3f800000u + (i << 13)) << i;
   ASSERT_FALSE(h.run(enc_cvt(NCVT_F_F, true, 2, 2)).has_value());
   for (unsigned i = 0; i < 8; ++i) EXPECT_EQ(h.get(2, i, 16), 0x3c00u + i) << i;
+}
+
+// Under commit logging a widening conversion enters exactly the registers
+// of the elements it writes, and one fflags entry with the last value.
+TEST(vfpconv_conversions, commit_log_entries) {
+  fp_hart_t h("rv64gcv_zvfh");
+  h.hart->enable_log_commits();
+  h.config(vtype_of(1, 0), 8);  // 8 binary16 elements: binary32 results fill v16 and v17
+  for (unsigned i = 0; i < 8; ++i) h.put(8, i, 16, i == 1 ? 0x7c01 : 0x3c00);  // element 1 signalling
+  h.st().reg_write_log.clear();
+  ASSERT_FALSE(h.run(enc_cvt(WCVT_F_F, true, 16, 8)).has_value());
+  EXPECT_EQ(h.logged_vregs(), (std::vector<unsigned>{16, 17}));
+  EXPECT_EQ(h.st().reg_write_log.count(0x14), 1u);
+  EXPECT_EQ(h.st().reg_write_log.at(0x14).v[0], NV);
+  h.config(vtype_of(1, 0), 3);
+  h.st().reg_write_log.clear();
+  ASSERT_FALSE(h.run(enc_cvt(WCVT_F_F, true, 16, 8)).has_value());
+  EXPECT_EQ(h.logged_vregs(), (std::vector<unsigned>{16}));
 }
 
 // The masked forms read v0 byte-wise, so they work at VLEN 32 as well; the
