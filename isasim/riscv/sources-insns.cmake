@@ -41,4 +41,12 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vbc.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vkaes.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vksha.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vksm.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vksm.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfarith.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vffma.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfunary.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfcmp.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfred.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfcvt.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfwiden.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfbf16.cc)

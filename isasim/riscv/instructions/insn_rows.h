@@ -64,7 +64,15 @@ enum insn_row_index_t : unsigned {
   X(vbc)                 \
   X(vkaes)               \
   X(vksha)               \
-  X(vksm)
+  X(vksm)                \
+  X(vfarith)             \
+  X(vffma)               \
+  X(vfunary)             \
+  X(vfcmp)               \
+  X(vfred)               \
+  X(vfcvt)               \
+  X(vfwiden)             \
+  X(vfbf16)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.
