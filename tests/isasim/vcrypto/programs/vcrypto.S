@@ -4,6 +4,8 @@
 # and a few bit-manipulation and carry-less results worked by hand, all
 # through the real decoder.  Exit code through tohost: 0 when every check
 # passed, else the number of the first failing check.
+#include "tohost.h"
+
   .section .text.init
   .globl _start
 _start:
@@ -121,13 +123,7 @@ _start:
   li a0, 0
 
 done:
-  slli a0, a0, 1
-  ori a0, a0, 1
-  la t0, tohost
-  sw zero, 4(t0)
-  sw a0, 0(t0)
-1:
-  j 1b
+  TOHOST_EXIT
 
   .section .rodata
   .balign 16
@@ -146,12 +142,4 @@ gcm_len:
 gcm_ghash:
   .byte 0xf3, 0x8c, 0xbb, 0x1a, 0xd6, 0x92, 0x23, 0xdc, 0xc3, 0x45, 0x7a, 0xe5, 0xb6, 0xb0, 0xf8, 0x85
 
-  .section .tohost, "aw", @progbits
-  .balign 64
-  .globl tohost
-tohost:
-  .dword 0
-  .balign 64
-  .globl fromhost
-fromhost:
-  .dword 0
+  TOHOST_WORDS

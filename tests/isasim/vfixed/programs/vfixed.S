@@ -3,6 +3,8 @@
 # reductions, run through the real decoder with values worked by hand.
 # Exit code through tohost: 0 when every check passed, else the number of
 # the first failing check.
+#include "tohost.h"
+
   .section .text.init
   .globl _start
 _start:
@@ -107,20 +109,6 @@ _start:
   li a0, 0
 
 done:
-  slli a0, a0, 1
-  ori a0, a0, 1
-  la t0, tohost
-  sw zero, 4(t0)
-  sw a0, 0(t0)
-1:
-  j 1b
+  TOHOST_EXIT
 
-  .section .tohost, "aw", @progbits
-  .balign 64
-  .globl tohost
-tohost:
-  .dword 0
-  .balign 64
-  .globl fromhost
-fromhost:
-  .dword 0
+  TOHOST_WORDS

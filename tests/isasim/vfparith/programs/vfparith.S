@@ -3,6 +3,8 @@
 # masks, square root and class at SEW 64, and a static change of frm.
 # Exit code through tohost: 0 when every check passed, else the number of
 # the first failing check.
+#include "tohost.h"
+
   .section .text.init
   .globl _start
 _start:
@@ -95,13 +97,7 @@ _start:
   li a0, 0
 
 done:
-  slli a0, a0, 1
-  ori a0, a0, 1
-  la t0, tohost
-  sw zero, 4(t0)
-  sw a0, 0(t0)
-1:
-  j 1b
+  TOHOST_EXIT
 
   .section .data
   .balign 16
@@ -111,12 +107,4 @@ data:
   .word 0x40400000, 0x40100000, 0x00000000, 0x00000000   # 3, 2.25, 0, 0
   .word 0x40a00000, 0x40300000, 0xc1100000, 0xbe800000   # 5, 2.75, -9, -0.25
 
-  .section .tohost, "aw", @progbits
-  .balign 64
-  .globl tohost
-tohost:
-  .dword 0
-  .balign 64
-  .globl fromhost
-fromhost:
-  .dword 0
+  TOHOST_WORDS
