@@ -8,6 +8,7 @@
 
 #include "riscv/instructions/bitmanip.h"
 #include "riscv/instructions/vector_int.h"
+#include "riscv/instructions/vector_widen.h"
 
 // The gate: the prologue without its SEW test, the configuration entry, then
 // the extension bit (a hart without it traps with VS Dirty and the marker).
@@ -90,33 +91,13 @@ void vbb_rotate_by(vframe_t& f, bool from_x) {
             });
 }
 
-// vwsll shapes, in order: LMUL at most 4, 2*SEW within ELEN, vd aligned to
-// 2*LMUL, a masked form not writing v0, then each source aligned to LMUL
-// and clear of vd's group unless it fills the upper half of it (LMUL >= 1).
-inline void shape_vwsll(const vframe_t& f, bool has_vs1) {
-  f.require(f.lmul() <= 4.0f);
-  f.require(2 * f.vu.vsew <= f.vu.ELEN);
-  const reg_t n = f.lmul_int();
-  const reg_t wide = reg_t(2.0f * f.lmul());
-  f.require(vframe_t::aligned(f.vd, wide));
-  f.require(f.vm || f.vd != 0);
-  auto source = [&](reg_t src) {
-    f.require(vframe_t::aligned(src, n));
-    const reg_t a = std::max<reg_t>(1, wide);
-    const reg_t d = std::max<reg_t>(1, n);
-    if (vframe_t::overlap(f.vd, a, src, d)) f.require(f.lmul() >= 1.0f && src > f.vd && src + d >= f.vd + a);
-  };
-  source(f.vs2);
-  if (has_vs1) source(f.vs1);
-}
-
 // vwsll: the gate, then order B; per active element the 2*SEW destination
 // reference, vs2[i], then the shift operand (x[rs1] with its E limit for
 // .vx); vd[i] := vs2[i] zero-extended, shifted left by s AND (2*SEW - 1).
 template <vop_t OP>
 void vbb_wsll(vframe_t& f) {
   vbits_gate(f, EXT_ZVBB);
-  f.order_b([&] { shape_vwsll(f, OP == vop_t::vv); },
+  f.order_b([&] { shape_widen(f, false, OP == vop_t::vv); },
             [&] {
               by_sew<false>(f.vu.vsew, [&](auto tag) {
                 using T = decltype(tag);

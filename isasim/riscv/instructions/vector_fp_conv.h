@@ -17,6 +17,7 @@
 #include "riscv/instructions/vector_fp_frame.h"
 #include "riscv/instructions/vector_int.h"
 #include "riscv/instructions/vector_narrow.h"
+#include "riscv/instructions/vector_widen.h"
 
 // ---- order W and the wide shapes ----------------------------------------------------
 template <class Shape, class Gate, class Elements>
@@ -32,34 +33,6 @@ void vfp_order_w(vframe_t& f, bool entry_again, Shape&& shape, Gate&& gate, Elem
   vfp_frm_check(f);
   elements();
   f.epilogue();
-}
-
-// A narrow source group at vs (alignment unit int(LMUL)) against the wide
-// destination group at vd (unit int(2 * LMUL)): aligned, and overlapping
-// the destination only from LMUL 1 on and only as its highest-numbered
-// registers (with the alignments: vs = vd + int(LMUL)).
-inline void shape_wide_source(const vframe_t& f, reg_t vs) {
-  const reg_t n = f.lmul_int();
-  const reg_t nd = std::max<reg_t>(1, reg_t(2.0f * f.lmul()));
-  const reg_t ns = std::max<reg_t>(1, n);
-  f.require(vframe_t::aligned(vs, n));
-  if (vframe_t::overlap(f.vd, nd, vs, ns)) f.require(f.lmul() >= 1.0f && vs > f.vd && vs + ns >= f.vd + nd);
-}
-
-// The widening shape, in order: LMUL at most 4, 2 * SEW within ELEN, vd
-// aligned to 2 * LMUL, a masked form not writing v0, then vs2 (a wide
-// group aligned to 2 * LMUL that may equal vd, or a narrow source) and
-// (when present) vs1 as a narrow source.
-inline void shape_fp_widen(const vframe_t& f, bool vs2_wide, bool has_vs1) {
-  f.require(f.lmul() <= 4.0f);
-  f.require(2 * f.vu.vsew <= f.vu.ELEN);
-  f.require(vframe_t::aligned(f.vd, reg_t(2.0f * f.lmul())));
-  f.require(f.vm || f.vd != 0);
-  if (vs2_wide)
-    f.require(vframe_t::aligned(f.vs2, reg_t(2.0f * f.lmul())));
-  else
-    shape_wide_source(f, f.vs2);
-  if (has_vs1) shape_wide_source(f, f.vs1);
 }
 
 // ---- the enables of the conversions with a wide operand --------------------------------
@@ -200,7 +173,7 @@ void vfp_convert(vframe_t& f) {
 template <vcvt_t K>
 void vfp_wconvert(vframe_t& f, vfp_needs_t needs) {
   vfp_order_w(
-      f, false, [&] { shape_fp_widen(f, false, false); },
+      f, false, [&] { shape_widen(f, false, false); },
       [&] {
         f.require(vfp_need_met(f, needs));
         vfp_permission(f);
@@ -250,7 +223,7 @@ constexpr bool vfw_has_vs1(vfw_form_t k) { return k == vfw_form_t::vv || k == vf
 template <vfw_form_t K, class Op>
 void vfp_widening(vframe_t& f, Op op) {
   vfp_order_w(
-      f, true, [&] { shape_fp_widen(f, vfw_wide_vs2(K), vfw_has_vs1(K)); },
+      f, true, [&] { shape_widen(f, vfw_wide_vs2(K), vfw_has_vs1(K)); },
       [&] {
         vfp_permission(f);
         vfp_require_sew(f);
@@ -293,7 +266,7 @@ void vfp_bf16_convert(vframe_t& f) {
       f, true,
       [&] {
         if (WIDEN)
-          shape_fp_widen(f, false, false);
+          shape_widen(f, false, false);
         else
           shape_narrow(f, false);
       },
@@ -323,7 +296,7 @@ void vfp_bf16_convert(vframe_t& f) {
 template <bool VV>
 void vfp_bf16_macc(vframe_t& f) {
   vfp_order_w(
-      f, true, [&] { shape_fp_widen(f, false, VV); },
+      f, true, [&] { shape_widen(f, false, VV); },
       [&] {
         vfp_permission(f);
         f.require(f.vu.vsew == 16);

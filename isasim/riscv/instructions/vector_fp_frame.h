@@ -26,6 +26,7 @@
 
 #include "riscv/instructions/fp_frame.h"
 #include "riscv/instructions/vector_frame.h"
+#include "riscv/instructions/vector_reduce.h"
 #include "softfloat.h"
 #include "softfloat_riscv.h"
 
@@ -276,11 +277,7 @@ void vfp_compare(vframe_t& f, Rel rel) {
 // the marker in place.
 template <class Fold>
 void vfp_reduction(vframe_t& f, bool widening, Fold&& fold) {
-  f.prologue(false);
-  f.config_entry();
-  if (widening) f.require(2 * f.vu.vsew <= f.vu.ELEN);
-  f.require(vframe_t::aligned(f.vs2, f.lmul_int()));
-  f.require(f.vu.vstart->read() == 0);
+  reduction_checks(f, widening);
   vfp_permission(f);
   vfp_require_sew(f);
   f.prologue(false);

@@ -28,23 +28,24 @@ inline bool widen_overlap_ok(const vframe_t& f, reg_t vs) {
 
 // The widening shape checks, in order: LMUL at most 4, 2*SEW within ELEN,
 // vd aligned to 2*LMUL, a masked form not writing v0; then vs2 (aligned to
-// LMUL and passing the overlap test, or for the wide forms aligned to
-// 2*LMUL and free to be vd) and, for the vector forms, vs1 (aligned to LMUL
-// and passing the overlap test).
-inline void shape_widen(const vframe_t& f, vwide_t form) {
+// LMUL and passing the overlap test, or when vs2 is wide aligned to 2*LMUL
+// and free to be vd) and, when the form has one, vs1 (aligned to LMUL and
+// passing the overlap test).  Every widening family, integer, floating-
+// point and bit-manipulation, takes its shape from here.
+inline void shape_widen(const vframe_t& f, bool vs2_wide, bool has_vs1) {
   f.require(f.lmul() <= 4.0f);
   f.require(2 * f.vu.vsew <= f.vu.ELEN);
   const reg_t n = f.lmul_int();
   const reg_t wide = reg_t(2.0f * f.lmul());
   f.require(vframe_t::aligned(f.vd, wide));
   f.require(f.vm || f.vd != 0);
-  if (form == vwide_t::vv || form == vwide_t::vx) {
+  if (!vs2_wide) {
     f.require(vframe_t::aligned(f.vs2, n));
     f.require(widen_overlap_ok(f, f.vs2));
   } else {
     f.require(vframe_t::aligned(f.vs2, wide));
   }
-  if (form == vwide_t::vv || form == vwide_t::wv) {
+  if (has_vs1) {
     f.require(vframe_t::aligned(f.vs1, n));
     f.require(widen_overlap_ok(f, f.vs1));
   }
@@ -70,7 +71,7 @@ template <vwide_t FORM, bool S2, bool S1, bool ACC, class Fn>
 void widen(vframe_t& f, Fn fn) {
   constexpr vop_t OP = (FORM == vwide_t::vv || FORM == vwide_t::wv) ? vop_t::vv : vop_t::vx;
   constexpr bool WIDE_VS2 = FORM == vwide_t::wv || FORM == vwide_t::wx;
-  f.order_b([&] { shape_widen(f, FORM); },
+  f.order_b([&] { shape_widen(f, WIDE_VS2, OP == vop_t::vv); },
             [&] {
               by_sew<false>(f.vu.vsew, [&](auto tag) {
                 using T = decltype(tag);
