@@ -3,10 +3,9 @@
 // Every instruction family (one translation unit under instructions/) defines
 // the eight builds of each of its rows and answers them through
 // insn_family_<family>().  INSN_FAMILIES lists the families the library
-// carries: a listed family without its translation unit does not link.  A
-// family not listed yet contributes no rows, so its instructions decode as
-// illegal instructions until it is added here; that is the staging of the
-// families that later work brings, not a default for a row that exists.
+// carries: a listed family without its translation unit does not link, and
+// every row of the instruction table belongs to one of them (the coverage
+// test holds the library to that).
 #pragma once
 
 #include <cstddef>

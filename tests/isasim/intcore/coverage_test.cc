@@ -1,7 +1,7 @@
-// The REF configuration (rv64imac with Zicsr and Zifencei, privilege modes
-// M, S and U) has a handler for every row of the instruction table that
-// its extensions admit: no such row may be left to the staging of families
-// not carried yet.
+// Every row of the instruction table has its handlers, in all eight builds;
+// in particular the REF configuration (rv64imac with Zicsr and Zifencei,
+// privilege modes M, S and U) has a handler for every row its extensions
+// admit.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -38,6 +38,13 @@ TEST(Coverage, EveryRowTheRefAdmitsHasItsHandlers) {
   for (const char* name :
        {"add", "fence_i", "mulhsu", "amomaxu_d", "sc_w", "csrrci", "mret", "sret", "sfence_vma", "c_lui", "c_ebreak"})
     EXPECT_TRUE(admitted.count(name)) << name;
+}
+
+TEST(Coverage, EveryRowOfTheTableIsCarried) {
+  std::set<std::string> carried;
+  for (const auto& r : implemented_insn_rows()) carried.insert(insn_row_name(r.index));
+  for (const auto& r : kTable) EXPECT_TRUE(carried.count(r.name)) << r.name << " has no handlers";
+  EXPECT_EQ(carried.size(), std::size(kTable));
 }
 
 TEST(Coverage, EveryCarriedRowHasAllEightBuilds) {
