@@ -19,6 +19,9 @@ the machine:
 4. the host's stream throughput in bytes per second with a REF that does
    nothing (nullref.so), from a recorded stream file;
    rows 2 to 4 give the median of --repeat runs and the range of all;
+   rows 3 and 4 also give the CPU time of boardcheck's checker and reader
+   threads in the median run, which the machine's load weighs on far less
+   than on the wall time;
 5. peak memory of boardcheck over a 10-million-instruction run streamed live
    by boardsim through a FIFO.
 """
@@ -49,12 +52,32 @@ def machine():
     return "%s, %d cores" % (model, os.cpu_count() or 0)
 
 
+def thread_cpu(pid, seen):
+    """Adds the CPU seconds (user and system) used so far by each thread of
+    process `pid` to `seen`, keyed by thread id."""
+    tick = os.sysconf("SC_CLK_TCK")
+    try:
+        tids = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return
+    for tid in tids:
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        seen[int(tid)] = (int(fields[11]) + int(fields[12])) / tick
+
+
 def run_timed(cmd, cwd, env=None, timeout=1800):
-    """Runs cmd; answers (wall seconds, peak RSS in MiB, output)."""
+    """Runs cmd; answers (wall seconds, peak RSS in MiB, output, CPU seconds
+    of each thread in the order of creation, as last seen while it ran)."""
+    threads = {}
     with tempfile.TemporaryFile() as log:
         start = time.monotonic()
         p = subprocess.Popen(cmd, cwd=cwd, env=env, stdout=log, stderr=subprocess.STDOUT)
         while True:
+            thread_cpu(p.pid, threads)
             pid, _, usage = os.wait4(p.pid, os.WNOHANG)
             if pid:
                 break
@@ -67,12 +90,22 @@ def run_timed(cmd, cwd, env=None, timeout=1800):
         p.returncode = 0  # reaped by wait4
         log.seek(0)
         out = log.read().decode(errors="replace")
-    return wall, usage.ru_maxrss / 1024.0, ANSI.sub("", out)
+    return wall, usage.ru_maxrss / 1024.0, ANSI.sub("", out), [threads[t] for t in sorted(threads)]
+
+
+def checker_cpu(cpu, instrs):
+    """The CPU split of a boardcheck run: its threads are the main thread,
+    the reader and the checker, created in that order."""
+    if len(cpu) < 3 or instrs == 0:
+        return ""
+    return "; CPU: checker thread %.2f s (%.0f ns/instr), reader thread %.2f s" % (
+        cpu[2], cpu[2] * 1e9 / instrs, cpu[1])
 
 
 def repeated(cmd, cwd, env, times):
     """Runs cmd `times` times; answers the run of median wall time as (wall
-    seconds, peak RSS in MiB, output), and the fastest and slowest walls."""
+    seconds, peak RSS in MiB, output, thread CPU), and the fastest and
+    slowest walls."""
     runs = sorted((run_timed(cmd, cwd, env) for _ in range(times)), key=lambda r: r[0])
     return runs[len(runs) // 2], runs[0][0], runs[-1][0]
 
@@ -128,7 +161,7 @@ def ref_speed(b, lib, block, elf, instrs, mode, tmp):
     """One ref_speed run; answers (instructions per second, output)."""
     cmd = [os.path.join(b, "bench", "ref_speed"), "--lib", lib, "--block", str(block),
            "--elf", elf, "--instrs", str(instrs), "--mode", mode]
-    _, _, out = run_timed(cmd, tmp, timeout=600)
+    out = run_timed(cmd, tmp, timeout=600)[2]
     m = re.search(r"^%s (\d+) ([\d.]+) (\d+)" % mode, out, re.M)
     if not m:
         raise RuntimeError(out.strip().splitlines()[-1][:80] if out.strip() else "no output")
@@ -275,7 +308,7 @@ def main():
             warm_cache(channel)
             rates = {}
             for title, lib in refs:
-                (wall, rss, out), fast_wall, slow_wall = repeated(
+                (wall, rss, out, cpu), fast_wall, slow_wall = repeated(
                     [boardcheck, "--diff", lib, "-i", work], tmp, env, a.repeat)
                 n = instr_count(out)
                 ok = "HIT GOOD TRAP" in out
@@ -285,9 +318,9 @@ def main():
                     ratio = "; %.2fx the baseline" % (rates[fast] / rates[baseline])
                 row([title + ", stream file (boardsim excluded)",
                      "xorshift loop, %d instructions, %s, %.0f MB stream" % (n, label, size / 1e6),
-                     "%.2f M checked instr/s, median of %d (%.2f to %.2f; %.2f s, peak %.0f MB)%s%s"
+                     "%.2f M checked instr/s, median of %d (%.2f to %.2f; %.2f s, peak %.0f MB)%s%s%s"
                      % (n / wall / 1e6, a.repeat, n / slow_wall / 1e6, n / fast_wall / 1e6, wall,
-                        rss, "" if ok else ", NO GOOD TRAP", ratio), mach])
+                        rss, "" if ok else ", NO GOOD TRAP", ratio, checker_cpu(cpu, n)), mach])
 
         # 4. the host's own path with a REF that does nothing
         subprocess.run([boardsim, "--model", nullref, "--elf", work, "--out", channel,
@@ -295,14 +328,15 @@ def main():
                        capture_output=True)
         size = os.path.getsize(channel)
         warm_cache(channel)
-        (wall, rss, out), fast_wall, slow_wall = repeated(
+        (wall, rss, out, cpu), fast_wall, slow_wall = repeated(
             [boardcheck, "--diff", nullref, "-i", work], tmp, env, a.repeat)
         ok = "HIT GOOD TRAP" in out
         row(["host stream throughput, REF that does nothing, stream file",
              "%.0f MB stream, %d instructions" % (size / 1e6, instr_count(out)),
-             "%.0f MB/s, median of %d (%.0f to %.0f; %.2f s, peak %.0f MB)%s"
+             "%.0f MB/s, median of %d (%.0f to %.0f; %.2f s, peak %.0f MB)%s%s"
              % (size / wall / 1e6, a.repeat, size / slow_wall / 1e6, size / fast_wall / 1e6,
-                wall, rss, "" if ok else ", NO GOOD TRAP"), mach])
+                wall, rss, "" if ok else ", NO GOOD TRAP", checker_cpu(cpu, instr_count(out))),
+             mach])
         os.unlink(channel)
 
         # 5. peak memory of a 10-million-instruction run, streamed live
@@ -310,7 +344,7 @@ def main():
         sim = subprocess.Popen([boardsim, "--model", fast, "--elf", w10m, "--out", channel,
                                 "--max-steps", "100000000"], cwd=tmp,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wall, rss, out = run_timed([boardcheck, "--diff", fast, "-i", w10m], tmp, env)
+        wall, rss, out, _ = run_timed([boardcheck, "--diff", fast, "-i", w10m], tmp, env)
         sim.wait(timeout=600)
         ok = "HIT GOOD TRAP" in out
         row(["boardcheck peak memory, fast build, live through a FIFO",

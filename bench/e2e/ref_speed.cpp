@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "elf_image.h"
 #include "ref_model.h"
@@ -86,9 +87,12 @@ int main(int argc, char** argv) {
     }
     auto t0 = std::chrono::steady_clock::now();
     if (lockstep) {
+      // One copy of the block per instruction into one buffer, as the host
+      // reads the REF back into its proxy's block.
+      std::vector<uint64_t> raw(model.block_bytes() / 8);
       for (uint64_t i = 0; i < instrs; i++) {
         model.exec_one();
-        b = model.read_block();
+        model.read_raw(raw.data());
       }
     } else {
       for (uint64_t i = 0; i < instrs; i++) model.exec_one();

@@ -1,9 +1,7 @@
 #include "cosim/diffstate.h"
 
-#include <array>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "common/common.h"
 #include "common/perfcnt.h"
@@ -131,8 +129,9 @@ namespace {
 // them.  The kind's row of batch_kind_info fixes every size and offset at
 // compile time, so each copy is a fixed-size move.
 template <int K>
-size_t unpack_items(CoSimState* record, const uint8_t* block, size_t pos, size_t size,
-                    unsigned count, long long* calls, long long* bytes) {
+[[gnu::always_inline]] inline size_t unpack_items(CoSimState* record, const uint8_t* block,
+                                                  size_t pos, size_t size, unsigned count,
+                                                  long long* calls, long long* bytes) {
   constexpr BatchKindInfo info = batch_kind_info[K];
   constexpr size_t item_size = info.item_size();
   calls[K + 1] += count;
@@ -176,16 +175,6 @@ int next_used_pair(const uint8_t* block, int pair) {
   return pair;
 }
 
-using UnpackItems = size_t (*)(CoSimState*, const uint8_t*, size_t, size_t, unsigned, long long*,
-                               long long*);
-
-// One routine per kind that carries data, indexed by kind.
-template <size_t... K>
-constexpr std::array<UnpackItems, sizeof...(K)> unpack_table(std::index_sequence<K...>) {
-  return {&unpack_items<static_cast<int>(K)>...};
-}
-constexpr std::array<UnpackItems, kBatchDataKinds> unpack_items_of =
-    unpack_table(std::make_index_sequence<kBatchDataKinds>{});
 }  // namespace
 
 void BatchUnpacker::unpack(const uint8_t* block, size_t size) {
@@ -216,6 +205,28 @@ void BatchUnpacker::unpack(const uint8_t* block, size_t size) {
     // A pair of count 0 changes nothing.
     if (count == 0) continue;
     if (record == nullptr) record = ring_->get(0, *write_slot_);
-    pos = unpack_items_of[kind](record, block, pos, size, count, calls_, bytes_);
+    // One case per kind that carries data, each with its routine inlined
+    // (an indirect call per pair cost more than the copy of a small item).
+    static_assert(kBatchDataKinds == 15, "one case below for each kind that carries data");
+    switch (kind) {
+#define UNPACK_KIND_CASE(K) \
+  case K: pos = unpack_items<K>(record, block, pos, size, count, calls_, bytes_); break;
+      UNPACK_KIND_CASE(0)
+      UNPACK_KIND_CASE(1)
+      UNPACK_KIND_CASE(2)
+      UNPACK_KIND_CASE(3)
+      UNPACK_KIND_CASE(4)
+      UNPACK_KIND_CASE(5)
+      UNPACK_KIND_CASE(6)
+      UNPACK_KIND_CASE(7)
+      UNPACK_KIND_CASE(8)
+      UNPACK_KIND_CASE(9)
+      UNPACK_KIND_CASE(10)
+      UNPACK_KIND_CASE(11)
+      UNPACK_KIND_CASE(12)
+      UNPACK_KIND_CASE(13)
+      UNPACK_KIND_CASE(14)
+#undef UNPACK_KIND_CASE
+    }
   }
 }

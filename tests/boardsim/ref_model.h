@@ -51,6 +51,10 @@ class RefModel {
 
   HostBlock read_block();
   void write_block(const HostBlock& b);
+  // Copies the library's register block, in its own form, into `words`
+  // (block_bytes() long), as the host reads the REF back after a record.
+  void read_raw(uint64_t* words) { regcpy_(words, COSIM_TO_DUT, false); }
+  size_t block_bytes() const { return block_bytes_; }
   void exec_one() { exec_(1); }
   void raise_interrupt(uint64_t cause, bool to_supervisor);
   void close();

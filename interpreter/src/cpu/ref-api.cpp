@@ -71,12 +71,24 @@ void cosim_init() {
   });
 }
 
+// Copies n bytes through the C library's memcpy. With a size known while
+// compiling, the compiler expands a copy of this length inline as a string
+// move instruction, whose start-up alone costs more on many x86 cores than
+// the library's vector copy of the whole block; the host asks for the block
+// after every record, so the copy is hidden behind an opaque size.
+static inline void block_copy(void *dst, const void *src, size_t n) {
+#if defined(__GNUC__)
+  __asm__("" : "+r"(n));
+#endif
+  memcpy(dst, src, n);
+}
+
 // The register block. With the vector form it is the first 175 words of
 // the hart record as they stand; without it, the first 100 words followed by
 // fcsr, tselect, tdata1 and tinfo (832 bytes, no vector state).
 #ifdef CONFIG_REGCPY_VECTOR
-static void regblock_to_hart(const void *dut) { memcpy(&cpu, dut, REG_BLOCK_BYTES); }
-static void regblock_from_hart(void *dut) { memcpy(dut, &cpu, REG_BLOCK_BYTES); }
+static void regblock_to_hart(const void *dut) { block_copy(&cpu, dut, REG_BLOCK_BYTES); }
+static void regblock_from_hart(void *dut) { block_copy(dut, &cpu, REG_BLOCK_BYTES); }
 #else
 static constexpr size_t kRegBlockHead = offsetof(riscv64_CPU_state, vr);
 static constexpr size_t kRegBlockTail =
@@ -85,11 +97,11 @@ static_assert(kRegBlockHead == 800 && kRegBlockTail == 32 &&
                   kRegBlockHead + kRegBlockTail == COSIM_HOST_REG_SIZE,
               "832-byte register block");
 static void regblock_to_hart(const void *dut) {
-  memcpy(&cpu, dut, kRegBlockHead);
+  block_copy(&cpu, dut, kRegBlockHead);
   memcpy(&cpu.fcsr, (const uint8_t *)dut + kRegBlockHead, kRegBlockTail);
 }
 static void regblock_from_hart(void *dut) {
-  memcpy(dut, &cpu, kRegBlockHead);
+  block_copy(dut, &cpu, kRegBlockHead);
   memcpy((uint8_t *)dut + kRegBlockHead, &cpu.fcsr, kRegBlockTail);
 }
 #endif
