@@ -88,51 +88,56 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
 
 // A row in its usual form; a floating-point row with its operands in
 // integer registers; a description with its own name, encoding and operands.
+// These three add unconditionally: a row added through ROW or XROW stands
+// under a condition of its own, which says why it is not the row's column.
 #define ROW(n) add_form_insn(d, #n, MATCH_##n, MASK_##n, FORM_##n, xlen)
 #define XROW(n) add_form_insn(d, #n, MATCH_##n, MASK_##n, in_integer_registers(FORM_##n), xlen)
-// The same, added when the row's own extension column admits it.
+#define ARGS(name, match, mask, ...) add_insn_args(d, name, match, mask, {__VA_ARGS__})
+// A row added when its own extension column admits it. The disassembler
+// prints the RV64-only rows under RV32 as well: OWN_ANY_XLEN takes the
+// column's extensions and leaves its XLEN aside.
 #define OWN(n) \
   if (EXT_OF_##n.enabled(*isa)) ROW(n)
-#define XOWN(n) \
-  if (EXT_OF_##n.enabled(*isa)) XROW(n)
-#define ARGS(name, match, mask, ...) add_insn_args(d, name, match, mask, {__VA_ARGS__})
+#define OWN_ANY_XLEN(n) \
+  if (EXT_OF_##n.enabled_any_xlen(*isa)) ROW(n)
+// A narrowed form of row n (a pseudo-instruction, or the row under another
+// name), added when row n's column admits it.
+#define NARROW(n, name, match, mask, ...) \
+  if (EXT_OF_##n.enabled(*isa)) ARGS(name, match, mask, __VA_ARGS__)
 
   // Always: the illegal instruction (csrrw zero, cycle, zero), the
   // all-zero halfword, prefetch hints, pause, loads and stores.
   ARGS("unimp", MATCH_csrrw | 0xc00u << 20, ALL);
   ARGS("c.unimp", MATCH_c_addi4spn, 0xffff);
-  ROW(prefetch_r);
-  ROW(prefetch_w);
-  ROW(prefetch_i);
-  ROW(pause);
-  ROW(lb); ROW(lbu); ROW(lh); ROW(lhu); ROW(lw); ROW(lwu);
-  ROW(ld);
-  ROW(sb); ROW(sh); ROW(sw); ROW(sd);
+  OWN(prefetch_r);
+  OWN(prefetch_w);
+  OWN(prefetch_i);
+  OWN(pause);
+  OWN(lb); OWN(lbu); OWN(lh); OWN(lhu); OWN(lw); OWN_ANY_XLEN(lwu);
+  OWN_ANY_XLEN(ld);
+  OWN(sb); OWN(sh); OWN(sw); OWN_ANY_XLEN(sd);
 
   // Atomics.
-  if (letter('A') || has(EXT_ZAAMO)) {
-    ROW(amoadd_w); ROW(amoswap_w); ROW(amoand_w); ROW(amoor_w);
-    ROW(amoxor_w); ROW(amomin_w); ROW(amomax_w); ROW(amominu_w);
-    ROW(amomaxu_w);
-    ROW(amoadd_d); ROW(amoswap_d); ROW(amoand_d); ROW(amoor_d);
-    ROW(amoxor_d); ROW(amomin_d); ROW(amomax_d); ROW(amominu_d);
-    ROW(amomaxu_d);
-  }
-  if (letter('A') || has(EXT_ZALRSC)) {
-    ROW(lr_w); ROW(sc_w); ROW(lr_d); ROW(sc_d);
-  }
+  OWN(amoadd_w); OWN(amoswap_w); OWN(amoand_w); OWN(amoor_w);
+  OWN(amoxor_w); OWN(amomin_w); OWN(amomax_w); OWN(amominu_w);
+  OWN(amomaxu_w);
+  OWN_ANY_XLEN(amoadd_d); OWN_ANY_XLEN(amoswap_d); OWN_ANY_XLEN(amoand_d);
+  OWN_ANY_XLEN(amoor_d); OWN_ANY_XLEN(amoxor_d); OWN_ANY_XLEN(amomin_d);
+  OWN_ANY_XLEN(amomax_d); OWN_ANY_XLEN(amominu_d); OWN_ANY_XLEN(amomaxu_d);
+  OWN(lr_w); OWN(sc_w); OWN_ANY_XLEN(lr_d); OWN_ANY_XLEN(sc_d);
   // Compare-and-swap, byte and halfword atomics.
-  if (has(EXT_ZACAS)) {
-    ROW(amocas_w); ROW(amocas_d); ROW(amocas_q);
-  }
-  if (has(EXT_ZABHA)) {
-    ROW(amoadd_b); ROW(amoswap_b); ROW(amoand_b); ROW(amoor_b);
-    ROW(amoxor_b); ROW(amomin_b); ROW(amomax_b); ROW(amominu_b);
-    ROW(amomaxu_b); ROW(amocas_b);
-    ROW(amoadd_h); ROW(amoswap_h); ROW(amoand_h); ROW(amoor_h);
-    ROW(amoxor_h); ROW(amomin_h); ROW(amomax_h); ROW(amominu_h);
-    ROW(amomaxu_h); ROW(amocas_h);
-  }
+  OWN(amocas_w); OWN(amocas_d); OWN_ANY_XLEN(amocas_q);
+  // The byte and halfword compare-and-swaps print with Zabha alone; their
+  // column also asks for Zacas.
+  const bool zabha = has(EXT_ZABHA);
+  OWN(amoadd_b); OWN(amoswap_b); OWN(amoand_b); OWN(amoor_b);
+  OWN(amoxor_b); OWN(amomin_b); OWN(amomax_b); OWN(amominu_b);
+  OWN(amomaxu_b);
+  if (zabha) ROW(amocas_b);
+  OWN(amoadd_h); OWN(amoswap_h); OWN(amoand_h); OWN(amoor_h);
+  OWN(amoxor_h); OWN(amomin_h); OWN(amomax_h); OWN(amominu_h);
+  OWN(amomaxu_h);
+  if (zabha) ROW(amocas_h);
   // Wait on reservation set, landing pad.
   OWN(wrs_sto); OWN(wrs_nto);
   OWN(lpad);
@@ -140,38 +145,39 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   // Base integer, with its pseudo-instructions first.
   ARGS("j", MATCH_jal, MASK_jal | RD, &jump_target);
   ARGS("jal", MATCH_jal | 1u << 7, MASK_jal | RD, &jump_target);
-  ROW(jal);
+  OWN(jal);
   add_b1type_insn(d, "beqz", MATCH_beq, MASK_beq | RS2);
   add_b1type_insn(d, "bnez", MATCH_bne, MASK_bne | RS2);
   add_b1type_insn(d, "bltz", MATCH_blt, MASK_blt | RS2);
   add_b1type_insn(d, "bgez", MATCH_bge, MASK_bge | RS2);
-  ROW(beq); ROW(bne); ROW(blt); ROW(bge); ROW(bltu); ROW(bgeu);
-  ROW(lui);
-  ROW(auipc);
+  OWN(beq); OWN(bne); OWN(blt); OWN(bge); OWN(bltu); OWN(bgeu);
+  OWN(lui);
+  OWN(auipc);
   ARGS("ret", MATCH_jalr | 1u << 15, ALL);
   ARGS("jr", MATCH_jalr, MASK_jalr | RD | IMM12, &xrs1);
   ARGS("jalr", MATCH_jalr | 1u << 7, MASK_jalr | RD | IMM12, &xrs1);
-  ROW(jalr);
+  OWN(jalr);
   add_noarg_insn(d, "nop", MATCH_addi, ALL);
   ARGS("li", MATCH_addi, MASK_addi | RS1, &xrd, &imm);
   ARGS("mv", MATCH_addi, MASK_addi | IMM12, &xrd, &xrs1);
-  ROW(addi); ROW(slti);
+  OWN(addi); OWN(slti);
   ARGS("seqz", MATCH_sltiu | 1u << 20, MASK_sltiu | IMM12, &xrd, &xrs1);
-  ROW(sltiu);
+  OWN(sltiu);
   ARGS("not", MATCH_xori | IMM12, MASK_xori | IMM12, &xrd, &xrs1);
-  ROW(xori);
-  ROW(slli); ROW(srli); ROW(srai);
-  ROW(ori); ROW(andi);
+  OWN(xori);
+  OWN(slli); OWN(srli); OWN(srai);
+  OWN(ori); OWN(andi);
   ARGS("sext.w", MATCH_addiw, MASK_addiw | IMM12, &xrd, &xrs1);
-  ROW(addiw);
-  ROW(slliw); ROW(srliw); ROW(sraiw);
-  ROW(add); ROW(sub); ROW(sll); ROW(slt);
+  OWN_ANY_XLEN(addiw);
+  OWN_ANY_XLEN(slliw); OWN_ANY_XLEN(srliw); OWN_ANY_XLEN(sraiw);
+  OWN(add); OWN(sub); OWN(sll); OWN(slt);
   ARGS("snez", MATCH_sltu, MASK_sltu | RS1, &xrd, &xrs2);
-  ROW(sltu); ROW(xor); ROW(srl); ROW(sra); ROW(or); ROW(and);
-  ROW(addw); ROW(subw); ROW(sllw); ROW(srlw); ROW(sraw);
-  ROW(ecall); ROW(ebreak); ROW(mret); ROW(dret); ROW(wfi);
-  ROW(fence);
-  ROW(fence_i);
+  OWN(sltu); OWN(xor); OWN(srl); OWN(sra); OWN(or); OWN(and);
+  OWN_ANY_XLEN(addw); OWN_ANY_XLEN(subw); OWN_ANY_XLEN(sllw); OWN_ANY_XLEN(srlw);
+  OWN_ANY_XLEN(sraw);
+  OWN(ecall); OWN(ebreak); OWN(mret); OWN(dret); OWN(wfi);
+  OWN(fence);
+  OWN(fence_i);
   ARGS("csrr", MATCH_csrrs, MASK_csrrs | RS1, &xrd, &csr);
   ARGS("csrw", MATCH_csrrw, MASK_csrrw | RD, &csr, &xrs1);
   ARGS("csrs", MATCH_csrrs, MASK_csrrs | RD, &csr, &xrs1);
@@ -179,71 +185,82 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   ARGS("csrwi", MATCH_csrrwi, MASK_csrrwi | RD, &csr, &zimm5);
   ARGS("csrsi", MATCH_csrrsi, MASK_csrrsi | RD, &csr, &zimm5);
   ARGS("csrci", MATCH_csrrci, MASK_csrrci | RD, &csr, &zimm5);
-  ROW(csrrw); ROW(csrrs); ROW(csrrc);
-  ROW(csrrwi); ROW(csrrsi); ROW(csrrci);
+  OWN(csrrw); OWN(csrrs); OWN(csrrc);
+  OWN(csrrwi); OWN(csrrsi); OWN(csrrci);
 
   // Supervisor, multiply and divide.
-  if (letter('S')) {
-    ROW(sret);
-    ROW(sfence_vma);
-  }
+  OWN(sret);
+  OWN(sfence_vma);
+  // The multiplies' column admits M and Zmmul; M's come here, Zmmul's after
+  // the other groups.
   if (letter('M')) {
     ROW(mul); ROW(mulh); ROW(mulhu); ROW(mulhsu); ROW(mulw);
-    ROW(div); ROW(divu); ROW(rem); ROW(remu);
-    ROW(divw); ROW(divuw); ROW(remw); ROW(remuw);
   }
+  OWN(div); OWN(divu); OWN(rem); OWN(remu);
+  OWN_ANY_XLEN(divw); OWN_ANY_XLEN(divuw); OWN_ANY_XLEN(remw); OWN_ANY_XLEN(remuw);
 
   // Bit manipulation.
-  if (has(EXT_ZBA)) {
-    ROW(sh1add); ROW(sh2add); ROW(sh3add);
-    if (xlen == 64) {
-      ROW(slli_uw);
-      ARGS("zext.w", MATCH_add_uw, MASK_add_uw | RS2, &xrd, &xrs1);
-      ROW(add_uw); ROW(sh1add_uw); ROW(sh2add_uw); ROW(sh3add_uw);
-    }
-  }
+  OWN(sh1add); OWN(sh2add); OWN(sh3add);
+  OWN(slli_uw);
+  NARROW(add_uw, "zext.w", MATCH_add_uw, MASK_add_uw | RS2, &xrd, &xrs1);
+  OWN(add_uw); OWN(sh1add_uw); OWN(sh2add_uw); OWN(sh3add_uw);
   // rev8 is the byte-reversing grevi, XLEN - 8; zext.h is pack (packw on
   // RV64) with rs2 zero.
   const uint32_t rev8 = MATCH_grevi | (xlen - 8) << 20;
   const uint32_t shamt_fixed = MASK_grevi | 0x3u << 24 | RS2;
-  if (has(EXT_ZBB)) {
+  // The rows that Zbb shares with Zbkb print here with Zbb; Zbkb's group
+  // below prints its own share of them.
+  const bool zbb = has(EXT_ZBB);
+  if (zbb) {
     ROW(ror); ROW(rol);
     ROW(rori);
-    ROW(ctz); ROW(clz); ROW(cpop);
-    ROW(min); ROW(minu); ROW(max); ROW(maxu);
+  }
+  OWN(ctz); OWN(clz); OWN(cpop);
+  OWN(min); OWN(minu); OWN(max); OWN(maxu);
+  if (zbb) {
     ROW(andn); ROW(orn); ROW(xnor);
-    ROW(sext_b); ROW(sext_h);
-    ARGS("rev8", rev8, shamt_fixed, &xrd, &xrs1);
-    ARGS("orc.b", MATCH_gorci | 7u << 20, shamt_fixed, &xrd, &xrs1);
+  }
+  OWN(sext_b); OWN(sext_h);
+  if (zbb) ARGS("rev8", rev8, shamt_fixed, &xrd, &xrs1);
+  NARROW(gorci, "orc.b", MATCH_gorci | 7u << 20, shamt_fixed, &xrd, &xrs1);
+  if (zbb) {
     if (xlen == 32)
       ARGS("zext.h", MATCH_pack, MASK_pack | RS2, &xrd, &xrs1);
     else
       ARGS("zext.h", MATCH_packw, MASK_packw | RS2, &xrd, &xrs1);
-    if (xlen == 64) {
-      ROW(rorw); ROW(rolw);
-      ROW(roriw);
-      ROW(ctzw); ROW(clzw); ROW(cpopw);
-    }
   }
+  if (zbb && xlen == 64) {
+    ROW(rorw); ROW(rolw);
+    ROW(roriw);
+  }
+  OWN(ctzw); OWN(clzw); OWN(cpopw);
+  // clmul and clmulh serve Zbkc too, which this table does not print.
   if (has(EXT_ZBC)) {
-    ROW(clmul); ROW(clmulh); ROW(clmulr);
+    ROW(clmul); ROW(clmulh);
   }
+  OWN(clmulr);
   OWN(bclr); OWN(binv); OWN(bset); OWN(bext);
   OWN(bclri); OWN(binvi); OWN(bseti); OWN(bexti);
-  if (has(EXT_ZBKB)) {
+  // Zbkb's share of the rows it has in common with Zbb.
+  const bool zbkb = has(EXT_ZBKB);
+  if (zbkb) {
     ARGS("brev8", MATCH_grevi | 7u << 20, shamt_fixed, &xrd, &xrs1);
     ARGS("rev8", rev8, shamt_fixed, &xrd, &xrs1);
-    ROW(pack); ROW(packh);
-    if (xlen == 64) ROW(packw);
+    ROW(pack);
   }
+  OWN(packh);
+  if (zbkb && xlen == 64) ROW(packw);
 
   // Fine-grained address-translation fences.
   OWN(sfence_w_inval); OWN(sfence_inval_ir);
   OWN(sinval_vma); OWN(hinval_vvma); OWN(hinval_gvma);
 
-  // Single precision, in floating-point and in integer registers.
-  if (letter('F')) {
-    ROW(flw); ROW(fsw);
+  // Single precision, in floating-point and in integer registers. The
+  // columns of the computational rows admit F and Zfinx alike: the register
+  // file picks the form. fcvt.s.d and fcvt.s.q come with F.
+  const bool f = letter('F');
+  OWN(flw); OWN(fsw);
+  if (f) {
     ROW(fadd_s); ROW(fsub_s); ROW(fmul_s); ROW(fdiv_s);
     ROW(fsqrt_s);
     ROW(fmin_s); ROW(fmax_s);
@@ -251,9 +268,14 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
     ROW(fsgnj_s); ROW(fsgnjn_s); ROW(fsgnjx_s);
     ROW(fcvt_s_d); ROW(fcvt_s_q);
     ROW(fcvt_s_l); ROW(fcvt_s_lu); ROW(fcvt_s_w); ROW(fcvt_s_wu);
-    ROW(fmv_w_x);
+  }
+  OWN(fmv_w_x);
+  if (f) {
     ROW(fcvt_l_s); ROW(fcvt_lu_s); ROW(fcvt_w_s); ROW(fcvt_wu_s);
-    ROW(fclass_s); ROW(fmv_x_w);
+    ROW(fclass_s);
+  }
+  OWN(fmv_x_w);
+  if (f) {
     ROW(feq_s); ROW(flt_s); ROW(fle_s);
   }
   if (has(EXT_ZFINX)) {
@@ -268,9 +290,11 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
     XROW(feq_s); XROW(flt_s); XROW(fle_s);
   }
 
-  // Double precision.
-  if (letter('D')) {
-    ROW(fld); ROW(fsd);
+  // Double precision: as for single precision, D's register file picks the
+  // form; fcvt.d.q comes with D.
+  const bool dbl = letter('D');
+  OWN(fld); OWN(fsd);
+  if (dbl) {
     ROW(fadd_d); ROW(fsub_d); ROW(fmul_d); ROW(fdiv_d);
     ROW(fsqrt_d);
     ROW(fmin_d); ROW(fmax_d);
@@ -278,45 +302,45 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
     ROW(fsgnj_d); ROW(fsgnjn_d); ROW(fsgnjx_d);
     ROW(fcvt_d_s); ROW(fcvt_d_q);
     ROW(fcvt_d_l); ROW(fcvt_d_lu); ROW(fcvt_d_w); ROW(fcvt_d_wu);
-    ROW(fmv_d_x);
+  }
+  OWN_ANY_XLEN(fmv_d_x);
+  if (dbl) {
     ROW(fcvt_l_d); ROW(fcvt_lu_d); ROW(fcvt_w_d); ROW(fcvt_wu_d);
-    ROW(fclass_d); ROW(fmv_x_d);
+    ROW(fclass_d);
+  }
+  OWN_ANY_XLEN(fmv_x_d);
+  if (dbl) {
     ROW(feq_d); ROW(flt_d); ROW(fle_d);
   }
 
-  // Additional floating-point instructions.
-  if (has(EXT_ZFA)) {
+  // Additional floating-point instructions. The single-precision forms
+  // print with Zfa alone, the half-precision ones with Zfh or Zvfh; their
+  // columns ask for F and for Zfh.
+  const bool zfa = has(EXT_ZFA);
+  if (zfa) {
     ROW(fli_s);
     ROW(fminm_s); ROW(fmaxm_s);
     ROW(fround_s); ROW(froundnx_s);
     ROW(fleq_s); ROW(fltq_s);
-    if (has(EXT_ZFH) || has(EXT_ZVFH)) {
-      ROW(fli_h);
-      ROW(fminm_h); ROW(fmaxm_h);
-      ROW(fround_h); ROW(froundnx_h);
-      ROW(fleq_h); ROW(fltq_h);
-    }
-    if (letter('D')) {
-      ROW(fli_d);
-      ROW(fminm_d); ROW(fmaxm_d);
-      ROW(fround_d); ROW(froundnx_d);
-      ROW(fleq_d); ROW(fltq_d);
-      if (xlen == 32) {
-        ROW(fmvp_d_x);
-        ROW(fmvh_x_d);
-      }
-    }
-    if (letter('Q')) {
-      ROW(fli_q);
-      ROW(fminm_q); ROW(fmaxm_q);
-      ROW(fround_q); ROW(froundnx_q);
-      ROW(fleq_q); ROW(fltq_q);
-      if (xlen == 64) {
-        ROW(fmvp_q_x);
-        ROW(fmvh_x_q);
-      }
-    }
   }
+  if (zfa && (has(EXT_ZFH) || has(EXT_ZVFH))) {
+    ROW(fli_h);
+    ROW(fminm_h); ROW(fmaxm_h);
+    ROW(fround_h); ROW(froundnx_h);
+    ROW(fleq_h); ROW(fltq_h);
+  }
+  OWN(fli_d);
+  OWN(fminm_d); OWN(fmaxm_d);
+  OWN(fround_d); OWN(froundnx_d);
+  OWN(fleq_d); OWN(fltq_d);
+  OWN(fmvp_d_x);
+  OWN(fmvh_x_d);
+  OWN(fli_q);
+  OWN(fminm_q); OWN(fmaxm_q);
+  OWN(fround_q); OWN(froundnx_q);
+  OWN(fleq_q); OWN(fltq_q);
+  OWN(fmvp_q_x);
+  OWN(fmvh_x_q);
 
   // Double precision in integer registers.
   if (has(EXT_ZDINX)) {
@@ -332,7 +356,8 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
     XROW(feq_d); XROW(flt_d); XROW(fle_d);
   }
 
-  // Half precision, in floating-point and in integer registers.
+  // Half precision, in floating-point and in integer registers: the
+  // columns admit Zfh and Zhinx alike.
   if (has(EXT_ZFH)) {
     ROW(fadd_h); ROW(fsub_h); ROW(fmul_h); ROW(fdiv_h);
     ROW(fsqrt_h);
@@ -356,7 +381,8 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
     XROW(feq_h); XROW(flt_h); XROW(fle_h);
   }
 
-  // Half-precision conversions and moves.
+  // Half-precision conversions and moves. The conversions print with
+  // Zfhmin alone; their columns also admit Zhinxmin and ask for D or Q.
   if (has(EXT_ZFHMIN)) {
     ROW(fcvt_h_s); ROW(fcvt_h_d); ROW(fcvt_h_q);
     ROW(fcvt_s_h); ROW(fcvt_d_h); ROW(fcvt_q_h);
@@ -368,74 +394,68 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   }
 
   // Quad precision.
-  if (letter('Q')) {
-    ROW(flq); ROW(fsq);
-    ROW(fadd_q); ROW(fsub_q); ROW(fmul_q); ROW(fdiv_q);
-    ROW(fsqrt_q);
-    ROW(fmin_q); ROW(fmax_q);
-    ROW(fmadd_q); ROW(fmsub_q); ROW(fnmadd_q); ROW(fnmsub_q);
-    ROW(fsgnj_q); ROW(fsgnjn_q); ROW(fsgnjx_q);
-    ROW(fcvt_q_s); ROW(fcvt_q_d);
-    ROW(fcvt_q_l); ROW(fcvt_q_lu); ROW(fcvt_q_w); ROW(fcvt_q_wu);
-    ROW(fcvt_l_q); ROW(fcvt_lu_q); ROW(fcvt_w_q); ROW(fcvt_wu_q);
-    ROW(fclass_q);
-    ROW(feq_q); ROW(flt_q); ROW(fle_q);
-  }
+  OWN(flq); OWN(fsq);
+  OWN(fadd_q); OWN(fsub_q); OWN(fmul_q); OWN(fdiv_q);
+  OWN(fsqrt_q);
+  OWN(fmin_q); OWN(fmax_q);
+  OWN(fmadd_q); OWN(fmsub_q); OWN(fnmadd_q); OWN(fnmsub_q);
+  OWN(fsgnj_q); OWN(fsgnjn_q); OWN(fsgnjx_q);
+  OWN(fcvt_q_s); OWN(fcvt_q_d);
+  OWN_ANY_XLEN(fcvt_q_l); OWN_ANY_XLEN(fcvt_q_lu); OWN(fcvt_q_w); OWN(fcvt_q_wu);
+  OWN_ANY_XLEN(fcvt_l_q); OWN_ANY_XLEN(fcvt_lu_q); OWN(fcvt_w_q); OWN(fcvt_wu_q);
+  OWN(fclass_q);
+  OWN(feq_q); OWN(flt_q); OWN(fle_q);
 
   // Conversions to and from bfloat16.
   OWN(fcvt_bf16_s); OWN(fcvt_s_bf16);
 
   // Hypervisor loads, stores and fences.
-  if (letter('H')) {
-    ROW(hlv_b); ROW(hlv_bu); ROW(hlv_h); ROW(hlv_hu); ROW(hlv_w);
-    ROW(hlv_wu); ROW(hlv_d); ROW(hlvx_hu); ROW(hlvx_wu);
-    ROW(hsv_b); ROW(hsv_h); ROW(hsv_w); ROW(hsv_d);
-    ROW(hfence_gvma); ROW(hfence_vvma);
-  }
+  OWN(hlv_b); OWN(hlv_bu); OWN(hlv_h); OWN(hlv_hu); OWN(hlv_w);
+  OWN_ANY_XLEN(hlv_wu); OWN_ANY_XLEN(hlv_d); OWN(hlvx_hu); OWN(hlvx_wu);
+  OWN(hsv_b); OWN(hsv_h); OWN(hsv_w); OWN_ANY_XLEN(hsv_d);
+  OWN(hfence_gvma); OWN(hfence_vvma);
 
   // Compressed.
-  if (has(EXT_ZCA)) {
-    ROW(c_ebreak);
-    ARGS("ret", MATCH_c_jr | 1u << 7, 0xffff);
-    ROW(c_jr);
-    ROW(c_jalr);
-    ARGS("c.nop", MATCH_c_nop, 0xffff);
-    ROW(c_addi16sp);
-    ROW(c_addi4spn);
-    ROW(c_li); ROW(c_lui); ROW(c_addi); ROW(c_slli); ROW(c_srli); ROW(c_srai); ROW(c_andi);
-    ROW(c_mv); ROW(c_add);
-    ROW(c_addw); ROW(c_sub); ROW(c_subw); ROW(c_and); ROW(c_or); ROW(c_xor);
-    ROW(c_lwsp); ROW(c_swsp); ROW(c_lw); ROW(c_sw);
-    ROW(c_beqz); ROW(c_bnez); ROW(c_j);
-    if (xlen == 32)
-      ROW(c_jal);
-    else
-      ROW(c_addiw);
-    if (xlen == 64 || has(EXT_ZCLSD)) {
-      ROW(c_ld); ROW(c_ldsp); ROW(c_sd); ROW(c_sdsp);
-    }
+  OWN(c_ebreak);
+  NARROW(c_jr, "ret", MATCH_c_jr | 1u << 7, 0xffff);
+  OWN(c_jr);
+  OWN(c_jalr);
+  NARROW(c_nop, "c.nop", MATCH_c_nop, 0xffff);
+  OWN(c_addi16sp);
+  OWN(c_addi4spn);
+  OWN(c_li); OWN(c_lui); OWN(c_addi); OWN(c_slli); OWN(c_srli); OWN(c_srai); OWN(c_andi);
+  OWN(c_mv); OWN(c_add);
+  OWN_ANY_XLEN(c_addw); OWN(c_sub); OWN_ANY_XLEN(c_subw); OWN(c_and); OWN(c_or); OWN(c_xor);
+  OWN(c_lwsp); OWN(c_swsp); OWN(c_lw); OWN(c_sw);
+  OWN(c_beqz); OWN(c_bnez); OWN(c_j);
+  // c.jal and c.addiw share their bits: RV32 prints c.jal.
+  if (xlen == 32) OWN(c_jal);
+  OWN(c_addiw);
+  // On RV32 these bits are c.flw's and its kin's unless Zclsd takes them.
+  if (xlen == 64 || has(EXT_ZCLSD)) {
+    OWN(c_ld); OWN(c_ldsp); OWN(c_sd); OWN(c_sdsp);
   }
-  if (letter('D') && has(EXT_ZCD)) {
-    ROW(c_fld); ROW(c_fldsp); ROW(c_fsd); ROW(c_fsdsp);
+  OWN(c_fld); OWN(c_fldsp); OWN(c_fsd); OWN(c_fsdsp);
+  OWN(c_flw); OWN(c_flwsp); OWN(c_fsw); OWN(c_fswsp);
+  // These print with Zcb alone; their columns also ask for Zbb, Zba or a
+  // multiply.
+  const bool zcb = has(EXT_ZCB);
+  OWN(c_zext_b);
+  if (zcb) {
+    ROW(c_sext_b); ROW(c_zext_h); ROW(c_sext_h);
   }
-  if (letter('F') && has(EXT_ZCF)) {
-    ROW(c_flw); ROW(c_flwsp); ROW(c_fsw); ROW(c_fswsp);
-  }
-  if (has(EXT_ZCB)) {
-    ROW(c_zext_b); ROW(c_sext_b); ROW(c_zext_h); ROW(c_sext_h);
-    if (xlen == 64) ROW(c_zext_w);
-    ROW(c_not); ROW(c_mul);
-    ROW(c_lbu); ROW(c_lhu); ROW(c_lh); ROW(c_sb); ROW(c_sh);
-  }
+  if (zcb && xlen == 64) ROW(c_zext_w);
+  OWN(c_not);
+  if (zcb) ROW(c_mul);
+  OWN(c_lbu); OWN(c_lhu); OWN(c_lh); OWN(c_sb); OWN(c_sh);
   OWN(cm_push); OWN(cm_pop); OWN(cm_popret); OWN(cm_popretz);
   OWN(cm_mva01s); OWN(cm_mvsa01);
-  if (has(EXT_ZCMT)) {
-    // Table indexes 0 to 31 jump without linking.
-    ARGS("cm.jt", MATCH_cm_jalt, MASK_cm_jalt | 0x7u << 7, &rvcm_jt_index);
-    ROW(cm_jalt);
-  }
+  // Table indexes 0 to 31 jump without linking.
+  NARROW(cm_jalt, "cm.jt", MATCH_cm_jalt, MASK_cm_jalt | 0x7u << 7, &rvcm_jt_index);
+  OWN(cm_jalt);
 
-  // Vector.
+  // Vector: with any vector extension (V, or a Zve subset with its VLEN),
+  // where the rows' column names V.
   if (isa->get_vlen() != 0) {
     ROW(vsetivli); ROW(vsetvli); ROW(vsetvl);
     ROW(vlm_v); ROW(vsm_v);
@@ -535,7 +555,8 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   // multiply-add does: vd, vs1 (or rs1), vs2.
   OWN(vfwmaccbf16_vv); OWN(vfwmaccbf16_vf);
 
-  // Multiplication without division (found after letter M's rows).
+  // Multiplication without division: the multiplies' column admits M and
+  // Zmmul; Zmmul's come here, after M's.
   if (has(EXT_ZMMUL)) {
     ROW(mul); ROW(mulh); ROW(mulhu); ROW(mulhsu); ROW(mulw);
   }
@@ -547,79 +568,59 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
 
   // May-be-operations. With shadow stacks, the encodings that
   // sspopchk, ssrdp and sspush take are left out of mop.r.28 and mop.rr.7:
-  // those two are then described encoding by encoding.
+  // those two are then described encoding by encoding, and c.mop.1 and
+  // c.mop.5 give way to c.sspush and c.sspopchk.
   const bool zicfiss = has(EXT_ZICFISS);
-  if (has(EXT_ZIMOP)) {
-    ROW(mop_r_0); ROW(mop_r_1); ROW(mop_r_2); ROW(mop_r_3);
-    ROW(mop_r_4); ROW(mop_r_5); ROW(mop_r_6); ROW(mop_r_7);
-    ROW(mop_r_8); ROW(mop_r_9); ROW(mop_r_10); ROW(mop_r_11);
-    ROW(mop_r_12); ROW(mop_r_13); ROW(mop_r_14); ROW(mop_r_15);
-    ROW(mop_r_16); ROW(mop_r_17); ROW(mop_r_18); ROW(mop_r_19);
-    ROW(mop_r_20); ROW(mop_r_21); ROW(mop_r_22); ROW(mop_r_23);
-    ROW(mop_r_24); ROW(mop_r_25); ROW(mop_r_26); ROW(mop_r_27);
-    if (zicfiss) {
-      for (uint32_t rd = 0; rd < 32; rd++)
-        for (uint32_t rs1 = 0; rs1 < 32; rs1++) {
-          if (rd == 0 && (rs1 == 1 || rs1 == 5)) continue;  // sspopchk
-          if (rd != 0 && rs1 == 0) continue;                  // ssrdp
-          ARGS("mop.r.28", MATCH_mop_r_28 | rd << 7 | rs1 << 15, ALL, &xrd, &xrs1);
+  OWN(mop_r_0); OWN(mop_r_1); OWN(mop_r_2); OWN(mop_r_3);
+  OWN(mop_r_4); OWN(mop_r_5); OWN(mop_r_6); OWN(mop_r_7);
+  OWN(mop_r_8); OWN(mop_r_9); OWN(mop_r_10); OWN(mop_r_11);
+  OWN(mop_r_12); OWN(mop_r_13); OWN(mop_r_14); OWN(mop_r_15);
+  OWN(mop_r_16); OWN(mop_r_17); OWN(mop_r_18); OWN(mop_r_19);
+  OWN(mop_r_20); OWN(mop_r_21); OWN(mop_r_22); OWN(mop_r_23);
+  OWN(mop_r_24); OWN(mop_r_25); OWN(mop_r_26); OWN(mop_r_27);
+  if (!zicfiss) {
+    OWN(mop_r_28);
+  } else if (EXT_OF_mop_r_28.enabled(*isa)) {
+    for (uint32_t rd = 0; rd < 32; rd++)
+      for (uint32_t rs1 = 0; rs1 < 32; rs1++) {
+        if (rd == 0 && (rs1 == 1 || rs1 == 5)) continue;  // sspopchk
+        if (rd != 0 && rs1 == 0) continue;                  // ssrdp
+        ARGS("mop.r.28", MATCH_mop_r_28 | rd << 7 | rs1 << 15, ALL, &xrd, &xrs1);
+      }
+  }
+  OWN(mop_r_29); OWN(mop_r_30); OWN(mop_r_31);
+  OWN(mop_rr_0); OWN(mop_rr_1); OWN(mop_rr_2); OWN(mop_rr_3);
+  OWN(mop_rr_4); OWN(mop_rr_5); OWN(mop_rr_6);
+  if (!zicfiss) {
+    OWN(mop_rr_7);
+  } else if (EXT_OF_mop_rr_7.enabled(*isa)) {
+    for (uint32_t rd = 0; rd < 32; rd++)
+      for (uint32_t rs1 = 0; rs1 < 32; rs1++)
+        for (uint32_t rs2 = 0; rs2 < 32; rs2++) {
+          if (rd == 0 && rs1 == 0 && (rs2 == 1 || rs2 == 5)) continue;  // sspush
+          ARGS("mop.rr.7", MATCH_mop_rr_7 | rd << 7 | rs1 << 15 | rs2 << 20, ALL, &xrd, &xrs1,
+               &xrs2);
         }
-    } else {
-      ROW(mop_r_28);
-    }
-    ROW(mop_r_29); ROW(mop_r_30); ROW(mop_r_31);
-    ROW(mop_rr_0); ROW(mop_rr_1); ROW(mop_rr_2); ROW(mop_rr_3);
-    ROW(mop_rr_4); ROW(mop_rr_5); ROW(mop_rr_6);
-    if (zicfiss) {
-      for (uint32_t rd = 0; rd < 32; rd++)
-        for (uint32_t rs1 = 0; rs1 < 32; rs1++)
-          for (uint32_t rs2 = 0; rs2 < 32; rs2++) {
-            if (rd == 0 && rs1 == 0 && (rs2 == 1 || rs2 == 5)) continue;  // sspush
-            ARGS("mop.rr.7", MATCH_mop_rr_7 | rd << 7 | rs1 << 15 | rs2 << 20, ALL, &xrd, &xrs1,
-                 &xrs2);
-          }
-    } else {
-      ROW(mop_rr_7);
-    }
   }
-  if (has(EXT_ZCMOP)) {
-    if (!zicfiss) ROW(c_mop_1);
-    ROW(c_mop_3);
-    if (!zicfiss) ROW(c_mop_5);
-    ROW(c_mop_7); ROW(c_mop_9); ROW(c_mop_11); ROW(c_mop_13);
-    ROW(c_mop_15);
-  }
+  if (!zicfiss) OWN(c_mop_1);
+  OWN(c_mop_3);
+  if (!zicfiss) OWN(c_mop_5);
+  OWN(c_mop_7); OWN(c_mop_9); OWN(c_mop_11); OWN(c_mop_13);
+  OWN(c_mop_15);
 
   // Scalar cryptography.
-  if (has(EXT_ZKND) || has(EXT_ZKNE)) {
-    ROW(aes64ks1i);
-    ROW(aes64ks2);
-  }
-  if (has(EXT_ZKND)) {
-    if (xlen == 64) {
-      ROW(aes64ds); ROW(aes64dsm);
-      ROW(aes64im);
-    } else {
-      ROW(aes32dsi); ROW(aes32dsmi);
-    }
-  }
-  if (has(EXT_ZKNE)) {
-    if (xlen == 64) {
-      ROW(aes64es); ROW(aes64esm);
-    } else {
-      ROW(aes32esi); ROW(aes32esmi);
-    }
-  }
-  if (has(EXT_ZKNH)) {
-    ROW(sha256sig0); ROW(sha256sig1); ROW(sha256sum0); ROW(sha256sum1);
-    if (xlen == 64) {
-      ROW(sha512sig0); ROW(sha512sig1); ROW(sha512sum0);
-      ROW(sha512sum1);
-    } else {
-      ROW(sha512sig0h); ROW(sha512sig0l); ROW(sha512sig1h);
-      ROW(sha512sig1l); ROW(sha512sum0r); ROW(sha512sum1r);
-    }
-  }
+  OWN_ANY_XLEN(aes64ks1i);
+  OWN_ANY_XLEN(aes64ks2);
+  OWN(aes64ds); OWN(aes64dsm);
+  OWN(aes64im);
+  OWN(aes32dsi); OWN(aes32dsmi);
+  OWN(aes64es); OWN(aes64esm);
+  OWN(aes32esi); OWN(aes32esmi);
+  OWN(sha256sig0); OWN(sha256sig1); OWN(sha256sum0); OWN(sha256sum1);
+  OWN(sha512sig0); OWN(sha512sig1); OWN(sha512sum0);
+  OWN(sha512sum1);
+  OWN(sha512sig0h); OWN(sha512sig0l); OWN(sha512sig1h);
+  OWN(sha512sig1l); OWN(sha512sum0r); OWN(sha512sum1r);
   OWN(sm4ed); OWN(sm4ks);
   OWN(sm3p0); OWN(sm3p1);
 
@@ -637,36 +638,32 @@ void disassembler_t::add_instructions(const isa_parser_t* isa) {
   OWN(vaesdf_vs); OWN(vaesem_vv); OWN(vaesem_vs);
   OWN(vaesef_vv); OWN(vaesef_vs); OWN(vaesz_vs);
   OWN(vaeskf1_vi); OWN(vaeskf2_vi);
-  if (has(EXT_ZVKNHA) || has(EXT_ZVKNHB)) {
-    ROW(vsha2ms_vv); ROW(vsha2ch_vv); ROW(vsha2cl_vv);
-  }
+  OWN(vsha2ms_vv); OWN(vsha2ch_vv); OWN(vsha2cl_vv);
   OWN(vsm4k_vi); OWN(vsm4r_vv); OWN(vsm4r_vs);
   OWN(vsm3c_vi); OWN(vsm3me_vv);
 
   // Load-acquire and store-release.
-  if (has(EXT_ZALASR)) {
-    ROW(lb_aq); ROW(lh_aq); ROW(lw_aq); ROW(ld_aq);
-    ROW(sb_rl); ROW(sh_rl); ROW(sw_rl); ROW(sd_rl);
-  }
+  OWN(lb_aq); OWN(lh_aq); OWN(lw_aq); OWN_ANY_XLEN(ld_aq);
+  OWN(sb_rl); OWN(sh_rl); OWN(sw_rl); OWN_ANY_XLEN(sd_rl);
 
   // Shadow stacks.
-  if (zicfiss) {
-    ARGS("sspush", MATCH_sspush_x1, MASK_sspush_x1, &xrs2);
-    ARGS("sspush", MATCH_sspush_x5, MASK_sspush_x5, &xrs2);
-    ARGS("sspopchk", MATCH_sspopchk_x1, MASK_sspopchk_x1, &xrs1);
-    ARGS("sspopchk", MATCH_sspopchk_x5, MASK_sspopchk_x5, &xrs1);
-    ROW(ssrdp);
-    ROW(ssamoswap_w);
-    if (xlen == 64) ROW(ssamoswap_d);
-    if (has(EXT_ZCA)) {
-      ARGS("c.sspush", MATCH_c_sspush_x1, MASK_c_sspush_x1, &rvc_ra);
-      ARGS("c.sspopchk", MATCH_c_sspopchk_x5, MASK_c_sspopchk_x5, &rvc_t0);
-    }
+  NARROW(sspush_x1, "sspush", MATCH_sspush_x1, MASK_sspush_x1, &xrs2);
+  NARROW(sspush_x5, "sspush", MATCH_sspush_x5, MASK_sspush_x5, &xrs2);
+  NARROW(sspopchk_x1, "sspopchk", MATCH_sspopchk_x1, MASK_sspopchk_x1, &xrs1);
+  NARROW(sspopchk_x5, "sspopchk", MATCH_sspopchk_x5, MASK_sspopchk_x5, &xrs1);
+  OWN(ssrdp);
+  OWN(ssamoswap_w);
+  OWN(ssamoswap_d);
+  // The compressed forms print only with the compressed instructions.
+  if (has(EXT_ZCA)) {
+    NARROW(c_sspush_x1, "c.sspush", MATCH_c_sspush_x1, MASK_c_sspush_x1, &rvc_ra);
+    NARROW(c_sspopchk_x5, "c.sspopchk", MATCH_c_sspopchk_x5, MASK_c_sspopchk_x5, &rvc_t0);
   }
 
 #undef ROW
 #undef XROW
-#undef OWN
-#undef XOWN
 #undef ARGS
+#undef OWN
+#undef OWN_ANY_XLEN
+#undef NARROW
 }

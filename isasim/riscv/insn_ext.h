@@ -33,6 +33,11 @@ struct insn_ext_t {
 
   bool enabled(const isa_parser_t& isa) const {
     if (xlen && isa.get_max_xlen() != xlen) return false;
+    return enabled_any_xlen(isa);
+  }
+
+  // The extension clauses alone, whatever the XLEN.
+  bool enabled_any_xlen(const isa_parser_t& isa) const {
     for (const auto& c : clause) {
       if (!c.id[0]) continue;
       bool any = false;
