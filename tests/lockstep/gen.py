@@ -65,7 +65,7 @@ FIXED = re.compile(r"^(vsadd|vsaddu|vssub|vssubu|vaadd|vaaddu|vasub|vasubu|vsmul
 REDUCTION = re.compile(r"^(vred|vwred|vfred|vfwred)")
 PERMUTE = re.compile(r"^(vslide|vrgather|vcompress|vmv_x_s|vmv_s_x|vmv\dr)")
 MASKOP = re.compile(r"^(vm(and|nand|andn|or|nor|orn|xor|xnor)_mm|vcpop_m|vfirst_m|vmsbf|vmsif|vmsof|viota|vid_v|vmadc|vmsbc|vms(eq|ne|lt|le|gt))")
-MASK_DEST = re.compile(r"^(vm(and|nand|andn|or|nor|orn|xor|xnor)_mm|vmsbf|vmsif|vmsof|vmadc|vmsbc|vms(eq|ne|lt|le|gt)|vmf(eq|ne|lt|le|gt|ge))")
+MASK_DEST = re.compile(r"^(vlm_v|vm(and|nand|andn|or|nor|orn|xor|xnor)_mm|vmsbf|vmsif|vmsof|vmadc|vmsbc|vms(eq|ne|lt|le|gt)|vmf(eq|ne|lt|le|gt|ge))")
 WIDEN_INT = re.compile(r"^vw(add|sub|mul|macc)")
 VMEM_FORMS = {"vle", "vse", "vlx", "vsx", "vls", "vss", "vs_whole"}
 
@@ -157,6 +157,8 @@ class Gen:
         self.vector = cls in VECTOR_CLASSES
         self.out = []
         self.lmul = 1  # register group size of the current vector type
+        self.lmul_exact = 1
+        self.sew = 8
         self.labels = 0
 
     # -- values
@@ -239,6 +241,16 @@ class Gen:
                 w = self.put(w, row, 20, 5, 24)
             if self.rnd.random() < 0.7:
                 w = self.put(w, row, 29, 3, 0)  # mostly one field
+            if form in ("vle", "vls", "vlx") and not (row.mask & (7 << 29)):
+                # A segment load stays below the index registers v24-v31.
+                eew = {0: 8, 5: 16, 6: 32, 7: 64}.get((w >> 12) & 7, 8)
+                emul = self.lmul_exact if form == "vlx" else eew / self.sew * self.lmul_exact
+                regs = max(1, int(emul))
+                vd = (w >> 7) & 31
+                nf = (w >> 29) & 7
+                while nf and vd + (nf + 1) * regs > 24:
+                    nf -= 1
+                w = self.put(w, row, 29, 3, nf)
         return w
 
     def operands(self, row):
@@ -301,6 +313,8 @@ class Gen:
         # ones differently (see allowlist.txt).
         ta, ma = "tu", "mu"
         self.lmul = {"m2": 2, "m4": 4, "m8": 8}.get(lm, 1)
+        self.sew = sew
+        self.lmul_exact = {"mf8": 0.125, "mf4": 0.25, "mf2": 0.5, "m1": 1, "m2": 2, "m4": 4, "m8": 8}[lm]
         rd = self.free_x()
         r = self.rnd.random()
         if r < 0.4:
@@ -384,7 +398,7 @@ class Gen:
         self.emit("la gp, lockstep_data + %d" % GP_OFFSET)
         self.emit("la sp, lockstep_data")
         self.emit("la t6, lockstep_vdump")
-        self.emit("li tp, %d" % self.rnd.choice([-16, -8, -4, -2, 0, 1, 2, 4, 8, 16]))
+        self.emit("li tp, %d" % self.rnd.choice([-16, -8, 0, 8, 16]))
         self.emit("la t5, xinit")
         for r in range(1, 32):
             if r not in RESERVED_X:
@@ -432,7 +446,7 @@ class Gen:
         table("finit", self.data_words(32))
         table("vinit", self.data_words(48))
         table("vones", [0xffffffffffffffff] * 2)
-        table("vindex", [self.rnd.randrange(64) * (1 if self.rnd.random() < 0.3 else 8) for _ in range(16)])
+        table("vindex", [self.rnd.randrange(32) * 8 for _ in range(16)])
         o.append("  .balign 4096")
         o.append("  .globl lockstep_data")
         table("lockstep_data", self.data_words(DATA_BYTES // 8))

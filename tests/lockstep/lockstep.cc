@@ -352,6 +352,14 @@ class lockstep_t {
     }
     printf("  %s: interpreter 0x%016" PRIx64 "  simulator 0x%016" PRIx64 "\n", diff_item.c_str(), diff_ref,
            diff_sim);
+    {
+      const auto* rb = reinterpret_cast<const CosimRegBlock*>(ref_block.data());
+      const state_t& st = *hart->get_state();
+      printf("  interpreter: pc 0x%" PRIx64 " mcause 0x%" PRIx64 " mtval 0x%" PRIx64 "\n", rb->pc, rb->mcause,
+             rb->mtval);
+      printf("  simulator:   pc 0x%" PRIx64 " mcause 0x%" PRIx64 " mtval 0x%" PRIx64 "\n", st.pc,
+             st.mcause->read(), st.mtval->read());
+    }
     if (diff_item.rfind("mem[", 0) == 0) {
       // A vector register dump names the register it holds.
       auto dump = elf.symbols.find("lockstep_vdump");
