@@ -101,7 +101,7 @@ CLASSES = {
                                                      "EXT_ZKNH", "EXT_ZKSED", "EXT_ZKSH"),
     "fp": lambda r: not rv32_only(r) and not is_vector(r)
     and ext_has(r, "'F'", "'D'", "EXT_ZFH", "EXT_ZFHMIN", "EXT_INTERNAL_ZFH_MOVE", "EXT_ZFA")
-    and not ext_has(r, "'Q'") and not r.compressed,
+    and not ext_has(r, "'Q'") and (not r.compressed or ext_has(r, "EXT_ZCD")),
     "vint": lambda r: ext_has(r, "'V'") and is_vector(r) and not vfp(r) and r.form not in VMEM_FORMS
     and not r.name.startswith("vset") and not FIXED.match(r.name) and not REDUCTION.match(r.name)
     and not PERMUTE.match(r.name) and not MASKOP.match(r.name) and not WIDEN_INT.match(r.name),
@@ -218,7 +218,11 @@ class Gen:
         g = self.vgroup(row)
         groups = [v for v in range(0, 24, g)]
         vd = self.rnd.choice([v for v in groups if v != 0] or [8])
+        if self.rnd.random() < 0.04:
+            vd = 0  # a masked instruction may not write v0 unless its result is a mask
         sources = [v for v in groups if v != vd] or groups
+        if self.rnd.random() < 0.15:
+            sources = groups  # the destination may overlap a source
         return vd, self.rnd.choice(sources), self.rnd.choice(sources)
 
     def vector_fields(self, w, row):
@@ -344,6 +348,7 @@ class Gen:
 
     def body(self):
         pending = []  # (label, instructions left before it)
+        last_lr = False
         vcount = 0
         for i in range(self.count):
             if self.vector and vcount % 6 == 0:
@@ -364,13 +369,17 @@ class Gen:
             else:
                 continue
             if row.form in ("xamo", "xlr") or row.form in VMEM_FORMS:
-                self.emit("addi t5, gp, %d" % self.aligned_offset(8, -1024, 1024))
+                if not (row.name.startswith("sc_") and last_lr and self.rnd.random() < 0.7):
+                    self.emit("addi t5, gp, %d" % self.aligned_offset(8, -1024, 1024))
+            last_lr = row.name.startswith("lr_")
             if MASK_DEST.match(row.name):
                 # The tail of a mask result is agnostic: start from all ones.
                 self.emit("la t5, vones")
                 self.emit("vl1re8.v v%d, (t5)" % ((w >> 7) & 31))
             if row.compressed and row.form in ("c_ld", "c_lw", "c_fld", "c_lbu", "c_lh", "c_flw"):
                 self.emit("addi x%d, gp, %d" % (8 + ((w >> 7) & 7), self.aligned_offset(8, -1024, 1024)))
+            if self.vector and self.rnd.random() < 0.03:
+                self.emit("csrwi vstart, %d" % self.rnd.randrange(8))
             self.raw(row, w)
             if self.vector and is_vector(row):
                 vcount += 1
