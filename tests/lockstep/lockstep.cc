@@ -7,17 +7,16 @@
 //   --lib PATH         REF library (the interpreter's fast build)
 //   --elf PATH         program, linked at 0x80000000, entry _start; it ends
 //                      when both models reach the symbol `pass`
-//   --block BYTES      register block form of the library: 832 (default,
-//                      no vector registers) or 1400 (with them)
 //   --isa STR          ISA string of the simulator hart (default: the
 //                      interpreter's configuration)
 //   --allow PATH       allow-list of specified differences (see
 //                      allowlist.txt for the form)
 //   --max-steps N      bound on the instructions run (default 1000000)
 //   --quiet            no summary line on success
-// The vector registers of the 832-byte form are not visible through the
-// REF API; programs store them to memory, which is compared after every
-// instruction over [lockstep_data, _end) (else the whole image).
+// The fast build's register block (the host's 832-byte form) carries no
+// vector registers: programs store them to memory (at lockstep_vdump), which
+// is compared after every instruction over [lockstep_data, _end) (else the
+// whole image); vstart, vxsat, vxrm, vl and vtype come from the CSR image.
 // Exit status: 0 when both reached `pass` with no difference outside the
 // allow-list; 1 at the first difference (the report names the instruction,
 // both values and the last 32 instructions); 2 when the bound was reached;
@@ -152,9 +151,8 @@ struct history_entry_t {
 
 class lockstep_t {
  public:
-  lockstep_t(const std::string& lib, size_t block_bytes, const std::string& isa, const ElfImage& elf,
-             allow_t allow)
-      : block_bytes(block_bytes), elf(elf), allow(std::move(allow)), cfg(make_cfg(isa)),
+  lockstep_t(const std::string& lib, const std::string& isa, const ElfImage& elf, allow_t allow)
+      : elf(elf), allow(std::move(allow)), cfg(make_cfg(isa)),
         sim(cfg, RAM_BASE, SIM_RAM_SIZE) {
     handle = dlopen(lib.c_str(), RTLD_LAZY | COSIM_REF_DEEPBIND);
     if (!handle) die(std::string("cannot load library: ") + dlerror());
@@ -230,7 +228,7 @@ class lockstep_t {
         ref.ref_memcpy(seg.paddr, bytes.data(), bytes.size(), COSIM_TO_REF);
       memcpy(&sim.mem[seg.paddr - RAM_BASE], bytes.data(), bytes.size());
     }
-    ref_block.assign(block_bytes / 8, 0);
+    ref_block.assign(COSIM_HOST_REG_SIZE / 8, 0);
     ref.ref_regcpy(ref_block.data(), COSIM_TO_DUT, false);
     ref_block[COSIM_PC_WORD] = elf.entry;
     ref.ref_regcpy(ref_block.data(), COSIM_TO_REF, false);
@@ -251,8 +249,6 @@ class lockstep_t {
     ref.ref_regcpy(ref_block.data(), COSIM_TO_DUT, false);
     state_t& s = *hart->get_state();
     const auto* rb = reinterpret_cast<const CosimRegBlock*>(ref_block.data());
-    const auto* vb = reinterpret_cast<const CosimVecRegBlock*>(ref_block.data());
-    const bool vec_form = block_bytes == COSIM_VEC_REG_SIZE;
     auto csr = [&](int n) { return hart->get_csr(n); };
 
     if (!same("pc", rb->pc, s.pc)) return report();
@@ -278,7 +274,7 @@ class lockstep_t {
         {"scause", {rb->scause, s.nonvirtual_scause->read()}},
         {"sscratch", {rb->sscratch, s.nonvirtual_sscratch->read()}},
         {"satp", {rb->satp, s.nonvirtual_satp->read()}},
-        {"fcsr", {vec_form ? vb->fcsr : rb->fcsr, csr(csr_num::fcsr)}},
+        {"fcsr", {rb->fcsr, csr(csr_num::fcsr)}},
     };
     for (const auto& [name, v] : csrs)
       if (!same(name, v.first, v.second)) return report();
@@ -292,16 +288,6 @@ class lockstep_t {
       };
       for (const auto& [name, num] : vcsrs)
         if (!same(name, image[num], csr(num))) return report();
-      if (vec_form) {
-        const uint8_t* rf = hart->VU().reg_file;
-        for (int r = 0; r < 32; r++)
-          for (int h = 0; h < 2; h++) {
-            uint64_t mine;
-            memcpy(&mine, rf + r * 16 + h * 8, 8);
-            if (!same("v" + std::to_string(r) + (h ? "[127:64]" : "[63:0]"), vb->vr[r][h], mine))
-              return report();
-          }
-      }
     }
 
     // Memory of the data range, one doubleword at a time.
@@ -375,7 +361,6 @@ class lockstep_t {
     return 1;
   }
 
-  size_t block_bytes;
   const ElfImage& elf;
   allow_t allow;
   cfg_t cfg;
@@ -396,7 +381,6 @@ class lockstep_t {
 
 int main(int argc, char** argv) {
   std::string lib, elf_path, allow_path, isa = DEFAULT_ISA;
-  size_t block = COSIM_HOST_REG_SIZE;
   uint64_t max_steps = 1000000;
   bool quiet = false;
   for (int i = 1; i < argc; i++) {
@@ -409,20 +393,18 @@ int main(int argc, char** argv) {
     else if (a == "--elf") elf_path = next();
     else if (a == "--allow") allow_path = next();
     else if (a == "--isa") isa = next();
-    else if (a == "--block") block = strtoull(next().c_str(), nullptr, 0);
     else if (a == "--max-steps") max_steps = strtoull(next().c_str(), nullptr, 0);
     else if (a == "--quiet") quiet = true;
     else die("unknown option " + a);
   }
   if (lib.empty() || elf_path.empty()) die("usage: lockstep --lib PATH --elf PATH [options]");
-  if (block != COSIM_HOST_REG_SIZE && block != COSIM_VEC_REG_SIZE) die("--block is 832 or 1400");
   ElfImage elf;
   std::string err;
   if (!read_elf_image(elf_path, elf, err)) die(err);
   allow_t allow;
   if (!allow_path.empty()) allow = read_allow_list(allow_path);
   try {
-    lockstep_t l(lib, block, isa, elf, std::move(allow));
+    lockstep_t l(lib, isa, elf, std::move(allow));
     return l.run(max_steps, quiet);
   } catch (const std::exception& e) {
     die(e.what());
