@@ -326,8 +326,15 @@ class Gen:
         elif r < 0.9:
             self.emit("li t5, %d" % self.rnd.randrange(0, 140))
             self.emit("vsetvli x%d, t5, e%d, %s, %s, %s" % (rd, sew, lm, ta, ma))
-        else:
+        elif r < 0.95:
             self.emit("vsetivli x%d, %d, e%d, %s, %s, %s" % (rd, self.rnd.randrange(32), sew, lm, ta, ma))
+        else:
+            # A raw type: reserved bits and fields as they come (vill for
+            # most; the instructions up to the next type change then trap),
+            # vta and vma clear as above.
+            vtype = self.rnd.choice([self.rnd.getrandbits(64), self.rnd.getrandbits(9), 1 << 63])
+            self.emit("li t5, 0x%x" % (vtype & ~0xc0))
+            self.emit("vsetvl x%d, x%d, t5" % (rd, self.rnd.choice([0, 0, rd])))
 
     def vdump(self):
         self.emit("vs8r.v v0, (t6)")
@@ -353,6 +360,22 @@ class Gen:
         for i in range(self.count):
             if self.vector and vcount % 6 == 0:
                 self.vsetvl()
+            if self.cls == "fp" and self.rnd.random() < 0.03:
+                # The floating-point CSRs read and written whole.
+                self.emit("csrrw x%d, %s, x%d" % (self.free_x(), self.rnd.choice(["fcsr", "fflags", "frm"]),
+                                                   self.any_x()))
+            if self.vector and self.rnd.random() < 0.02:
+                self.emit("csrrw x%d, %s, x%d" % (self.free_x(), self.rnd.choice(["vcsr", "vxsat", "vxrm"]),
+                                                   self.any_x()))
+            if self.vector and self.rnd.random() < 0.02:
+                self.emit("csrr x%d, %s" % (self.free_x(), self.rnd.choice(["vl", "vtype", "vlenb", "vstart"])))
+            if (self.cls == "fp" or self.vector) and self.rnd.random() < 0.02:
+                # mstatus.FS or VS Off (the unit's instructions are illegal)
+                # or back to Dirty; never Initial or Clean, where the models
+                # mark Dirty on different instructions (see allowlist.txt).
+                shift = self.rnd.choice([13, 9]) if self.vector else 13
+                self.emit("li t5, %d" % (3 << shift))
+                self.emit("csr%s mstatus, t5" % self.rnd.choice(["c", "s", "s"]))
             if self.cls == "fp" and self.rnd.random() < 0.08:
                 self.emit("fsrmi x%d, %d" % (self.free_x(), self.rnd.choice([0, 1, 2, 3, 4, 4, 5])))
             if self.cls == "vfixed" and self.rnd.random() < 0.15:
@@ -402,7 +425,7 @@ class Gen:
         self.emit("csrc mstatus, t5")
         self.emit("la t5, trap_handler")
         self.emit("csrw mtvec, t5")
-        self.emit("li t5, 0x2200")  # mstatus.FS and VS: Initial
+        self.emit("li t5, 0x6600")  # mstatus.FS and VS: Dirty
         self.emit("csrs mstatus, t5")
         self.emit("la gp, lockstep_data + %d" % GP_OFFSET)
         self.emit("la sp, lockstep_data")
