@@ -423,6 +423,7 @@ class Gen:
         o.append("_start:")
         self.emit("li t5, 1 << 42")  # mstatus.MDT: no trap taken yet
         self.emit("csrc mstatus, t5")
+        self.emit("csrsi 0x744, 8")  # mnstatus.NMIE: traps may be taken
         self.emit("la t5, trap_handler")
         self.emit("csrw mtvec, t5")
         self.emit("li t5, 0x6600")  # mstatus.FS and VS: Dirty

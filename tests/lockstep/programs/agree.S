@@ -1,11 +1,12 @@
 # A program both models run alike: integer, multiply, memory, compressed,
-# floating-point and vector work and an illegal-instruction trap, ending at
-# `pass`.
+# floating-point and vector work, an illegal-instruction trap and a double
+# trap, ending at `pass`.
   .section .text.init, "ax"
   .globl _start
 _start:
   li t0, 1 << 42          # mstatus.MDT: no trap taken yet
   csrc mstatus, t0
+  csrsi 0x744, 8          # mnstatus.NMIE: traps may be taken
   li t0, 0x2200           # mstatus.FS and VS: Initial
   csrs mstatus, t0
   la t0, handler
@@ -28,11 +29,18 @@ _start:
   vse32.v v2, (a6)
   .word 0x0000100b        # a reserved encoding: illegal instruction
   addi a5, a5, 1
+  li s1, 1                # from here the handler traps once more itself
+  .word 0x0000100b
+  addi a5, a5, 1
   .globl pass
 pass:
   j pass
   .balign 4
 handler:                  # resumes after the 4-byte instruction
+  beqz s1, 1f
+  li s1, 0
+  .word 0x0000100b        # a trap before mret: the double-trap path
+1:
   csrr t2, mepc
   addi t2, t2, 4
   csrw mepc, t2

@@ -6,6 +6,7 @@
 _start:
   li t0, 1 << 42          # mstatus.MDT: no trap taken yet
   csrc mstatus, t0
+  csrsi 0x744, 8          # mnstatus.NMIE: traps may be taken
   la t0, handler
   csrw mtvec, t0
   la a0, lockstep_data
