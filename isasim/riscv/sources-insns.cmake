@@ -32,4 +32,6 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vlwhole.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst_idx.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vnarrow.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vnarrow.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vwiden.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfmove.cc)

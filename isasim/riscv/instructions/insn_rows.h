@@ -55,7 +55,9 @@ enum insn_row_index_t : unsigned {
   X(vldst)               \
   X(vlwhole)             \
   X(vldst_idx)           \
-  X(vnarrow)
+  X(vnarrow)             \
+  X(vwiden)              \
+  X(vfmove)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.

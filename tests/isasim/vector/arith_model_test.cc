@@ -1,7 +1,9 @@
 // Randomised differential test of the vector integer arithmetic, compares,
-// carry/borrow, merge and zero extension against a small model written here
-// from the vector ISA: per SEW, LMUL, vl, tail and mask policy bits, masks
-// and register choices (legal and illegal), at VLEN 128 and 512 (and 32).
+// carry/borrow, merge, zero and sign extension, widening arithmetic and
+// narrowing shifts against a small model written here from the vector ISA:
+// per SEW, LMUL, vl, tail and mask policy bits, masks and register choices
+// (legal and illegal, narrow groups overlapping wide ones included), at VLEN
+// 128 and 512 (and 32).
 // Fixed seeds.
 #include <gtest/gtest.h>
 
@@ -13,12 +15,15 @@
 
 namespace {
 
-enum class kind_t { same_width, mask_dest, carry_elem, merge, zext };
+enum class kind_t { same_width, mask_dest, carry_elem, merge, zext, widen, narrow };
 enum class form_t { vv, vx, vi };
 
 // One instruction: encoding, kind, forms and the element rule.  a = vs2[i],
 // o = the second operand cut to SEW bits, d = old vd[i], c = v0 bit i
-// (carry/borrow-in or selector), all zero-extended SEW-bit values.
+// (carry/borrow-in or selector), all zero-extended SEW-bit values; for the
+// widening kind d (and a, in the .w forms) are 2*SEW-bit values and the
+// result is cut to 2*SEW bits by the test; for the narrowing kind a is the
+// 2*SEW-bit vs2[i].
 struct minsn_t {
   const char* name;
   uint32_t funct6;
@@ -28,6 +33,8 @@ struct minsn_t {
   uint64_t (*fn)(uint64_t a, uint64_t o, uint64_t d, bool c, unsigned sew);
   bool shift = false;  // .vi takes the five bits unsigned
   unsigned zext = 0;   // vzext factor (vs1 field code in `funct6`'s place)
+  bool wide_vs2 = false;  // widening .wv / .wx: vs2 holds 2*SEW-bit elements
+  bool sext = false;      // the extension is vsext (vs1 field code one above vzext's)
 };
 
 uint64_t ones(unsigned sew) { return sew == 64 ? ~0ull : (1ull << sew) - 1; }
@@ -86,6 +93,28 @@ const std::vector<minsn_t>& insns() {
       {"vzext.vf2", 0x12, true, {V::vv}, kind_t::zext, [](uint64_t a, uint64_t, uint64_t, bool, unsigned) { return a; }, false, 2},
       {"vzext.vf4", 0x12, true, {V::vv}, kind_t::zext, [](uint64_t a, uint64_t, uint64_t, bool, unsigned) { return a; }, false, 4},
       {"vzext.vf8", 0x12, true, {V::vv}, kind_t::zext, [](uint64_t a, uint64_t, uint64_t, bool, unsigned) { return a; }, false, 8},
+      {"vsext.vf2", 0x12, true, {V::vv}, kind_t::zext, [](uint64_t a, uint64_t, uint64_t, bool, unsigned s) { return uint64_t(sx(a, s / 2)) & ones(s); }, false, 2, false, true},
+      {"vsext.vf4", 0x12, true, {V::vv}, kind_t::zext, [](uint64_t a, uint64_t, uint64_t, bool, unsigned s) { return uint64_t(sx(a, s / 4)) & ones(s); }, false, 4, false, true},
+      {"vsext.vf8", 0x12, true, {V::vv}, kind_t::zext, [](uint64_t a, uint64_t, uint64_t, bool, unsigned s) { return uint64_t(sx(a, s / 8)) & ones(s); }, false, 8, false, true},
+      // narrowing shifts: a is the 2*SEW-bit vs2[i], the amount o mod 2*SEW
+      {"vnsrl", 0x2c, false, {V::vv, V::vx, V::vi}, kind_t::narrow, [](uint64_t a, uint64_t o, uint64_t, bool, unsigned s) { return (a >> (o % (2 * s))) & ones(s); }, true},
+      {"vnsra", 0x2d, false, {V::vv, V::vx, V::vi}, kind_t::narrow, [](uint64_t a, uint64_t o, uint64_t, bool, unsigned s) { return uint64_t(sx(a, 2 * s) >> (o % (2 * s))) & ones(s); }, true},
+      // widening: .vv/.vx below, the .wv/.wx forms with a 2*SEW-bit vs2 (a)
+      {"vwaddu", 0x30, true, {V::vv, V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t, bool, unsigned) { return a + o; }},
+      {"vwadd", 0x31, true, {V::vv, V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t, bool, unsigned s) { return uint64_t(sx(a, s) + sx(o, s)); }},
+      {"vwsubu", 0x32, true, {V::vv, V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t, bool, unsigned) { return a - o; }},
+      {"vwsub", 0x33, true, {V::vv, V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t, bool, unsigned s) { return uint64_t(sx(a, s) - sx(o, s)); }},
+      {"vwaddu.w", 0x34, true, {V::vv, V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t, bool, unsigned) { return a + o; }, false, 0, true},
+      {"vwadd.w", 0x35, true, {V::vv, V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t, bool, unsigned s) { return a + uint64_t(sx(o, s)); }, false, 0, true},
+      {"vwsubu.w", 0x36, true, {V::vv, V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t, bool, unsigned) { return a - o; }, false, 0, true},
+      {"vwsub.w", 0x37, true, {V::vv, V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t, bool, unsigned s) { return a - uint64_t(sx(o, s)); }, false, 0, true},
+      {"vwmulu", 0x38, true, {V::vv, V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t, bool, unsigned) { return a * o; }},
+      {"vwmulsu", 0x3a, true, {V::vv, V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t, bool, unsigned s) { return uint64_t(sx(a, s) * int64_t(o)); }},
+      {"vwmul", 0x3b, true, {V::vv, V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t, bool, unsigned s) { return uint64_t(sx(a, s) * sx(o, s)); }},
+      {"vwmaccu", 0x3c, true, {V::vv, V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t d, bool, unsigned) { return d + o * a; }},
+      {"vwmacc", 0x3d, true, {V::vv, V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t d, bool, unsigned s) { return d + uint64_t(sx(o, s) * sx(a, s)); }},
+      {"vwmaccus", 0x3e, true, {V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t d, bool, unsigned s) { return d + uint64_t(int64_t(o) * sx(a, s)); }},
+      {"vwmaccsu", 0x3f, true, {V::vv, V::vx}, kind_t::widen, [](uint64_t a, uint64_t o, uint64_t d, bool, unsigned s) { return d + uint64_t(sx(o, s) * int64_t(a)); }},
   };
   return v;
 }
@@ -99,7 +128,7 @@ struct vcase_t {
 };
 
 // The model's verdict on legality, from the register-group rules.
-bool model_legal(const minsn_t& m, form_t f, const vcase_t& k) {
+bool model_legal(const minsn_t& m, form_t f, const vcase_t& k, unsigned elen) {
   const int l = int((k.lmul_field ^ 4)) - 4;  // log2 LMUL
   const unsigned g = l > 0 ? 1u << l : 1;     // registers per group
   auto aligned = [&](unsigned r, unsigned n) { return r % n == 0; };
@@ -123,6 +152,29 @@ bool model_legal(const minsn_t& m, form_t f, const vcase_t& k) {
       if (!aligned(k.vd, g) || !aligned(k.vs2, sg)) return false;
       const bool overlap = k.vs2 < k.vd + g && k.vd < k.vs2 + sg;
       return !overlap || (el >= 0 && k.vs2 + sg == k.vd + g);
+    }
+    case kind_t::widen: {
+      // EEW 2*SEW within ELEN, EMUL 2*LMUL at most 8; a narrow source may
+      // overlap the destination only as its upper half (never below LMUL 1).
+      if (l == 3 || 2 * k.sew > elen) return false;
+      const unsigned dg = l >= 0 ? 2u << l : 1;
+      if (!aligned(k.vd, dg) || (!k.vm && k.vd == 0)) return false;
+      auto narrow_ok = [&](unsigned s) {
+        if (!aligned(s, g)) return false;
+        const bool overlap = s < k.vd + dg && k.vd < s + g;
+        return !overlap || (l >= 0 && s == k.vd + g);
+      };
+      if (m.wide_vs2 ? !aligned(k.vs2, dg) : !narrow_ok(k.vs2)) return false;
+      return !vv || narrow_ok(k.vs1);
+    }
+    case kind_t::narrow: {
+      // EEW 2*SEW within ELEN, EMUL 2*LMUL at most 8; the destination may
+      // overlap the wide source only as its lowest part (vd = vs2).
+      if (l == 3 || 2 * k.sew > elen) return false;
+      const unsigned sg = l >= 0 ? 2u << l : 1;
+      if (!aligned(k.vs2, sg) || !aligned(k.vd, g) || (!k.vm && k.vd == 0)) return false;
+      if (k.vd != k.vs2 && k.vd < k.vs2 + sg && k.vs2 < k.vd + g) return false;
+      return !vv || aligned(k.vs1, g);
     }
   }
   return false;
@@ -159,8 +211,18 @@ TEST_P(arith_model_test, matches_the_model) {
         k.vs2 = reg(g);
         k.vs1 = reg(g);
         if (m.kind == kind_t::mask_dest && rnd(3) == 0) k.vd = k.vs2 + unsigned(rnd(std::min(g, 32 - k.vs2)));
+        if (m.kind == kind_t::widen) {  // sources on either half of the wide destination
+          if (rnd(2)) k.vd = unsigned(rnd(16 / g)) * 2 * g;
+          if (rnd(3) == 0) k.vs2 = (k.vd + (rnd(2) ? g : 0)) & 31;
+          if (rnd(3) == 0) k.vs1 = (k.vd + (rnd(2) ? g : 0)) & 31;
+        }
+        if (m.kind == kind_t::narrow) {  // the destination on either half of the wide source
+          if (rnd(2)) k.vs2 = unsigned(rnd(16 / g)) * 2 * g;
+          if (rnd(3) == 0) k.vd = (k.vs2 + (rnd(2) ? g : 0)) & 31;
+        }
         k.rs1 = 1 + unsigned(rnd(31));
-        k.vm = m.kind == kind_t::same_width || m.kind == kind_t::zext ? bool(rnd(2))
+        k.vm = m.kind == kind_t::same_width || m.kind == kind_t::zext || m.kind == kind_t::widen || m.kind == kind_t::narrow
+                   ? bool(rnd(2))
                : has_carry_in(m)                                        ? bool(rnd(2))
                                                                         : false;
         const bool vta = rnd(2), vma = rnd(2);
@@ -182,7 +244,7 @@ TEST_P(arith_model_test, matches_the_model) {
 
         uint32_t bits;
         if (m.kind == kind_t::zext) {
-          const unsigned code = m.zext == 2 ? 6 : m.zext == 4 ? 4 : 2;
+          const unsigned code = (m.zext == 2 ? 6 : m.zext == 4 ? 4 : 2) + m.sext;
           bits = enc_v(m.funct6, k.vm, k.vs2, code, OPMVV, k.vd);
         } else {
           const uint32_t f3 = form == form_t::vv ? (m.opm ? OPMVV : OPIVV)
@@ -196,16 +258,21 @@ TEST_P(arith_model_test, matches_the_model) {
                                           << std::hex << bits);
 
         const std::vector<uint8_t> before = f.regfile();
-        const bool legal = model_legal(m, form, k) && vstart == 0;
+        const bool legal = model_legal(m, form, k, elen) && vstart == 0;
         const auto trap = f.run(bits);
         if (!legal) {
           ASSERT_TRUE(trap.has_value());
           EXPECT_EQ(trap->cause, CAUSE_ILLEGAL);
           EXPECT_EQ(trap->tval, bits);
           EXPECT_EQ(f.regfile(), before);
-          EXPECT_EQ(f.vs(), 1u) << "a shape failure leaves VS";
-          EXPECT_FALSE(f.marker_logged());
+          // The widening and narrowing checks follow a first configuration
+          // entry (VS Dirty, the marker made) unless vstart already failed.
+          const bool entry_first = (m.kind == kind_t::widen || m.kind == kind_t::narrow) && vstart == 0;
+          EXPECT_EQ(f.vs(), entry_first ? 3u : 1u);
+          EXPECT_EQ(f.marker_logged(), entry_first);
           EXPECT_EQ(f.vu().vstart->read(), vstart);
+          EXPECT_EQ(f.vu().vl->read(), k.vl);
+          EXPECT_EQ(f.x(k.rs1), xval);
           ++illegal_runs;
           continue;
         }
@@ -226,15 +293,27 @@ TEST_P(arith_model_test, matches_the_model) {
         const unsigned s = k.sew;
         for (reg_t i = 0; i < k.vl; ++i) {
           const bool v0 = bit(before, 0, i);
-          const bool masked_kind = m.kind == kind_t::same_width || m.kind == kind_t::zext ||
+          const bool masked_kind = m.kind == kind_t::same_width || m.kind == kind_t::zext || m.kind == kind_t::widen ||
+                                   m.kind == kind_t::narrow ||
                                    (m.kind == kind_t::mask_dest && !has_carry_in(m));
           if (masked_kind && !k.vm && !v0) continue;
-          const uint64_t a = m.kind == kind_t::zext ? rd(before, k.vs2, i, s / m.zext) : rd(before, k.vs2, i, s);
+          const bool wide_a = m.wide_vs2 || m.kind == kind_t::narrow;
+          const uint64_t a = m.kind == kind_t::zext ? rd(before, k.vs2, i, s / m.zext)
+                             : wide_a               ? rd(before, k.vs2, i, 2 * s)
+                                                    : rd(before, k.vs2, i, s);
           uint64_t o = 0;
           if (form == form_t::vv) o = rd(before, k.vs1, i, s);
           else if (form == form_t::vx) o = xval & ones(s);
           else o = (m.shift ? uint64_t(simm) : uint64_t(sx(simm, 5))) & ones(s);
           const bool c = has_carry_in(m) ? (v0 && !k.vm) : v0;
+          if (m.kind == kind_t::widen) {
+            // Every source element is read from the state before the
+            // instruction; the narrow element's register is logged too.
+            wr(k.vd, i, 2 * s, m.fn(a, o, rd(before, k.vd, i, 2 * s), c, s) & ones(2 * s));
+            written.insert(k.vd + unsigned(i * 2 * s / 8 / vlenb));
+            written.insert(k.vd + unsigned(i * s / 8 / vlenb));
+            continue;
+          }
           const uint64_t r = m.fn(a, o, rd(before, k.vd, i, s), c, s);
           if (m.kind == kind_t::mask_dest) {
             uint8_t& byte = model[k.vd * vlenb + i / 8];

@@ -1,0 +1,13 @@
+// vwmaccsu.vx: vd[i] += sext(x[rs1]) * zext(vs2[i]), 2*SEW bits, wrapping
+#pragma once
+
+#include "riscv/instructions/vector_widen.h"
+
+[[gnu::noinline]] inline void vwork_vwmaccsu_vx(vframe_t& f) {
+  widen<vwide_t::vx, false, true, true>(f, [](uint64_t a, uint64_t o, uint64_t d) { return d + o * a; });
+}
+
+template <class C>
+reg_t insn_vwmaccsu_vx(C& c) {
+  return vec_run(c, vwork_vwmaccsu_vx);
+}

@@ -1,0 +1,13 @@
+// vwmulsu.vx: vd[i] = sext(vs2[i]) * zext(x[rs1]), 2*SEW bits
+#pragma once
+
+#include "riscv/instructions/vector_widen.h"
+
+[[gnu::noinline]] inline void vwork_vwmulsu_vx(vframe_t& f) {
+  widen<vwide_t::vx, true, false, false>(f, [](uint64_t a, uint64_t o, uint64_t) { return a * o; });
+}
+
+template <class C>
+reg_t insn_vwmulsu_vx(C& c) {
+  return vec_run(c, vwork_vwmulsu_vx);
+}

@@ -1,0 +1,13 @@
+// vwsubu.wv: vd[i] = vs2[i] - zext(vs1[i]), vs2 and vd 2*SEW bits
+#pragma once
+
+#include "riscv/instructions/vector_widen.h"
+
+[[gnu::noinline]] inline void vwork_vwsubu_wv(vframe_t& f) {
+  widen<vwide_t::wv, false, false, false>(f, [](uint64_t a, uint64_t o, uint64_t) { return a - o; });
+}
+
+template <class C>
+reg_t insn_vwsubu_wv(C& c) {
+  return vec_run(c, vwork_vwsubu_wv);
+}
