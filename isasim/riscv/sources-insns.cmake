@@ -34,4 +34,12 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst_idx.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vnarrow.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vwiden.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfmove.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfmove.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfarith.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vffma.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfunary.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfcmp.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfred.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfcvt.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfwiden.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfbf16.cc)

@@ -57,7 +57,15 @@ enum insn_row_index_t : unsigned {
   X(vldst_idx)           \
   X(vnarrow)             \
   X(vwiden)              \
-  X(vfmove)
+  X(vfmove)              \
+  X(vfarith)             \
+  X(vffma)               \
+  X(vfunary)             \
+  X(vfcmp)               \
+  X(vfred)               \
+  X(vfcvt)               \
+  X(vfwiden)             \
+  X(vfbf16)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.

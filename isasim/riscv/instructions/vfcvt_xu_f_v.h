@@ -1,0 +1,13 @@
+// vfcvt.xu.f.v: vd[i] = vs2[i] as an unsigned integer, rounded by frm, saturating
+#pragma once
+
+#include "riscv/instructions/vector_fp_conv.h"
+
+[[gnu::noinline]] inline void vwork_vfcvt_xu_f_v(vframe_t& f) {
+  vfp_convert<vcvt_t::xu_f>(f);
+}
+
+template <class C>
+reg_t insn_vfcvt_xu_f_v(C& c) {
+  return vec_run(c, vwork_vfcvt_xu_f_v);
+}

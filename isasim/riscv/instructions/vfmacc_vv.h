@@ -1,0 +1,13 @@
+// vfmacc.vv: vd[i] = +(vs1 * vs2) + vd, one rounding
+#pragma once
+
+#include "riscv/instructions/vector_fp_frame.h"
+
+[[gnu::noinline]] inline void vwork_vfmacc_vv(vframe_t& f) {
+  vfp_single_width<vfop_t::vv>(f, [](auto L, auto a, auto o, auto d) { return L.mulAdd(o, a, d); });
+}
+
+template <class C>
+reg_t insn_vfmacc_vv(C& c) {
+  return vec_run(c, vwork_vfmacc_vv);
+}

@@ -1,0 +1,13 @@
+// vfredmin.vs: vd[0] = the minimum of vs1[0] and the active vs2[i]
+#pragma once
+
+#include "riscv/instructions/vector_fp_frame.h"
+
+[[gnu::noinline]] inline void vwork_vfredmin_vs(vframe_t& f) {
+  vfp_reduce(f, vfp_empty_t::seed, [](auto L, auto acc, auto e) { return L.min(acc, e); });
+}
+
+template <class C>
+reg_t insn_vfredmin_vs(C& c) {
+  return vec_run(c, vwork_vfredmin_vs);
+}

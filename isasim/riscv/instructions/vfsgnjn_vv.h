@@ -1,0 +1,13 @@
+// vfsgnjn.vv: vd[i] = the magnitude of vs2[i] with the inverted sign of vs1[i]
+#pragma once
+
+#include "riscv/instructions/vector_fp_frame.h"
+
+[[gnu::noinline]] inline void vwork_vfsgnjn_vv(vframe_t& f) {
+  vfp_single_width<vfop_t::vv>(f, [](auto, auto a, auto o, auto) { return fp_sgnj(a, o, FP_SGNJN); });
+}
+
+template <class C>
+reg_t insn_vfsgnjn_vv(C& c) {
+  return vec_run(c, vwork_vfsgnjn_vv);
+}

@@ -1,0 +1,13 @@
+// vfwadd.wf: vd[i] = a + b at 2*SEW, a = vs2[i], b = f[rs1] widened, one rounding by frm
+#pragma once
+
+#include "riscv/instructions/vector_fp_conv.h"
+
+[[gnu::noinline]] inline void vwork_vfwadd_wf(vframe_t& f) {
+  vfp_widening<vfw_form_t::wf>(f, [](auto L, auto a, auto b, auto) { return L.add(a, b); });
+}
+
+template <class C>
+reg_t insn_vfwadd_wf(C& c) {
+  return vec_run(c, vwork_vfwadd_wf);
+}

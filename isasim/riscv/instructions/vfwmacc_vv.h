@@ -1,0 +1,13 @@
+// vfwmacc.vv: vd[i] = +(b * a) + vd[i] at 2*SEW, a = vs2[i] widened, b = vs1[i] widened, one rounding by frm
+#pragma once
+
+#include "riscv/instructions/vector_fp_conv.h"
+
+[[gnu::noinline]] inline void vwork_vfwmacc_vv(vframe_t& f) {
+  vfp_widening<vfw_form_t::vv>(f, [](auto L, auto a, auto b, auto z) { return L.mulAdd(b, a, z); });
+}
+
+template <class C>
+reg_t insn_vfwmacc_vv(C& c) {
+  return vec_run(c, vwork_vfwmacc_vv);
+}

@@ -1,0 +1,13 @@
+// vfwmul.vf: vd[i] = a * b at 2*SEW, a = vs2[i] widened, b = f[rs1] widened, one rounding by frm
+#pragma once
+
+#include "riscv/instructions/vector_fp_conv.h"
+
+[[gnu::noinline]] inline void vwork_vfwmul_vf(vframe_t& f) {
+  vfp_widening<vfw_form_t::vf>(f, [](auto L, auto a, auto b, auto) { return L.mul(a, b); });
+}
+
+template <class C>
+reg_t insn_vfwmul_vf(C& c) {
+  return vec_run(c, vwork_vfwmul_vf);
+}

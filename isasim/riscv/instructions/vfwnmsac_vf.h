@@ -1,0 +1,13 @@
+// vfwnmsac.vf: vd[i] = -(b * a) + vd[i] at 2*SEW, a = vs2[i] widened, b = f[rs1] widened, one rounding by frm
+#pragma once
+
+#include "riscv/instructions/vector_fp_conv.h"
+
+[[gnu::noinline]] inline void vwork_vfwnmsac_vf(vframe_t& f) {
+  vfp_widening<vfw_form_t::vf>(f, [](auto L, auto a, auto b, auto z) { return L.mulAdd(fp_neg(b), a, z); });
+}
+
+template <class C>
+reg_t insn_vfwnmsac_vf(C& c) {
+  return vec_run(c, vwork_vfwnmsac_vf);
+}

@@ -1,0 +1,13 @@
+// vfwsub.vv: vd[i] = a - b at 2*SEW, a = vs2[i] widened, b = vs1[i] widened, one rounding by frm
+#pragma once
+
+#include "riscv/instructions/vector_fp_conv.h"
+
+[[gnu::noinline]] inline void vwork_vfwsub_vv(vframe_t& f) {
+  vfp_widening<vfw_form_t::vv>(f, [](auto L, auto a, auto b, auto) { return L.sub(a, b); });
+}
+
+template <class C>
+reg_t insn_vfwsub_vv(C& c) {
+  return vec_run(c, vwork_vfwsub_vv);
+}
