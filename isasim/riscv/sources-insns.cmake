@@ -42,4 +42,6 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfred.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfcvt.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfwiden.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfbf16.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfbf16.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfixed.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vred.cc)

@@ -65,7 +65,9 @@ enum insn_row_index_t : unsigned {
   X(vfred)               \
   X(vfcvt)               \
   X(vfwiden)             \
-  X(vfbf16)
+  X(vfbf16)              \
+  X(vfixed)              \
+  X(vred)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.

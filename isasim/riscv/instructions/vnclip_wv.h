@@ -1,0 +1,12 @@
+// vnclip.wv: vd[i] = 2*SEW-bit vs2[i] >> (low log2(2*SEW) bits of vs1[i]), signed, rounded by vxrm,
+// clipped to SEW bits (vxsat)
+#pragma once
+
+#include "riscv/instructions/vector_fixed.h"
+
+[[gnu::noinline]] inline void vwork_vnclip_wv(vframe_t& f) { fixed_clip<true, vop_t::vv>(f); }
+
+template <class C>
+reg_t insn_vnclip_wv(C& c) {
+  return vec_run(c, vwork_vnclip_wv);
+}

@@ -1,0 +1,13 @@
+// vredmax.vs: vd[0] = the greatest of vs1[0] and the active vs2[i], signed
+#pragma once
+
+#include "riscv/instructions/vector_reduce.h"
+
+[[gnu::noinline]] inline void vwork_vredmax_vs(vframe_t& f) {
+  reduce_single<true>(f, [](auto acc, auto e) { return acc < e ? e : acc; });
+}
+
+template <class C>
+reg_t insn_vredmax_vs(C& c) {
+  return vec_run(c, vwork_vredmax_vs);
+}

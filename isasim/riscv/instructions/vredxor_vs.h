@@ -1,0 +1,13 @@
+// vredxor.vs: vd[0] = vs1[0] XOR the active vs2[i]
+#pragma once
+
+#include "riscv/instructions/vector_reduce.h"
+
+[[gnu::noinline]] inline void vwork_vredxor_vs(vframe_t& f) {
+  reduce_single<false>(f, [](auto acc, auto e) { return acc ^ e; });
+}
+
+template <class C>
+reg_t insn_vredxor_vs(C& c) {
+  return vec_run(c, vwork_vredxor_vs);
+}

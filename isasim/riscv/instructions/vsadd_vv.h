@@ -1,0 +1,14 @@
+// vsadd.vv: vd[i] = vs2[i] + vs1[i], signed, saturated (vxsat)
+#pragma once
+
+#include "riscv/instructions/vector_fixed.h"
+
+[[gnu::noinline]] inline void vwork_vsadd_vv(vframe_t& f) {
+  fixed_same_width<true, vop_t::vv, vfix_saturate>(
+      f, [](auto a, auto b, vxrm_t) { return vfix_wide(a) + vfix_wide(b); });
+}
+
+template <class C>
+reg_t insn_vsadd_vv(C& c) {
+  return vec_run(c, vwork_vsadd_vv);
+}

@@ -1,0 +1,14 @@
+// vsaddu.vi: vd[i] = vs2[i] + simm5 cut to SEW bits, unsigned, saturated (vxsat)
+#pragma once
+
+#include "riscv/instructions/vector_fixed.h"
+
+[[gnu::noinline]] inline void vwork_vsaddu_vi(vframe_t& f) {
+  fixed_same_width<false, vop_t::vi, vfix_saturate>(
+      f, [](auto a, auto b, vxrm_t) { return vfix_wide(a) + vfix_wide(b); });
+}
+
+template <class C>
+reg_t insn_vsaddu_vi(C& c) {
+  return vec_run(c, vwork_vsaddu_vi);
+}
