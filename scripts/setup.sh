@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ gcc make
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libzstd-dev libfdt-dev device-tree-compiler
-  libgmp-dev libmpfr-dev
+  libgmp-dev libmpfr-dev libssl-dev
   binutils-riscv64-unknown-elf gcc-riscv64-unknown-elf
   clang-19 lld-19 llvm-19 libclang-rt-19-dev
   valgrind python3

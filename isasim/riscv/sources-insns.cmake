@@ -44,4 +44,9 @@ list(APPEND ISASIM_RISCV_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfwiden.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfbf16.cc
   ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfixed.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vred.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vred.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vbb.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vbc.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vkaes.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vksha.cc
+  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vksm.cc)

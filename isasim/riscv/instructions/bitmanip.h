@@ -42,14 +42,19 @@ inline uint64_t brev8(uint64_t v) {
   return ((v & 0x0f0f0f0f0f0f0f0f) << 4) | ((v >> 4) & 0x0f0f0f0f0f0f0f0f);
 }
 
+// The 128-bit carry-less product of two 64-bit values: the exclusive-or of
+// a << i over every bit i set in b.
+inline unsigned __int128 clmul64(uint64_t a, uint64_t b) {
+  unsigned __int128 r = 0;
+  for (unsigned i = 0; i < 64; i++)
+    if ((b >> i) & 1) r ^= static_cast<unsigned __int128>(a) << i;
+  return r;
+}
+
 // The low XLEN x XLEN carry-less product: low and high XLEN bits.
 template <class C>
 void clmul_xlen(reg_t a, reg_t b, reg_t& lo, reg_t& hi) {
-  a = C::zext_xlen(a);
-  b = C::zext_xlen(b);
-  unsigned __int128 r = 0;
-  for (unsigned i = 0; i < C::xlen; i++)
-    if ((b >> i) & 1) r ^= static_cast<unsigned __int128>(a) << i;
+  const unsigned __int128 r = clmul64(C::zext_xlen(a), C::zext_xlen(b));
   lo = C::zext_xlen(reg_t(r));
   hi = C::rv64 ? reg_t(r >> 64) : reg_t(r >> 32);
 }

@@ -67,7 +67,12 @@ enum insn_row_index_t : unsigned {
   X(vfwiden)             \
   X(vfbf16)              \
   X(vfixed)              \
-  X(vred)
+  X(vred)                \
+  X(vbb)                 \
+  X(vbc)                 \
+  X(vkaes)               \
+  X(vksha)               \
+  X(vksm)
 
 // One row as its family defines it: the table position and the eight builds
 // in insn_desc_t field order.

@@ -8,5 +8,5 @@ template <class C>
 reg_t insn_sha512sum0(C& c) {
   c.require_rv64();
   c.require_ext(EXT_ZKNH);
-  return crypto_r(c, [](reg_t x) { return reg_t(rotr64c(x, 28) ^ rotr64c(x, 34) ^ rotr64c(x, 39)); });
+  return crypto_r(c, [](reg_t x) { return reg_t(sha512_sum0(x)); });
 }

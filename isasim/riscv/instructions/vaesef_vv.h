@@ -1,0 +1,17 @@
+// vaesef.vv: the last encryption round on each group of vd (SubBytes, ShiftRows, AddRoundKey), round key group n of vs2
+#pragma once
+
+#include "riscv/instructions/vector_crypto.h"
+
+[[gnu::noinline]] inline void vwork_vaesef_vv(vframe_t& f) {
+  aes_round(f, false, [](eg_bytes_t& s, const eg_bytes_t& k) {
+    aes_sub_bytes(s, AES_ENC_SBOX);
+    aes_shift_rows<true>(s);
+    aes_add_round_key(s, k);
+  });
+}
+
+template <class C>
+reg_t insn_vaesef_vv(C& c) {
+  return vec_run(c, vwork_vaesef_vv);
+}

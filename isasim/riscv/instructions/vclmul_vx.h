@@ -1,0 +1,13 @@
+// vclmul.vx: vd[i] = the low 64 bits of the carry-less product of vs2[i] and x[rs1]
+#pragma once
+
+#include "riscv/instructions/vector_bits.h"
+
+[[gnu::noinline]] inline void vwork_vclmul_vx(vframe_t& f) {
+  vbc_clmul<false, vop_t::vx>(f);
+}
+
+template <class C>
+reg_t insn_vclmul_vx(C& c) {
+  return vec_run(c, vwork_vclmul_vx);
+}

@@ -1,0 +1,156 @@
+// Vector basic bit manipulation and carry-less multiply: the extension gate
+// in front of the arithmetic frame, the element loops of the unary, rotate
+// and widening-shift forms, and the carry-less products.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "riscv/instructions/bitmanip.h"
+#include "riscv/instructions/vector_int.h"
+
+// The gate: the prologue without its SEW test, the configuration entry, then
+// the extension bit (a hart without it traps with VS Dirty and the marker).
+inline void vbits_gate(const vframe_t& f, isa_extension_t ext) {
+  f.prologue(false);
+  f.config_entry();
+  f.require(f.p->extension_enabled(ext));
+}
+
+// Element operations at the element's own width W.
+template <class T>
+T vbits_brev(T e) {
+  return T(brev8(__builtin_bswap64(uint64_t(e))) >> (64 - 8 * sizeof(T)));
+}
+template <class T>
+T vbits_rev8(T e) {
+  return T(__builtin_bswap64(uint64_t(e)) >> (64 - 8 * sizeof(T)));
+}
+template <class T>
+T vbits_clz(T e) {
+  return T(e ? __builtin_clzll(uint64_t(e)) - (64 - 8 * sizeof(T)) : 8 * sizeof(T));
+}
+template <class T>
+T vbits_ctz(T e) {
+  return T(e ? __builtin_ctzll(uint64_t(e)) : 8 * sizeof(T));
+}
+// Rotations by s AND (W - 1).
+template <bool LEFT, class T>
+T vbits_rotate(T e, uint64_t s) {
+  constexpr unsigned mask = 8 * sizeof(T) - 1;
+  const unsigned r = unsigned(s) & mask;
+  const unsigned back = (0u - r) & mask;
+  return LEFT ? T(T(e << r) | T(e >> back)) : T(T(e >> r) | T(e << back));
+}
+
+// Same-width Zvbb form with a second operand (vs1[i], the low SEW bits of
+// x[rs1] read per element, or the immediate): the gate, then order A with
+// vd[i] := fn(vs2[i], s).
+template <vop_t OP, class Fn>
+void vbb_binary(vframe_t& f, Fn fn) {
+  vbits_gate(f, EXT_ZVBB);
+  single_width<false, OP>(f, [&](auto a, auto s, auto) { return fn(a, s); });
+}
+
+// Unary Zvbb form: the gate, then order A with vd[i] := fn(vs2[i]); the
+// destination reference first, then the source.
+template <class Fn>
+void vbb_unary(vframe_t& f, Fn fn) {
+  vbits_gate(f, EXT_ZVBB);
+  f.order_a([&] { f.shape_same_width(false); },
+            [&] {
+              by_sew<false>(f.vu.vsew, [&](auto tag) {
+                using T = decltype(tag);
+                f.loop([&](reg_t i) {
+                  T& d = f.vu.elt<T>(f.vd, i, true);
+                  const T a = f.vu.elt<T>(f.vs2, i);
+                  d = fn(a);
+                });
+              });
+            });
+}
+
+// A rotation by one amount for every element: x[rs1], read once after the
+// gate (the E limit is tested there, whatever vl and the mask hold), or
+// the six-bit immediate.
+template <bool LEFT>
+void vbb_rotate_by(vframe_t& f, bool from_x) {
+  vbits_gate(f, EXT_ZVBB);
+  const uint64_t s = from_x ? f.x(f.rs1) : insn_t(f.bits).v_zimm6();
+  f.order_a([&] { f.shape_same_width(false); },
+            [&] {
+              by_sew<false>(f.vu.vsew, [&](auto tag) {
+                using T = decltype(tag);
+                f.loop([&](reg_t i) {
+                  T& d = f.vu.elt<T>(f.vd, i, true);
+                  const T a = f.vu.elt<T>(f.vs2, i);
+                  d = vbits_rotate<LEFT>(a, s);
+                });
+              });
+            });
+}
+
+// vwsll shapes, in order: LMUL at most 4, 2*SEW within ELEN, vd aligned to
+// 2*LMUL, a masked form not writing v0, then each source aligned to LMUL
+// and clear of vd's group unless it fills the upper half of it (LMUL >= 1).
+inline void shape_vwsll(const vframe_t& f, bool has_vs1) {
+  f.require(f.lmul() <= 4.0f);
+  f.require(2 * f.vu.vsew <= f.vu.ELEN);
+  const reg_t n = f.lmul_int();
+  const reg_t wide = reg_t(2.0f * f.lmul());
+  f.require(vframe_t::aligned(f.vd, wide));
+  f.require(f.vm || f.vd != 0);
+  auto source = [&](reg_t src) {
+    f.require(vframe_t::aligned(src, n));
+    const reg_t a = std::max<reg_t>(1, wide);
+    const reg_t d = std::max<reg_t>(1, n);
+    if (vframe_t::overlap(f.vd, a, src, d)) f.require(f.lmul() >= 1.0f && src > f.vd && src + d >= f.vd + a);
+  };
+  source(f.vs2);
+  if (has_vs1) source(f.vs1);
+}
+
+// vwsll: the gate, then order B; per active element the 2*SEW destination
+// reference, vs2[i], then the shift operand (x[rs1] with its E limit for
+// .vx); vd[i] := vs2[i] zero-extended, shifted left by s AND (2*SEW - 1).
+template <vop_t OP>
+void vbb_wsll(vframe_t& f) {
+  vbits_gate(f, EXT_ZVBB);
+  f.order_b([&] { shape_vwsll(f, OP == vop_t::vv); },
+            [&] {
+              by_sew<false>(f.vu.vsew, [&](auto tag) {
+                using T = decltype(tag);
+                if constexpr (sizeof(T) < 8) {
+                  using W = vuint_t<2 * sizeof(T)>;
+                  f.loop([&](reg_t i) {
+                    W& d = f.vu.elt<W>(f.vd, i, true);
+                    const T e = f.vu.elt<T>(f.vs2, i);
+                    const unsigned s = unsigned(operand<T, OP>(f, i)) & (16 * sizeof(T) - 1);
+                    d = W(W(e) << s);
+                  });
+                }
+              });
+            });
+}
+
+// vclmul / vclmulh: the gate with Zvbc, SEW 64, the same-width shape, the
+// prologue without its SEW test and the configuration entry again, then per
+// active element the destination reference, the operand (vs1[i], or x[rs1]
+// with its E limit), vs2[i]; vd[i] := the low or high 64 bits of their
+// carry-less product.
+template <bool HIGH, vop_t OP>
+void vbc_clmul(vframe_t& f) {
+  vbits_gate(f, EXT_ZVBC);
+  f.require(f.vu.vsew == 64);
+  f.shape_same_width(OP == vop_t::vv);
+  f.prologue(false);
+  f.config_entry();
+  f.loop([&](reg_t i) {
+    uint64_t& d = f.vu.elt<uint64_t>(f.vd, i, true);
+    const uint64_t a = operand<uint64_t, OP>(f, i);
+    const uint64_t b = f.vu.elt<uint64_t>(f.vs2, i);
+    const unsigned __int128 p = clmul64(a, b);
+    d = HIGH ? uint64_t(p >> 64) : uint64_t(p);
+  });
+  f.epilogue();
+}
