@@ -56,7 +56,8 @@ def rv32_only(row):
 # ---- classes ------------------------------------------------------------------------
 # Each class selects rows of the table. Rows whose results the two models are
 # specified to differ on (counters, timers, the wait and fence instructions,
-# privileged and debug instructions) are never selected.
+# privileged and debug instructions, the unordered floating-point sum) are
+# never selected.
 
 INT_FORMS = {"rtype", "itype", "itype_shift", "xrd_bigimm", "xload", "xstore"}
 C_SKIP = {"c_j", "c_jal", "c_jr", "c_jalr", "c_beqz", "c_bnez", "c_ebreak", "c_addi16sp", "c_mop_N"}
@@ -111,7 +112,7 @@ CLASSES = {
     "vmem": lambda r: ext_has(r, "'V'") and r.form in VMEM_FORMS,
     "vmask": lambda r: ext_has(r, "'V'") and bool(MASKOP.match(r.name)),
     "vperm": lambda r: ext_has(r, "'V'") and bool(PERMUTE.match(r.name)),
-    "vred": lambda r: ext_has(r, "'V'") and bool(REDUCTION.match(r.name)),
+    "vred": lambda r: ext_has(r, "'V'") and bool(REDUCTION.match(r.name)) and r.name != "vfredusum_vs",
     "vbitcrypto": lambda r: is_vector(r) and bool(re.search(r"EXT_ZV(BB|BC|K)", r.ext)),
 }
 
@@ -228,7 +229,9 @@ class Gen:
     def vector_fields(self, w, row):
         vd, vs1, vs2 = self.vregs(row)
         form = row.form
-        w = self.put(w, row, 25, 1, self.rnd.random() < 0.6)
+        # vfwredusum.vs with no active element: the models differ on a NaN
+        # seed (see allowlist.txt); unmasked, every element is active.
+        w = self.put(w, row, 25, 1, self.rnd.random() < 0.6 or row.name == "vfwredusum_vs")
         w = self.put(w, row, 7, 5, vd)
         w = self.put(w, row, 20, 5, vs2)
         if form in ("vector_vv", "vector_vvm", "vector_multiplyadd_vv", "vcompress", "vmv_v_v"):

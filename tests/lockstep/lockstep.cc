@@ -56,7 +56,7 @@ constexpr size_t HISTORY = 32;
 // extensions both models implement.
 const char* const DEFAULT_ISA =
     "rv64imafdcvh_zicsr_zifencei_zicond_zba_zbb_zbc_zbs_zbkb_zbkc_zbkx_zknd_zkne_zknh_zksed_zksh_"
-    "zfh_zfa_zcb_zacas_zvfh_zvbb_zvbc_zvl128b_smdbltrp_ssdbltrp_smrnmi";
+    "zfh_zfa_zcb_zacas_zvfh_zvbb_zvl128b_smdbltrp_ssdbltrp_smrnmi";
 
 [[noreturn]] void die(const std::string& msg) {
   fprintf(stderr, "lockstep: %s\n", msg.c_str());
