@@ -222,8 +222,10 @@ class Gen:
         if self.rnd.random() < 0.04:
             vd = 0  # a masked instruction may not write v0 unless its result is a mask
         sources = [v for v in groups if v != vd] or groups
-        if self.rnd.random() < 0.15:
-            sources = groups  # the destination may overlap a source
+        if self.rnd.random() < 0.15 and row.name != "vcompress_vm":
+            # The destination may overlap a source (vcompress.vm: see
+            # allowlist.txt).
+            sources = groups
         return vd, self.rnd.choice(sources), self.rnd.choice(sources)
 
     def vector_fields(self, w, row):

@@ -152,7 +152,7 @@ struct history_entry_t {
 class lockstep_t {
  public:
   lockstep_t(const std::string& lib, const std::string& isa, const ElfImage& elf, allow_t allow)
-      : elf(elf), allow(std::move(allow)), cfg(make_cfg(isa)),
+      : elf(elf), allow(std::move(allow)), isa(isa), cfg(make_cfg(this->isa.c_str())),
         sim(cfg, RAM_BASE, SIM_RAM_SIZE) {
     handle = dlopen(lib.c_str(), RTLD_LAZY | COSIM_REF_DEEPBIND);
     if (!handle) die(std::string("cannot load library: ") + dlerror());
@@ -188,9 +188,9 @@ class lockstep_t {
  private:
   static constexpr size_t COSIM_PC_WORD = offsetof(CosimRegBlock, pc) / 8;
 
-  static cfg_t make_cfg(const std::string& isa) {
+  static cfg_t make_cfg(const char* isa) {
     cfg_t c;
-    c.isa = strdup(isa.c_str());
+    c.isa = isa;
     c.priv = "MSU";
     c.pmpregions = 0;
     c.num_triggers = 0;
@@ -363,6 +363,7 @@ class lockstep_t {
 
   const ElfImage& elf;
   allow_t allow;
+  std::string isa;  // held for cfg
   cfg_t cfg;
   test_sim_t sim;
   std::unique_ptr<processor_t> hart;
