@@ -53,11 +53,10 @@ void vbb_binary(vframe_t& f, Fn fn) {
   single_width<false, OP>(f, [&](auto a, auto s, auto) { return fn(a, s); });
 }
 
-// Unary Zvbb form: the gate, then order A with vd[i] := fn(vs2[i]); the
+// Unary Zvbb form after the gate: order A with vd[i] := fn(vs2[i]); the
 // destination reference first, then the source.
 template <class Fn>
-void vbb_unary(vframe_t& f, Fn fn) {
-  vbits_gate(f, EXT_ZVBB);
+void vbb_unary_elements(vframe_t& f, Fn fn) {
   f.order_a([&] { f.shape_same_width(false); },
             [&] {
               by_sew<false>(f.vu.vsew, [&](auto tag) {
@@ -71,6 +70,13 @@ void vbb_unary(vframe_t& f, Fn fn) {
             });
 }
 
+// Unary Zvbb form: the gate, then the elements.
+template <class Fn>
+void vbb_unary(vframe_t& f, Fn fn) {
+  vbits_gate(f, EXT_ZVBB);
+  vbb_unary_elements(f, fn);
+}
+
 // A rotation by one amount for every element: x[rs1], read once after the
 // gate (the E limit is tested there, whatever vl and the mask hold), or
 // the six-bit immediate.
@@ -78,17 +84,7 @@ template <bool LEFT>
 void vbb_rotate_by(vframe_t& f, bool from_x) {
   vbits_gate(f, EXT_ZVBB);
   const uint64_t s = from_x ? f.x(f.rs1) : insn_t(f.bits).v_zimm6();
-  f.order_a([&] { f.shape_same_width(false); },
-            [&] {
-              by_sew<false>(f.vu.vsew, [&](auto tag) {
-                using T = decltype(tag);
-                f.loop([&](reg_t i) {
-                  T& d = f.vu.elt<T>(f.vd, i, true);
-                  const T a = f.vu.elt<T>(f.vs2, i);
-                  d = vbits_rotate<LEFT>(a, s);
-                });
-              });
-            });
+  vbb_unary_elements(f, [&](auto a) { return vbits_rotate<LEFT>(a, s); });
 }
 
 // vwsll: the gate, then order B; per active element the 2*SEW destination
