@@ -42,8 +42,9 @@
 #include "elf_image.h"
 #include "riscv/cfg.h"
 #include "riscv/csrs.h"
+#include "riscv/memlayout.h"
 #include "riscv/processor.h"
-#include "test_sim.h"
+#include "riscv/sim.h"
 
 namespace {
 
@@ -153,14 +154,24 @@ class lockstep_t {
  public:
   lockstep_t(const std::string& lib, const std::string& isa, const ElfImage& elf, allow_t allow)
       : elf(elf), allow(std::move(allow)), isa(isa), cfg(make_cfg(this->isa.c_str())),
-        sim(cfg, RAM_BASE, SIM_RAM_SIZE) {
+        mems(make_mems(cfg.mem_layout)) {
     handle = dlopen(lib.c_str(), RTLD_LAZY | COSIM_REF_DEEPBIND);
     if (!handle) die(std::string("cannot load library: ") + dlerror());
     ref.bind(handle);
-    hart = std::make_unique<processor_t>(cfg.isa, cfg.priv, &cfg, &sim, 0, false, stderr, std::cout);
-    sim.harts[0] = hart.get();
+    // The simulator as its standalone driver builds it: RAM, boot ROM,
+    // devices and one hart; the hart is then run one instruction at a time
+    // from the program's entry instead of through the host-target loop.
+    sim = std::make_unique<sim_t>(&cfg, false, mems, std::vector<device_factory_sargs_t>{},
+                                  std::vector<std::string>{}, debug_module_config_t(), nullptr, true,
+                                  nullptr, false, nullptr);
+    hart = sim->get_core(0);
     find_data_range();
     load();
+  }
+
+  ~lockstep_t() {
+    sim.reset();
+    for (auto& [base, mem] : mems) delete mem;
   }
 
   // Steps both models to `pass`; the exit status.
@@ -177,7 +188,7 @@ class lockstep_t {
       history.push_back({pc, fetch_bits(pc)});
       if (history.size() > HISTORY) history.erase(history.begin());
       ref.ref_exec(1);
-      hart->step(1);
+      sim->step(1);
       if (int s = compare(); s) return s;
     }
     fprintf(stderr, "lockstep: `pass` not reached within %" PRIu64 " instructions (pc 0x%" PRIx64 ")\n",
@@ -196,6 +207,7 @@ class lockstep_t {
     c.num_triggers = 0;
     c.misaligned = false;
     c.always_update_vtype = true;
+    c.mem_layout = {mem_cfg_t(RAM_BASE, SIM_RAM_SIZE)};
     return c;
   }
 
@@ -226,7 +238,7 @@ class lockstep_t {
         ref.ref_memcpy_init(seg.paddr, bytes.data(), bytes.size(), COSIM_TO_REF);
       else
         ref.ref_memcpy(seg.paddr, bytes.data(), bytes.size(), COSIM_TO_REF);
-      memcpy(&sim.mem[seg.paddr - RAM_BASE], bytes.data(), bytes.size());
+      sim_copy(seg.paddr, bytes.data(), bytes.size(), true);
     }
     ref_block.assign(COSIM_HOST_REG_SIZE / 8, 0);
     ref.ref_regcpy(ref_block.data(), COSIM_TO_DUT, false);
@@ -235,10 +247,28 @@ class lockstep_t {
     hart->get_state()->pc = elf.entry;
   }
 
-  reg_t fetch_bits(reg_t pc) const {
+  // Copies between the simulator's RAM and a buffer, page by page (the RAM
+  // holds its pages apart).
+  void sim_copy(reg_t addr, void* buf, size_t n, bool to_sim) {
+    auto* p = static_cast<uint8_t*>(buf);
+    while (n) {
+      const size_t chunk = std::min<size_t>(n, mem_t::PAGE_SIZE - addr % mem_t::PAGE_SIZE);
+      char* host = sim->addr_to_mem(addr);
+      if (!host) die("address outside the simulator's RAM");
+      if (to_sim)
+        memcpy(host, p, chunk);
+      else
+        memcpy(p, host, chunk);
+      addr += chunk;
+      p += chunk;
+      n -= chunk;
+    }
+  }
+
+  reg_t fetch_bits(reg_t pc) {
     if (pc < RAM_BASE || pc + 4 > RAM_BASE + SIM_RAM_SIZE) return 0;
     uint32_t w;
-    memcpy(&w, &sim.mem[pc - RAM_BASE], 4);
+    sim_copy(pc, &w, 4, false);
     return (w & 3) == 3 ? w : (w & 0xffff);
   }
 
@@ -294,7 +324,9 @@ class lockstep_t {
     const size_t n = data_hi - data_lo;
     ref_mem.resize(n);
     if (n) ref.ref_memcpy(data_lo, ref_mem.data(), n, COSIM_TO_DUT);
-    const char* mine = &sim.mem[data_lo - RAM_BASE];
+    sim_mem.resize(n);
+    if (n) sim_copy(data_lo, sim_mem.data(), n, false);
+    const uint8_t* mine = sim_mem.data();
     if (n && memcmp(ref_mem.data(), mine, n) != 0) {
       for (size_t off = 0; off < n; off += 8) {
         uint64_t a = 0, b = 0;
@@ -365,12 +397,13 @@ class lockstep_t {
   allow_t allow;
   std::string isa;  // held for cfg
   cfg_t cfg;
-  test_sim_t sim;
-  std::unique_ptr<processor_t> hart;
+  std::vector<std::pair<reg_t, abstract_mem_t*>> mems;
+  std::unique_ptr<sim_t> sim;
+  processor_t* hart = nullptr;
   void* handle = nullptr;
   ref_api_t ref;
   std::vector<uint64_t> ref_block;
-  std::vector<uint8_t> ref_mem;
+  std::vector<uint8_t> ref_mem, sim_mem;
   reg_t data_lo = ~reg_t(0), data_hi = 0;
   std::vector<history_entry_t> history;
   uint64_t steps = 0;
