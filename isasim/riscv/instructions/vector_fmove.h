@@ -2,27 +2,14 @@
 // vfmv.f.s, vfmv.s.f, vfslide1up.vf and vfslide1down.vf.  They add the
 // floating-point checks of the scalar handlers (FS on, the element width's
 // extension, a valid frm) to the vector frame; the scalar goes in and out of
-// the f registers by the NaN-boxing rule of the scalar frame.
+// the f registers by the NaN-boxing rule of the scalar frame (the ISA-string
+// rules admit no vector floating point together with Zfinx, so the scalar
+// is never an x register).
 #pragma once
 
 #include <cstdint>
 
-#include "riscv/instructions/fp_frame.h"
-#include "riscv/instructions/vector_frame.h"
-
-// The floating-point permission check of the scalar handlers: FS Off (or no
-// floating-point CSRs at all) is illegal.
-inline void vfp_permission(const vframe_t& f) {
-  if (!f.s.fflags) f.illegal();
-  f.s.fflags->verify_permissions(insn_t(f.bits), false);
-}
-
-// frm 5 and above is no rounding mode.
-inline reg_t vfp_frm(const vframe_t& f) {
-  const reg_t frm = f.s.frm ? f.s.frm->read() : 0;
-  f.require(frm < 5);
-  return frm;
-}
+#include "riscv/instructions/vector_fp_frame.h"
 
 // The element width's extension for the scalar moves: Zvfh for 16 bits, F
 // for 32 and D for 64 (the letters as misa has them now).
@@ -35,30 +22,6 @@ inline void vfp_move_sew(const vframe_t& f) {
   }
 }
 
-// The element width's extension for the slides: Zvfh for 16 bits, the
-// hart's vector single- and double-precision support for 32 and 64.
-inline void vfp_slide_sew(const vframe_t& f) {
-  switch (f.vu.vsew) {
-    case 16: f.require(f.p->extension_enabled(EXT_ZVFH)); break;
-    case 32: f.require(f.p->get_isa().get_zvf()); break;
-    case 64: f.require(f.p->get_isa().get_zvd()); break;
-    default: f.illegal();
-  }
-}
-
-// The scalar of f[rs1] at SEW bits: its low bits when the image is NaN-boxed
-// to that width, else the canonical NaN of the width.  (The ISA-string rules
-// admit no vector floating point together with Zfinx, so the scalar always
-// comes from the f registers.)
-inline uint64_t vfp_scalar(const vframe_t& f) {
-  const float128_t& img = f.s.fpr[f.rs1];
-  switch (f.vu.vsew) {
-    case 16: return fp_bits(fp_unbox<float16_t>(img));
-    case 32: return fp_bits(fp_unbox<float32_t>(img));
-    default: return fp_bits(fp_unbox<float64_t>(img));
-  }
-}
-
 // vfmv.f.s up to the register write: the prologue without the SEW test, the
 // configuration entry, the permission, width and frm checks; answers
 // element 0 of vs2 NaN-boxed into a 128-bit image (vl and vstart play no part).
@@ -67,7 +30,7 @@ inline uint64_t vfp_scalar(const vframe_t& f) {
   f.config_entry();
   vfp_permission(f);
   vfp_move_sew(f);
-  vfp_frm(f);
+  vfp_frm_check(f);
   switch (f.vu.vsew) {
     case 16: return fp_box(f.vu.elt<float16_t>(f.vs2, 0));
     case 32: return fp_box(f.vu.elt<float32_t>(f.vs2, 0));
@@ -82,13 +45,12 @@ inline uint64_t vfp_scalar(const vframe_t& f) {
   f.config_entry();
   vfp_permission(f);
   vfp_move_sew(f);
-  vfp_frm(f);
+  vfp_frm_check(f);
   const reg_t vl = f.vu.vl->read();
   if (vl > 0 && f.vu.vstart->read() < vl) {
-    const uint64_t v = vfp_scalar(f);
-    by_sew<false>(f.vu.vsew, [&](auto tag) {
-      using T = decltype(tag);
-      f.vu.elt<T>(f.vd, 0, true) = T(v);
+    by_fsew(f.vu.vsew, [&](auto tag) {
+      using F = decltype(tag);
+      f.vu.elt<F>(f.vd, 0, true) = vfp_scalar<F>(f);
     });
   }
   f.epilogue();
@@ -107,19 +69,19 @@ void vfslide1(vframe_t& f) {
   f.require(f.vm || f.vd != 0);
   if (UP) f.require(f.vd != f.vs2);
   vfp_permission(f);
-  vfp_slide_sew(f);
+  vfp_require_sew(f);
   f.prologue(false);
   f.config_entry();
-  const reg_t frm = vfp_frm(f);
+  vfp_frm_check(f);
   const reg_t vl = f.vu.vl->read();
-  softfloat_roundingMode = uint8_t(frm);
+  softfloat_roundingMode = uint8_t(vfp_frm(f));
   auto run = [&](auto tag, auto ftag) {
     using T = decltype(tag);
     using F = decltype(ftag);
     f.loop([&](reg_t i) {
       const bool scalar = UP ? i == 0 : i + 1 == vl;
       if (scalar) {
-        f.vu.elt<F>(f.vd, i, true) = fp_from_bits<F>(vfp_scalar(f));
+        f.vu.elt<F>(f.vd, i, true) = vfp_scalar<F>(f);
       } else {
         const T v = f.vu.elt<T>(f.vs2, UP ? i - 1 : i + 1);
         f.vu.elt<T>(f.vd, i, true) = v;
