@@ -124,23 +124,18 @@ T vfp_scalar(const vframe_t& f) {
 // by the flag accrual; frm goes to the library before the first element.
 template <class F>
 void vfp_loop(const vframe_t& f, F&& body) {
-  const reg_t vl = f.vu.vl->read();
   softfloat_roundingMode = uint8_t(vfp_frm(f));
-  const reg_t vstart = f.vu.vstart->read();
-  for (reg_t i = vstart; i < vl; ++i) {
-    if (!f.active(i)) continue;
+  f.loop([&](reg_t i) {
     body(i);
     vfp_accrue(f);
-  }
+  });
 }
 // body(i) for every element from vstart up to vl - 1, whatever its mask
 // bit, with no flag accrual (merge and splat move raw bits).
 template <class F>
 void vfp_loop_all(const vframe_t& f, F&& body) {
-  const reg_t vl = f.vu.vl->read();
   softfloat_roundingMode = uint8_t(vfp_frm(f));
-  const reg_t vstart = f.vu.vstart->read();
-  for (reg_t i = vstart; i < vl; ++i) body(i);
+  f.loop_all(body);
 }
 
 // ---- the order of a floating-point handler -----------------------------------------
@@ -245,7 +240,7 @@ inline void vfp_splat(vframe_t& f) {
 // every active element.  The mask-destination shape replaces the
 // same-width one (vd = v0 is legal when masked); per element the byte of
 // vd holding bit i is taken for writing, the operand and vs2[i] are read,
-// the flags are accrued, then the bit is replaced.
+// the bit is replaced, then the flags are accrued.
 template <vfop_t OP, class Rel>
 void vfp_compare(vframe_t& f, Rel rel) {
   vfp_order(
@@ -253,18 +248,12 @@ void vfp_compare(vframe_t& f, Rel rel) {
       [&] {
         by_fsew(f.vu.vsew, [&](auto tag) {
           using T = decltype(tag);
-          const reg_t vl = f.vu.vl->read();
-          softfloat_roundingMode = uint8_t(vfp_frm(f));
-          const reg_t vstart = f.vu.vstart->read();
-          for (reg_t i = vstart; i < vl; ++i) {
-            if (!f.active(i)) continue;
+          vfp_loop(f, [&](reg_t i) {
             uint8_t& byte = f.mask_byte(f.vd, i);
             const T o = vfp_operand<T, OP>(f, i);
             const T a = f.vu.elt<T>(f.vs2, i);
-            const bool r = rel(vfp_lib<T>{}, a, o);
-            vfp_accrue(f);
-            vframe_t::put_bit(byte, i, r);
-          }
+            vframe_t::put_bit(byte, i, rel(vfp_lib<T>{}, a, o));
+          });
         });
       });
 }
@@ -297,16 +286,12 @@ enum class vfp_empty_t { seed, canonical_nan };
 template <class A, class T, class Op>
 void vfp_fold(vframe_t& f, vfp_empty_t empty, Op op) {
   const reg_t vl = f.vu.vl->read();
-  softfloat_roundingMode = uint8_t(vfp_frm(f));
   A acc = f.vu.elt<A>(f.vs1, 0);
   bool any = false;
-  const reg_t vstart = f.vu.vstart->read();
-  for (reg_t i = vstart; i < vl; ++i) {
-    if (!f.active(i)) continue;
+  vfp_loop(f, [&](reg_t i) {
     acc = op(acc, f.vu.elt<T>(f.vs2, i));
-    vfp_accrue(f);
     any = true;
-  }
+  });
   f.epilogue();
   if (vl == 0) return;
   if (!any && empty == vfp_empty_t::canonical_nan) {
