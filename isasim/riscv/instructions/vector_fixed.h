@@ -76,29 +76,21 @@ inline constexpr vfix_kind_t vfix_round{true, false};
 inline constexpr vfix_kind_t vfix_saturate{false, true};
 inline constexpr vfix_kind_t vfix_round_saturate{true, true};
 
-// Same-width fixed point in order A: for every active element, the
-// destination reference, the operand, vs2[i], then vxrm; vd[i] := fn(vs2[i],
-// operand, mode), an exact value, stored as its low SEW bits or clamped.
-// T is signed or unsigned as the form reads its elements.
+// Same-width fixed point, the single-width arithmetic of order A with vxrm
+// read after vs2[i]: vd[i] := fn(vs2[i], operand, mode), an exact value,
+// stored as its low SEW bits or clamped.  T is signed or unsigned as the
+// form reads its elements.
 template <bool SIGNED, vop_t OP, vfix_kind_t K, class Fn>
 void fixed_same_width(vframe_t& f, Fn fn) {
-  f.order_a([&] { f.shape_same_width(OP == vop_t::vv); },
-            [&] {
-              by_sew<SIGNED>(f.vu.vsew, [&](auto tag) {
-                using T = decltype(tag);
-                f.loop([&](reg_t i) {
-                  T& d = f.vu.elt<T>(f.vd, i, true);
-                  const T o = operand<T, OP>(f, i);
-                  const T a = f.vu.elt<T>(f.vs2, i);
-                  const vxrm_t m = K.rounds ? vxrm_mode(f) : vxrm_t::rdn;
-                  const __int128 r = fn(a, o, m);
-                  if constexpr (K.saturates)
-                    d = vfix_clamp<T>(f, r);
-                  else
-                    d = T(r);
-                });
-              });
-            });
+  single_width<SIGNED, OP>(f, [&](auto a, auto o, auto) {
+    using T = decltype(a);
+    const vxrm_t m = K.rounds ? vxrm_mode(f) : vxrm_t::rdn;
+    const __int128 r = fn(a, o, m);
+    if constexpr (K.saturates)
+      return vfix_clamp<T>(f, r);
+    else
+      return T(r);
+  });
 }
 
 // vnclip / vnclipu in order B with the narrowing shapes: for every active
