@@ -27,6 +27,9 @@
 #define INSN_LIST_DEFAULT_FORM
 #endif
 
+// One row a line, as the scripts that read this table expect.
+// clang-format off
+
 // Rows that overlap a later, more general row: registered only with their extension, ahead of the row they narrow
 DEFINE_INSN(c_flw, 0x00006000, 0x0000e003, EXT_ZCF, c_flw)
 DEFINE_INSN(c_flwsp, 0x00006002, 0x0000e003, EXT_ZCF, c_flwsp)
@@ -1042,6 +1045,7 @@ DEFINE_INSN_FORM(srli_rv32, 0x00005013, 0xfe00707f, INSN_RV32(INSN_BASE), itype_
 DEFINE_INSN_FORM(xperm16, 0x28006033, 0xfe00707f, EXT_ZBKX, rtype)
 DEFINE_INSN_FORM(xperm32, 0x28000033, 0xfe00707f, EXT_ZBKX, rtype)
 
+// clang-format on
 #ifdef INSN_LIST_DEFAULT_FORM
 #undef DEFINE_INSN_FORM
 #undef INSN_LIST_DEFAULT_FORM
