@@ -94,7 +94,8 @@ void CosimRef::create_devices() {
 }
 
 sim_t* CosimRef::create_sim(const cfg_t* c) {
-  sim_t* s = new sim_t(c, false, mems, {}, {}, cosim_dm_config, nullptr, false, nullptr, false, nullptr);
+  sim_t* s =
+      new sim_t(c, false, mems, {}, {}, cosim_dm_config, nullptr, false, nullptr, false, nullptr);
   for (auto& [base, dev] : devices) s->add_device(base, std::shared_ptr<abstract_device_t>(dev));
   return s;
 }
@@ -119,7 +120,8 @@ CosimRef::~CosimRef() {
 void CosimRef::skip_one(bool is_rvc, bool wen, uint32_t wdest, uint64_t wdata) {
   state->pc += is_rvc ? 2 : 4;
   if (wdest >= NXPR)
-    fprintf(stderr, "cosim_skip_one: there is no register x%" PRIu32 "; no register written\n", wdest);
+    fprintf(stderr, "cosim_skip_one: there is no register x%" PRIu32 "; no register written\n",
+            wdest);
   else if (wen && wdest != 0)
     state->xpr[wdest] = wdata;
   // The counter stores one less while it counts, so this advances it by one.
@@ -143,14 +145,22 @@ void CosimRef::set_regs(const diff_context_t* ctx, bool on_demand) {
   // The order of the writes matters: each CSR applies its own masks and
   // side effects.  stval goes through its virtualised front object.
   const std::pair<uint64_t, csr_t*> writes[] = {
-      {ctx->mstatus, state->mstatus.get()},       {ctx->mcause, state->mcause.get()},
-      {ctx->mepc, state->mepc.get()},             {ctx->sstatus, state->nonvirtual_sstatus.get()},
-      {ctx->scause, state->nonvirtual_scause.get()}, {ctx->sepc, state->nonvirtual_sepc.get()},
-      {ctx->satp, state->nonvirtual_satp.get()},  {ctx->mip, state->mip.get()},
-      {ctx->mie, state->mie.get()},               {ctx->mscratch, state->mscratch.get()},
-      {ctx->sscratch, state->nonvirtual_sscratch.get()}, {ctx->mideleg, state->mideleg.get()},
-      {ctx->medeleg, state->medeleg.get()},       {ctx->mtval, state->mtval.get()},
-      {ctx->stval, state->stval.get()},           {ctx->mtvec, state->mtvec.get()},
+      {ctx->mstatus, state->mstatus.get()},
+      {ctx->mcause, state->mcause.get()},
+      {ctx->mepc, state->mepc.get()},
+      {ctx->sstatus, state->nonvirtual_sstatus.get()},
+      {ctx->scause, state->nonvirtual_scause.get()},
+      {ctx->sepc, state->nonvirtual_sepc.get()},
+      {ctx->satp, state->nonvirtual_satp.get()},
+      {ctx->mip, state->mip.get()},
+      {ctx->mie, state->mie.get()},
+      {ctx->mscratch, state->mscratch.get()},
+      {ctx->sscratch, state->nonvirtual_sscratch.get()},
+      {ctx->mideleg, state->mideleg.get()},
+      {ctx->medeleg, state->medeleg.get()},
+      {ctx->mtval, state->mtval.get()},
+      {ctx->stval, state->stval.get()},
+      {ctx->mtvec, state->mtvec.get()},
       {ctx->stvec, state->nonvirtual_stvec.get()},
   };
   for (const auto& [value, csr] : writes)
@@ -217,7 +227,8 @@ void CosimRef::dirty_fsvs(uint64_t bits) {
 }
 
 void CosimRef::update_mip(const NonRegInterruptPending* pending) {
-  state->mip->backdoor_write_with_mask(csr_bits::MIP_MTIP, pending->platform_irp_mtip ? csr_bits::MIP_MTIP : 0);
+  state->mip->backdoor_write_with_mask(csr_bits::MIP_MTIP,
+                                       pending->platform_irp_mtip ? csr_bits::MIP_MTIP : 0);
 }
 
 void CosimRef::display() {
@@ -227,19 +238,24 @@ void CosimRef::display() {
   }
   for (int i = 0; i < NFPR; i++) {
     const float128_t& f = state->fpr[i];
-    printf("%4s: 0x%016" PRIx64 " ", fpr_name[i], f.v[1] == ~uint64_t(0) ? f.v[0] : 0x7ff8000000000000);
+    printf("%4s: 0x%016" PRIx64 " ", fpr_name[i],
+           f.v[1] == ~uint64_t(0) ? f.v[0] : 0x7ff8000000000000);
     if (i % 4 == 3) printf("\n");
   }
-  printf("pc: 0x%016" PRIx64 " mstatus: 0x%016" PRIx64 " mcause: 0x%016" PRIx64 " mepc: 0x%016" PRIx64 "\n",
+  printf("pc: 0x%016" PRIx64 " mstatus: 0x%016" PRIx64 " mcause: 0x%016" PRIx64
+         " mepc: 0x%016" PRIx64 "\n",
          state->pc, state->mstatus->read(), state->mcause->read(), state->mepc->read());
   printf("%22s sstatus: 0x%016" PRIx64 " scause: 0x%016" PRIx64 " sepc: 0x%016" PRIx64 "\n", "",
          state->sstatus->read(), state->scause->read(), state->sepc->read());
   printf("satp: 0x%016" PRIx64 "\n", state->satp->read());
-  printf("mip: 0x%016" PRIx64 " mie: 0x%016" PRIx64 " mscratch: 0x%016" PRIx64 " sscratch: 0x%016" PRIx64 "\n",
+  printf("mip: 0x%016" PRIx64 " mie: 0x%016" PRIx64 " mscratch: 0x%016" PRIx64
+         " sscratch: 0x%016" PRIx64 "\n",
          state->mip->read(), state->mie->read(), state->csr_map.at(csr_num::mscratch)->read(),
          state->csr_map.at(csr_num::sscratch)->read());
-  printf("mideleg: 0x%016" PRIx64 " medeleg: 0x%016" PRIx64 "\n", state->mideleg->read(), state->medeleg->read());
-  printf("mtval: 0x%016" PRIx64 " stval: 0x%016" PRIx64 " mtvec: 0x%016" PRIx64 " stvec: 0x%016" PRIx64 "\n",
+  printf("mideleg: 0x%016" PRIx64 " medeleg: 0x%016" PRIx64 "\n", state->mideleg->read(),
+         state->medeleg->read());
+  printf("mtval: 0x%016" PRIx64 " stval: 0x%016" PRIx64 " mtvec: 0x%016" PRIx64
+         " stvec: 0x%016" PRIx64 "\n",
          state->mtval->read(), state->stval->read(), state->mtvec->read(), state->stvec->read());
   printf("privilege mode:%ld\n", long(state->prv));
   fflush(stdout);
@@ -247,7 +263,8 @@ void CosimRef::display() {
 
 int CosimRef::disambiguation_state() {
   diff_trace_t& t = *sim;
-  const int result = (t.fetch_tracker.hit || t.ptw_tracker.hit) ? 1 : int(t.satp_changed_after_walk);
+  const int result =
+      (t.fetch_tracker.hit || t.ptw_tracker.hit) ? 1 : int(t.satp_changed_after_walk);
   t.fetch_tracker.hit = false;
   t.ptw_tracker.hit = false;
   t.satp_changed_after_walk = false;
@@ -267,7 +284,8 @@ void cosim_init(void) {
   delete ref;
   ref = nullptr;
   if (overrided_mem_size % mem_t::PAGE_SIZE != 0) {
-    fprintf(stderr, "cosim_init: the RAM size 0x%" PRIx64 " is not a multiple of 4096 bytes\n", overrided_mem_size);
+    fprintf(stderr, "cosim_init: the RAM size 0x%" PRIx64 " is not a multiple of 4096 bytes\n",
+            overrided_mem_size);
     abort();
   }
   try {
@@ -304,7 +322,9 @@ void cosim_memcpy(uint64_t addr, void* buf, uint64_t n, bool direction) {
   }
   if (n == 0 || !initialised(__func__)) return;
   if (!ref->memcpy_from_dut(addr, buf, n))
-    fprintf(stderr, "cosim_memcpy: [0x%" PRIx64 ", 0x%" PRIx64 ") is not all RAM of the REF; nothing copied\n",
+    fprintf(stderr,
+            "cosim_memcpy: [0x%" PRIx64 ", 0x%" PRIx64
+            ") is not all RAM of the REF; nothing copied\n",
             addr, addr + n);
 }
 
@@ -334,7 +354,9 @@ void cosim_raise_intr(uint64_t no) {
   if (initialised(__func__)) ref->raise_intr(no);
 }
 
-bool cosim_raise_critical_error(void) { return initialised(__func__) && ref->raise_critical_error(); }
+bool cosim_raise_critical_error(void) {
+  return initialised(__func__) && ref->raise_critical_error();
+}
 
 void cosim_dirty_fsvs(uint64_t bits) {
   if (initialised(__func__)) ref->dirty_fsvs(bits);

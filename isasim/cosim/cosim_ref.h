@@ -18,23 +18,23 @@ struct state_t;
 
 // The CSR words of this library's register block, in block order:
 // X(word, field, the hart's plain CSR object in state_t).
-#define DIFF_CONTEXT_CSRS(X)        \
-  X(33, mstatus, mstatus)           \
+#define DIFF_CONTEXT_CSRS(X) \
+  X(33, mstatus, mstatus) \
   X(34, sstatus, nonvirtual_sstatus) \
-  X(35, mepc, mepc)                 \
-  X(36, sepc, nonvirtual_sepc)      \
-  X(37, mtval, mtval)               \
-  X(38, stval, nonvirtual_stval)    \
-  X(39, mtvec, mtvec)               \
-  X(40, stvec, nonvirtual_stvec)    \
-  X(41, mcause, mcause)             \
-  X(42, scause, nonvirtual_scause)  \
-  X(43, satp, nonvirtual_satp)      \
-  X(44, mip, mip)                   \
-  X(45, mie, mie)                   \
-  X(46, mscratch, mscratch)         \
+  X(35, mepc, mepc) \
+  X(36, sepc, nonvirtual_sepc) \
+  X(37, mtval, mtval) \
+  X(38, stval, nonvirtual_stval) \
+  X(39, mtvec, mtvec) \
+  X(40, stvec, nonvirtual_stvec) \
+  X(41, mcause, mcause) \
+  X(42, scause, nonvirtual_scause) \
+  X(43, satp, nonvirtual_satp) \
+  X(44, mip, mip) \
+  X(45, mie, mie) \
+  X(46, mscratch, mscratch) \
   X(47, sscratch, nonvirtual_sscratch) \
-  X(48, mideleg, mideleg)           \
+  X(48, mideleg, mideleg) \
   X(49, medeleg, medeleg)
 
 // This library's form of the REF register block: integer registers, the

@@ -29,7 +29,7 @@ std::string pc_relative(int32_t offset) {
 const char* csr_text(uint32_t n) {
   switch (n) {
 #define DEFINE_CSR(name, number) \
-  case number:                   \
+  case number: \
     return #name;
 #include "riscv/csr_list.h"
 #undef DEFINE_CSR
@@ -41,10 +41,10 @@ const char* csr_text(uint32_t n) {
 
 namespace disasm_args {
 
-#define PRINTER(name, ...)                                       \
-  static const struct : arg_t {                                   \
-    std::string to_string(insn_t i) const override { __VA_ARGS__ }       \
-  } name##_printer;                                               \
+#define PRINTER(name, ...) \
+  static const struct : arg_t { \
+    std::string to_string(insn_t i) const override { __VA_ARGS__ } \
+  } name##_printer; \
   const arg_t& name = name##_printer;
 
 PRINTER(xrd, return xpr_name[i.rd()];)
@@ -114,11 +114,38 @@ PRINTER(csr, {
   return name ? std::string(name) : fmt("unknown_%03" PRIx64, uint64_t{n});
 })
 PRINTER(fli_imm, {
-  static const char* const table[32] = {
-      "-1.0",  "min",  "1.52587890625e-05", "3.0517578125e-05", "0.00390625", "0.0078125",
-      "0.0625", "0.125", "0.25",   "0.3125",  "0.375",   "0.4375",  "0.5",  "0.625", "0.75",
-      "0.875",  "1.0",   "1.25",   "1.5",     "1.75",    "2.0",     "2.5",  "3.0",   "4.0",
-      "8.0",    "16.0",  "128.0",  "256.0",   "32768.0", "65536.0", "inf",  "nan"};
+  static const char* const table[32] = {"-1.0",
+                                        "min",
+                                        "1.52587890625e-05",
+                                        "3.0517578125e-05",
+                                        "0.00390625",
+                                        "0.0078125",
+                                        "0.0625",
+                                        "0.125",
+                                        "0.25",
+                                        "0.3125",
+                                        "0.375",
+                                        "0.4375",
+                                        "0.5",
+                                        "0.625",
+                                        "0.75",
+                                        "0.875",
+                                        "1.0",
+                                        "1.25",
+                                        "1.5",
+                                        "1.75",
+                                        "2.0",
+                                        "2.5",
+                                        "3.0",
+                                        "4.0",
+                                        "8.0",
+                                        "16.0",
+                                        "128.0",
+                                        "256.0",
+                                        "32768.0",
+                                        "65536.0",
+                                        "inf",
+                                        "nan"};
   return table[i.rs1()];
 })
 PRINTER(vm, return i.v_vm() ? "" : "v0.t";)

@@ -8,9 +8,9 @@
 #include "riscv/insn_ext.h"
 
 namespace disasm_enc {
-#define DISASM_ENC(name, match, mask, ext, form)  \
-  constexpr uint32_t MATCH_##name = (match);      \
-  constexpr uint32_t MASK_##name = (mask);        \
+#define DISASM_ENC(name, match, mask, ext, form) \
+  constexpr uint32_t MATCH_##name = (match); \
+  constexpr uint32_t MASK_##name = (mask); \
   constexpr disasm_form FORM_##name = disasm_form::form; \
   constexpr insn_ext_t EXT_OF_##name = insn_ext_t(ext);
 #define DEFINE_INSN DISASM_ENC

@@ -37,7 +37,8 @@ constexpr auto opcodes = [] {
 
 void add_unknown_insn(disassembler_t* d, const char* name, uint32_t match, uint32_t mask) {
   std::string text = std::string(name) + " (args unknown)";
-  auto insn = std::make_unique<disasm_insn_t>(text.c_str(), match, mask, std::vector<const arg_t*>{});
+  auto insn =
+      std::make_unique<disasm_insn_t>(text.c_str(), match, mask, std::vector<const arg_t*>{});
   d->add_insn(insn.get());
   insn.release();
 }

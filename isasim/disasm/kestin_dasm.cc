@@ -44,8 +44,8 @@ std::optional<uint64_t> parse_line(const std::string& line) {
   uint64_t v = 0;
   for (char c : hex) {
     if (!isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    v = v << 4 | static_cast<uint64_t>(isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                                          : (tolower(c) - 'a' + 10));
+    v = v << 4 | static_cast<uint64_t>(
+                     isdigit(static_cast<unsigned char>(c)) ? c - '0' : (tolower(c) - 'a' + 10));
   }
   return v;
 }

@@ -16,10 +16,12 @@ device_t::device_t()
     : command_handlers(command_t::MAX_COMMANDS), command_names(command_t::MAX_COMMANDS) {
   for (size_t cmd = 0; cmd < command_t::MAX_COMMANDS; cmd++)
     register_command(cmd, std::bind(&device_t::handle_null_command, this, _1), "");
-  register_command(command_t::MAX_COMMANDS - 1, std::bind(&device_t::handle_identify, this, _1), "identity");
+  register_command(command_t::MAX_COMMANDS - 1, std::bind(&device_t::handle_identify, this, _1),
+                   "identity");
 }
 
-void device_t::register_command(size_t cmd, std::function<void(command_t)> handler, const char* name) {
+void device_t::register_command(size_t cmd, std::function<void(command_t)> handler,
+                                const char* name) {
   assert(cmd < command_t::MAX_COMMANDS);
   assert(strlen(name) < IDENTITY_SIZE);
   command_handlers[cmd] = std::move(handler);
@@ -64,7 +66,9 @@ bcd_t::bcd_t() {
 
 void bcd_t::handle_read(command_t cmd) { pending_reads.push(cmd); }
 
-void bcd_t::handle_write(command_t cmd) { canonical_terminal_t::write(static_cast<char>(cmd.payload())); }
+void bcd_t::handle_write(command_t cmd) {
+  canonical_terminal_t::write(static_cast<char>(cmd.payload()));
+}
 
 void bcd_t::tick() {
   int ch;

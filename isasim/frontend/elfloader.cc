@@ -85,7 +85,8 @@ std::map<std::string, uint64_t> load_elf_image(const uint8_t* image, size_t size
   if (required_xlen != 0 && required_xlen != xlen) throw incompat_xlen(required_xlen, xlen);
 
   uint8_t data = image[EI_DATA];
-  if (data != ELFDATA2LSB && data != ELFDATA2MSB) invalid("data encoding is neither little- nor big-endian");
+  if (data != ELFDATA2LSB && data != ELFDATA2MSB)
+    invalid("data encoding is neither little- nor big-endian");
   elf_view v(image, size, is64, data == ELFDATA2MSB);
   // e_type, e_machine and e_version lie at the same offsets in both classes.
   uint16_t type = v.get<uint16_t>(offsetof(Elf64_Ehdr, e_type));
@@ -106,8 +107,10 @@ std::map<std::string, uint64_t> load_elf_image(const uint8_t* image, size_t size
   uint64_t e_entry = v.word(offsetof(Elf32_Ehdr, e_entry), offsetof(Elf64_Ehdr, e_entry), 0);
   uint64_t phoff = v.word(offsetof(Elf32_Ehdr, e_phoff), offsetof(Elf64_Ehdr, e_phoff), 0);
   uint64_t shoff = v.word(offsetof(Elf32_Ehdr, e_shoff), offsetof(Elf64_Ehdr, e_shoff), 0);
-  uint16_t phnum = v.get<uint16_t>(is64 ? offsetof(Elf64_Ehdr, e_phnum) : offsetof(Elf32_Ehdr, e_phnum));
-  uint16_t shnum = v.get<uint16_t>(is64 ? offsetof(Elf64_Ehdr, e_shnum) : offsetof(Elf32_Ehdr, e_shnum));
+  uint16_t phnum =
+      v.get<uint16_t>(is64 ? offsetof(Elf64_Ehdr, e_phnum) : offsetof(Elf32_Ehdr, e_phnum));
+  uint16_t shnum =
+      v.get<uint16_t>(is64 ? offsetof(Elf64_Ehdr, e_shnum) : offsetof(Elf32_Ehdr, e_shnum));
   uint16_t shstrndx =
       v.get<uint16_t>(is64 ? offsetof(Elf64_Ehdr, e_shstrndx) : offsetof(Elf32_Ehdr, e_shstrndx));
   *entry = e_entry + load_offset;
@@ -174,7 +177,8 @@ std::map<std::string, uint64_t> load_elf_image(const uint8_t* image, size_t size
       uint64_t sym = symtab.offset + i * symsize;
       uint32_t st_name = v.get<uint32_t>(sym + offsetof(Elf64_Sym, st_name));
       uint64_t value = v.word(offsetof(Elf32_Sym, st_value), offsetof(Elf64_Sym, st_value), sym);
-      symbols[name_in(v, strtab, st_name, "symbol name outside the string table")] = value + load_offset;
+      symbols[name_in(v, strtab, st_name, "symbol name outside the string table")] =
+          value + load_offset;
     }
   }
   return symbols;
@@ -183,7 +187,8 @@ std::map<std::string, uint64_t> load_elf_image(const uint8_t* image, size_t size
 std::map<std::string, uint64_t> load_elf(const char* path, memif_t* memif, reg_t* entry,
                                          reg_t load_offset, unsigned required_xlen) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::invalid_argument(std::string("Specified ELF can't be opened: ") + strerror(errno));
+  if (fd < 0)
+    throw std::invalid_argument(std::string("Specified ELF can't be opened: ") + strerror(errno));
   struct stat st;
   if (fstat(fd, &st) != 0) {
     int err = errno;
@@ -198,11 +203,13 @@ std::map<std::string, uint64_t> load_elf(const char* path, memif_t* memif, reg_t
   void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   int err = errno;
   close(fd);
-  if (map == MAP_FAILED) throw std::invalid_argument(std::string("Specified ELF can't be mapped: ") + strerror(err));
+  if (map == MAP_FAILED)
+    throw std::invalid_argument(std::string("Specified ELF can't be mapped: ") + strerror(err));
   struct unmap_at_exit {
     void* p;
     size_t n;
     ~unmap_at_exit() { munmap(p, n); }
   } unmap{map, size};
-  return load_elf_image(static_cast<const uint8_t*>(map), size, memif, entry, load_offset, required_xlen);
+  return load_elf_image(static_cast<const uint8_t*>(map), size, memif, entry, load_offset,
+                        required_xlen);
 }

@@ -99,8 +99,9 @@ std::map<std::string, uint64_t> htif_t::load_payload(const std::string& payload,
                                " (based on configured --prefix and --with-target)");
     }
   } else {
-    throw std::runtime_error("could not open " + payload +
-                             " (did you misspell it? If VCS, did you forget +permissive/+permissive-off?)");
+    throw std::runtime_error(
+        "could not open " + payload +
+        " (did you misspell it? If VCS, did you forget +permissive/+permissive-off?)");
   }
 
   preload_aware_memif_t preload_aware_memif(this);
@@ -118,12 +119,14 @@ void htif_t::load_program() {
     tohost_addr = symbols["tohost"];
     fromhost_addr = symbols["fromhost"];
   } else {
-    fprintf(stderr, "warning: tohost and fromhost symbols not in ELF; can't communicate with target\n");
+    fprintf(stderr,
+            "warning: tohost and fromhost symbols not in ELF; can't communicate with target\n");
   }
 
   if (symbols.count("begin_signature") && symbols.count("end_signature")) {
     if (symbols["end_signature"] < symbols["begin_signature"]) {
-      fprintf(stderr, "warning: end_signature lies before begin_signature; no signature will be written\n");
+      fprintf(stderr,
+              "warning: end_signature lies before begin_signature; no signature will be written\n");
     } else {
       sig_addr = symbols["begin_signature"];
       sig_len = symbols["end_signature"] - sig_addr;
@@ -138,7 +141,8 @@ void htif_t::load_program() {
   for (const std::string& elf : symbol_elfs) {
     reg_t dummy_entry;
     nop_memif_t nop_memif(this);
-    std::map<std::string, uint64_t> other = load_elf(elf.c_str(), &nop_memif, &dummy_entry, 0, expected_xlen);
+    std::map<std::string, uint64_t> other =
+        load_elf(elf.c_str(), &nop_memif, &dummy_entry, 0, expected_xlen);
     symbols.insert(other.begin(), other.end());
   }
 
@@ -155,7 +159,8 @@ void htif_t::start() {
     try {
       load_program();
     } catch (const incompat_xlen& err) {
-      fprintf(stderr, "Error: cannot execute %d-bit program on RV%d hart\n", err.found_xlen, err.required_xlen);
+      fprintf(stderr, "Error: cannot execute %d-bit program on RV%d hart\n", err.found_xlen,
+              err.required_xlen);
       exit(1);
     }
   }
@@ -187,7 +192,9 @@ int htif_t::run() {
   start();
 
   std::queue<reg_t> fromhost_queue;
-  command_t::callback_t fromhost_callback = [&fromhost_queue](uint64_t x) { fromhost_queue.push(x); };
+  command_t::callback_t fromhost_callback = [&fromhost_queue](uint64_t x) {
+    fromhost_queue.push(x);
+  };
 
   if (tohost_addr == 0) {
     while (true) idle();
@@ -209,8 +216,9 @@ int htif_t::run() {
       } catch (const mem_trap_t& t) {
         char hex[32];
         snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(tohost));
-        bad_address(std::string("host was accessing memory on behalf of target (tohost = 0x") + hex + ")",
-                    t.get_tval());
+        bad_address(
+            std::string("host was accessing memory on behalf of target (tohost = 0x") + hex + ")",
+            t.get_tval());
       }
     } else {
       idle();
@@ -277,9 +285,7 @@ void htif_t::parse_arguments(int argc, char** argv) {
   retry:
     switch (c) {
       case 'h':
-      case OPT_HELP:
-        usage(argv[0]);
-        throw std::invalid_argument("User queried htif_t help text");
+      case OPT_HELP: usage(argv[0]); throw std::invalid_argument("User queried htif_t help text");
       case OPT_RFB: {
         int display = optarg ? atoi(optarg) : 0;
         rfb_t* fb = new rfb_t(display);
@@ -288,35 +294,26 @@ void htif_t::parse_arguments(int argc, char** argv) {
         if (devices_registered) device_list.register_device(fb);
         break;
       }
-      case OPT_DISK:
-        throw std::invalid_argument("--disk/+disk unsupported (use a ramdisk)");
-      case OPT_SIGNATURE:
-        sig_file = optarg;
-        break;
-      case OPT_CHROOT:
-        syscall_proxy.set_chroot(optarg);
-        break;
-      case OPT_PAYLOAD:
-        payloads.push_back(optarg);
-        break;
+      case OPT_DISK: throw std::invalid_argument("--disk/+disk unsupported (use a ramdisk)");
+      case OPT_SIGNATURE: sig_file = optarg; break;
+      case OPT_CHROOT: syscall_proxy.set_chroot(optarg); break;
+      case OPT_PAYLOAD: payloads.push_back(optarg); break;
       case OPT_SIGNATURE_GRANULARITY: {
         char* end;
         errno = 0;
         unsigned long v = strtoul(optarg, &end, 10);
         if (end == optarg || *end || errno || v == 0 || v > 0xffffffffu)
-          throw std::invalid_argument(std::string("signature granularity must be a number of bytes above 0: ") +
-                                      optarg);
+          throw std::invalid_argument(
+              std::string("signature granularity must be a number of bytes above 0: ") + optarg);
         line_size = static_cast<unsigned>(v);
         break;
       }
-      case OPT_TARGET_ARGUMENT:
-        targs.push_back(optarg);
-        break;
-      case OPT_SYMBOL_ELF:
-        symbol_elfs.push_back(optarg);
-        break;
+      case OPT_TARGET_ARGUMENT: targs.push_back(optarg); break;
+      case OPT_SYMBOL_ELF: symbol_elfs.push_back(optarg); break;
       case '?':
-        if (!permissive) throw std::invalid_argument("Unknown argument (did you mean to enable +permissive parsing?)");
+        if (!permissive)
+          throw std::invalid_argument(
+              "Unknown argument (did you mean to enable +permissive parsing?)");
         break;
       case 1: {
         std::string arg = optarg;
@@ -340,12 +337,14 @@ void htif_t::parse_arguments(int argc, char** argv) {
         }
         if (matched) goto retry;
         if (arg.compare(0, strlen("+permissive-off"), "+permissive-off") == 0) {
-          if (!permissive) throw std::invalid_argument("Found +permissive-off when not parsing permissively");
+          if (!permissive)
+            throw std::invalid_argument("Found +permissive-off when not parsing permissively");
           permissive = false;
           break;
         }
         if (arg.compare(0, strlen("+permissive"), "+permissive") == 0) {
-          if (permissive) throw std::invalid_argument("Found +permissive when already parsing permissively");
+          if (permissive)
+            throw std::invalid_argument("Found +permissive when already parsing permissively");
           permissive = true;
           break;
         }
@@ -363,13 +362,16 @@ done_processing:
   if (targs.empty()) {
     usage(argv[0]);
     throw std::invalid_argument(
-        "No binary specified (Did you forget it? Did you forget '+permissive-off' if running with +permissive?)");
+        "No binary specified (Did you forget it? Did you forget '+permissive-off' if running with "
+        "+permissive?)");
   }
 }
 
 void htif_t::usage(const char* program_name) {
-  printf("Usage: %s [EMULATOR OPTION]... [VERILOG PLUSARG]... [HOST OPTION]... BINARY [TARGET OPTION]...\n ",
-         program_name);
+  printf(
+      "Usage: %s [EMULATOR OPTION]... [VERILOG PLUSARG]... [HOST OPTION]... BINARY [TARGET "
+      "OPTION]...\n ",
+      program_name);
   fputs(
       "Run a BINARY on the Halyard Chip emulator.\n"
       "\n"

@@ -99,28 +99,30 @@ void memif_t::write(addr_t addr, size_t len, const void* bytes) {
   }
 }
 
-#define MEMIF_TYPED_ACCESSORS(bits)                                                     \
-  target_endian<uint##bits##_t> memif_t::read_uint##bits(addr_t addr) {               \
-    if ((addr & (sizeof(uint##bits##_t) - 1)) != 0) throw std::runtime_error("misaligned address"); \
-    uint##bits##_t raw;                                                                 \
-    read(addr, sizeof raw, &raw);                                                       \
-    return target_endian<uint##bits##_t>::from_raw(raw);                                \
-  }                                                                                     \
-  target_endian<int##bits##_t> memif_t::read_int##bits(addr_t addr) {                 \
+#define MEMIF_TYPED_ACCESSORS(bits) \
+  target_endian<uint##bits##_t> memif_t::read_uint##bits(addr_t addr) { \
+    if ((addr & (sizeof(uint##bits##_t) - 1)) != 0) \
+      throw std::runtime_error("misaligned address"); \
+    uint##bits##_t raw; \
+    read(addr, sizeof raw, &raw); \
+    return target_endian<uint##bits##_t>::from_raw(raw); \
+  } \
+  target_endian<int##bits##_t> memif_t::read_int##bits(addr_t addr) { \
     if ((addr & (sizeof(int##bits##_t) - 1)) != 0) throw std::runtime_error("misaligned address"); \
-    int##bits##_t raw;                                                                  \
-    read(addr, sizeof raw, &raw);                                                       \
-    return target_endian<int##bits##_t>::from_raw(raw);                                 \
-  }                                                                                     \
-  void memif_t::write_uint##bits(addr_t addr, target_endian<uint##bits##_t> val) {    \
-    if ((addr & (sizeof(uint##bits##_t) - 1)) != 0) throw std::runtime_error("misaligned address"); \
-    uint##bits##_t raw = val.raw_value();                                               \
-    write(addr, sizeof raw, &raw);                                                      \
-  }                                                                                     \
-  void memif_t::write_int##bits(addr_t addr, target_endian<int##bits##_t> val) {      \
+    int##bits##_t raw; \
+    read(addr, sizeof raw, &raw); \
+    return target_endian<int##bits##_t>::from_raw(raw); \
+  } \
+  void memif_t::write_uint##bits(addr_t addr, target_endian<uint##bits##_t> val) { \
+    if ((addr & (sizeof(uint##bits##_t) - 1)) != 0) \
+      throw std::runtime_error("misaligned address"); \
+    uint##bits##_t raw = val.raw_value(); \
+    write(addr, sizeof raw, &raw); \
+  } \
+  void memif_t::write_int##bits(addr_t addr, target_endian<int##bits##_t> val) { \
     if ((addr & (sizeof(int##bits##_t) - 1)) != 0) throw std::runtime_error("misaligned address"); \
-    int##bits##_t raw = val.raw_value();                                                \
-    write(addr, sizeof raw, &raw);                                                      \
+    int##bits##_t raw = val.raw_value(); \
+    write(addr, sizeof raw, &raw); \
   }
 MEMIF_TYPED_ACCESSORS(8)
 MEMIF_TYPED_ACCESSORS(16)

@@ -84,10 +84,10 @@ class memif_t {
   virtual void read(addr_t addr, size_t len, void* bytes);
   virtual void write(addr_t addr, size_t len, const void* bytes);
 
-#define MEMIF_TYPED_ACCESSORS(bits)                                                 \
-  virtual target_endian<uint##bits##_t> read_uint##bits(addr_t addr);              \
-  virtual target_endian<int##bits##_t> read_int##bits(addr_t addr);                \
-  virtual void write_uint##bits(addr_t addr, target_endian<uint##bits##_t> val);   \
+#define MEMIF_TYPED_ACCESSORS(bits) \
+  virtual target_endian<uint##bits##_t> read_uint##bits(addr_t addr); \
+  virtual target_endian<int##bits##_t> read_int##bits(addr_t addr); \
+  virtual void write_uint##bits(addr_t addr, target_endian<uint##bits##_t> val); \
   virtual void write_int##bits(addr_t addr, target_endian<int##bits##_t> val);
   MEMIF_TYPED_ACCESSORS(8)
   MEMIF_TYPED_ACCESSORS(16)

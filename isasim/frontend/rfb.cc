@@ -27,7 +27,8 @@ void put_be(std::string& s, uint64_t v, int bytes) {
 
 }  // namespace
 
-rfb_t::rfb_t(int display, const std::string& bind_address) : display(display), bind_address(bind_address) {
+rfb_t::rfb_t(int display, const std::string& bind_address)
+    : display(display), bind_address(bind_address) {
   wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   register_command(0, std::bind(&rfb_t::handle_configure, this, _1), "configure");
   register_command(1, std::bind(&rfb_t::handle_set_address, this, _1), "set_address");
@@ -72,9 +73,11 @@ void rfb_t::handle_configure(command_t cmd) {
   uint16_t d = static_cast<uint16_t>(cmd.payload() >> 32);
   if (d != 32) throw std::runtime_error("rfb requires 32 bpp true color");
   uint64_t bytes = uint64_t(w) * h * d / 8;
-  if (bytes % FB_ALIGN != 0) throw std::runtime_error("rfb size must be a multiple of " + std::to_string(FB_ALIGN));
+  if (bytes % FB_ALIGN != 0)
+    throw std::runtime_error("rfb size must be a multiple of " + std::to_string(FB_ALIGN));
   if (bytes > MAX_FRAME_BYTES)
-    throw std::runtime_error("rfb size must be at most " + std::to_string(MAX_FRAME_BYTES) + " bytes");
+    throw std::runtime_error("rfb size must be at most " + std::to_string(MAX_FRAME_BYTES) +
+                             " bytes");
 
   // The geometry is stored only once every check has passed.
   back_buf.assign(bytes, 0);
@@ -170,13 +173,15 @@ void rfb_t::write_all(int fd, const void* buf, size_t len) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) throw std::runtime_error("could not write");
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+      throw std::runtime_error("could not write");
     if (!wait_for(fd, POLLOUT) && stopping) throw std::runtime_error("stopped");
   }
 }
 
 void rfb_t::set_pixel_format(const std::string& s) {
-  if (s.size() != 20 || s.substr(4, 16) != pixel_format()) throw std::runtime_error("bad pixel format");
+  if (s.size() != 20 || s.substr(4, 16) != pixel_format())
+    throw std::runtime_error("bad pixel format");
 }
 
 void rfb_t::fb_update(int fd) {
@@ -228,8 +233,7 @@ bool rfb_t::handle_message(int fd) {
       }
       return true;
     }
-    default:
-      throw std::runtime_error("unknown message type " + std::to_string(type));
+    default: throw std::runtime_error("unknown message type " + std::to_string(type));
   }
 }
 
@@ -308,7 +312,8 @@ void rfb_t::thread_main() {
     if (inet_pton(AF_INET, bind_address.c_str(), &addr.sin_addr) != 1 ||
         bind(sockfd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr) < 0)
       throw std::runtime_error("could not bind to port " + std::to_string(port));
-    if (listen(sockfd, 1) < 0) throw std::runtime_error("could not listen on port " + std::to_string(port));
+    if (listen(sockfd, 1) < 0)
+      throw std::runtime_error("could not listen on port " + std::to_string(port));
   } catch (const std::exception& e) {
     fprintf(stderr, "rfb: %s; the frame buffer has no server\n", e.what());
     if (sockfd >= 0) close(sockfd);

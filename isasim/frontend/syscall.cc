@@ -25,7 +25,9 @@ constexpr size_t kTransferCap = 1 << 20;
 // The value of AT_FDCWD in the target's calls.
 constexpr int32_t kTargetAtFdcwd = -100;
 
-reg_t sysret_errno(int64_t ret) { return ret == -1 ? static_cast<reg_t>(-static_cast<int64_t>(errno)) : static_cast<reg_t>(ret); }
+reg_t sysret_errno(int64_t ret) {
+  return ret == -1 ? static_cast<reg_t>(-static_cast<int64_t>(errno)) : static_cast<reg_t>(ret);
+}
 reg_t neg(int err) { return static_cast<reg_t>(-static_cast<int64_t>(err)); }
 
 bool is_at_fdcwd(reg_t fd) { return static_cast<int32_t>(fd) == kTargetAtFdcwd; }
@@ -258,7 +260,8 @@ syscall_t::name_t syscall_t::resolve_name(int host_dirfd, bool at_cwd, std::stri
   std::string base;
   if (dir == chroot) {
     base = "/";
-  } else if (dir.compare(0, chroot.size(), chroot) == 0 && (chroot == "/" || dir[chroot.size()] == '/')) {
+  } else if (dir.compare(0, chroot.size(), chroot) == 0 &&
+             (chroot == "/" || dir[chroot.size()] == '/')) {
     base = chroot == "/" ? dir : dir.substr(chroot.size());
   } else {
     return {"", -1, neg(EACCES)};  // a directory outside the chroot
@@ -268,8 +271,8 @@ syscall_t::name_t syscall_t::resolve_name(int host_dirfd, bool at_cwd, std::stri
 
 void syscall_t::set_chroot(const char* where) {
   char buf1[PATH_MAX], buf2[PATH_MAX];
-  if (getcwd(buf1, sizeof buf1) == nullptr || chdir(where) != 0 || getcwd(buf2, sizeof buf2) == nullptr ||
-      chdir(buf1) != 0) {
+  if (getcwd(buf1, sizeof buf1) == nullptr || chdir(where) != 0 ||
+      getcwd(buf2, sizeof buf2) == nullptr || chdir(buf1) != 0) {
     fprintf(stderr, "could not chroot to %s\n", where);
     exit(-1);
   }
@@ -359,8 +362,7 @@ reg_t syscall_t::sys_fcntl(reg_t fd, reg_t cmd, reg_t arg, reg_t, reg_t, reg_t, 
     case F_GETFD:
     case F_SETFD:
     case F_GETFL:
-    case F_SETFL:
-      return sysret_errno(fcntl(hfd, c, static_cast<int>(arg)));
+    case F_SETFL: return sysret_errno(fcntl(hfd, c, static_cast<int>(arg)));
     case F_DUPFD:
     case F_DUPFD_CLOEXEC: {
       struct rlimit lim;
@@ -391,7 +393,8 @@ reg_t syscall_t::sys_lstat(reg_t pname, reg_t len, reg_t pbuf, reg_t, reg_t, reg
   return ret;
 }
 
-reg_t syscall_t::sys_statx(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, reg_t mask, reg_t pbuf, reg_t) {
+reg_t syscall_t::sys_statx(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, reg_t mask, reg_t pbuf,
+                           reg_t) {
   name_t name = resolve(dirfd, pname, len);
   if (name.error) return name.error;
   struct statx buf;
@@ -404,7 +407,8 @@ reg_t syscall_t::sys_statx(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, reg
   return ret;
 }
 
-reg_t syscall_t::sys_openat(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, reg_t mode, reg_t, reg_t) {
+reg_t syscall_t::sys_openat(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, reg_t mode, reg_t,
+                            reg_t) {
   name_t name = resolve(dirfd, pname, len);
   if (name.error) return name.error;
   int fd = openat(name.dirfd, name.host.c_str(), static_cast<int>(flags), static_cast<int>(mode));
@@ -412,7 +416,8 @@ reg_t syscall_t::sys_openat(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, re
   return fds.alloc(fd);
 }
 
-reg_t syscall_t::sys_fstatat(reg_t dirfd, reg_t pname, reg_t len, reg_t pbuf, reg_t flags, reg_t, reg_t) {
+reg_t syscall_t::sys_fstatat(reg_t dirfd, reg_t pname, reg_t len, reg_t pbuf, reg_t flags, reg_t,
+                             reg_t) {
   name_t name = resolve(dirfd, pname, len);
   if (name.error) return name.error;
   struct stat buf;
@@ -424,31 +429,35 @@ reg_t syscall_t::sys_fstatat(reg_t dirfd, reg_t pname, reg_t len, reg_t pbuf, re
   return ret;
 }
 
-reg_t syscall_t::sys_faccessat(reg_t dirfd, reg_t pname, reg_t len, reg_t mode, reg_t, reg_t, reg_t) {
+reg_t syscall_t::sys_faccessat(reg_t dirfd, reg_t pname, reg_t len, reg_t mode, reg_t, reg_t,
+                               reg_t) {
   name_t name = resolve(dirfd, pname, len);
   if (name.error) return name.error;
   return sysret_errno(faccessat(name.dirfd, name.host.c_str(), static_cast<int>(mode), 0));
 }
 
-reg_t syscall_t::sys_renameat(reg_t odirfd, reg_t popath, reg_t olen, reg_t ndirfd, reg_t pnpath, reg_t nlen, reg_t) {
+reg_t syscall_t::sys_renameat(reg_t odirfd, reg_t popath, reg_t olen, reg_t ndirfd, reg_t pnpath,
+                              reg_t nlen, reg_t) {
   name_t oldname = resolve(odirfd, popath, olen);
   if (oldname.error) return oldname.error;
   name_t newname = resolve(ndirfd, pnpath, nlen);
   if (newname.error) return newname.error;
-  return sysret_errno(renameat(oldname.dirfd, oldname.host.c_str(), newname.dirfd, newname.host.c_str()));
+  return sysret_errno(
+      renameat(oldname.dirfd, oldname.host.c_str(), newname.dirfd, newname.host.c_str()));
 }
 
-reg_t syscall_t::sys_linkat(reg_t odirfd, reg_t poname, reg_t olen, reg_t ndirfd, reg_t pnname, reg_t nlen,
-                            reg_t flags) {
+reg_t syscall_t::sys_linkat(reg_t odirfd, reg_t poname, reg_t olen, reg_t ndirfd, reg_t pnname,
+                            reg_t nlen, reg_t flags) {
   name_t oldname = resolve(odirfd, poname, olen);
   if (oldname.error) return oldname.error;
   name_t newname = resolve(ndirfd, pnname, nlen);
   if (newname.error) return newname.error;
-  return sysret_errno(linkat(oldname.dirfd, oldname.host.c_str(), newname.dirfd, newname.host.c_str(),
-                             static_cast<int>(flags)));
+  return sysret_errno(linkat(oldname.dirfd, oldname.host.c_str(), newname.dirfd,
+                             newname.host.c_str(), static_cast<int>(flags)));
 }
 
-reg_t syscall_t::sys_unlinkat(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, reg_t, reg_t, reg_t) {
+reg_t syscall_t::sys_unlinkat(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, reg_t, reg_t,
+                              reg_t) {
   name_t name = resolve(dirfd, pname, len);
   if (name.error) return name.error;
   return sysret_errno(unlinkat(name.dirfd, name.host.c_str(), static_cast<int>(flags)));
@@ -498,7 +507,8 @@ reg_t syscall_t::sys_chdir(reg_t path, reg_t, reg_t, reg_t, reg_t, reg_t, reg_t)
   return 0;
 }
 
-reg_t syscall_t::sys_readlinkat(reg_t dirfd, reg_t pname, reg_t len, reg_t pbuf, reg_t bufsiz, reg_t, reg_t) {
+reg_t syscall_t::sys_readlinkat(reg_t dirfd, reg_t pname, reg_t len, reg_t pbuf, reg_t bufsiz,
+                                reg_t, reg_t) {
   name_t name = resolve(dirfd, pname, len);
   if (name.error) return name.error;
   std::vector<char> buf(std::min<reg_t>(bufsiz, PATH_MAX));

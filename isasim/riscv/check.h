@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define ISASIM_CHECK(expr)                                                              \
-  do {                                                                                  \
-    if (!(expr)) {                                                                      \
-      fflush(stdout);                                                                   \
-      fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", __FILE__, __LINE__,        \
-              __PRETTY_FUNCTION__, #expr);                                              \
-      abort();                                                                          \
-    }                                                                                   \
+#define ISASIM_CHECK(expr) \
+  do { \
+    if (!(expr)) { \
+      fflush(stdout); \
+      fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", __FILE__, __LINE__, \
+              __PRETTY_FUNCTION__, #expr); \
+      abort(); \
+    } \
   } while (0)

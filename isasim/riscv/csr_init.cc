@@ -158,7 +158,8 @@ void state_t::csr_init(processor_t* const proc, reg_t max_isa) {
 
   nonvirtual_stval = make<basic_csr_t>(proc, csr_num::stval, 0);
   add_csr_if(has_h, csr_num::vstval, vstval = make<basic_csr_t>(proc, csr_num::vstval, 0));
-  add_csr_if(has_s, csr_num::stval, stval = make<virtualized_csr_t>(proc, nonvirtual_stval, vstval));
+  add_csr_if(has_s, csr_num::stval,
+             stval = make<virtualized_csr_t>(proc, nonvirtual_stval, vstval));
 
   nonvirtual_sscratch = make<basic_csr_t>(proc, csr_num::sscratch, 0);
   add_csr_if(has_h, csr_num::vsscratch, vsscratch = make<basic_csr_t>(proc, csr_num::vsscratch, 0));
@@ -167,11 +168,13 @@ void state_t::csr_init(processor_t* const proc, reg_t max_isa) {
 
   nonvirtual_stvec = make<tvec_csr_t>(proc, csr_num::stvec);
   add_csr_if(has_h, csr_num::vstvec, vstvec = make<tvec_csr_t>(proc, csr_num::vstvec));
-  add_csr_if(has_s, csr_num::stvec, stvec = make<virtualized_csr_t>(proc, nonvirtual_stvec, vstvec));
+  add_csr_if(has_s, csr_num::stvec,
+             stvec = make<virtualized_csr_t>(proc, nonvirtual_stvec, vstvec));
 
   nonvirtual_satp = make<satp_csr_t>(proc, csr_num::satp);
   add_csr_if(has_h, csr_num::vsatp, vsatp = make<base_atp_csr_t>(proc, csr_num::vsatp));
-  add_csr_if(has_s, csr_num::satp, satp = make<virtualized_satp_csr_t>(proc, nonvirtual_satp, vsatp));
+  add_csr_if(has_s, csr_num::satp,
+             satp = make<virtualized_satp_csr_t>(proc, nonvirtual_satp, vsatp));
 
   nonvirtual_scause = make<cause_csr_t>(proc, csr_num::scause);
   add_csr_if(has_h, csr_num::vscause, vscause = make<cause_csr_t>(proc, csr_num::vscause));
@@ -185,7 +188,8 @@ void state_t::csr_init(processor_t* const proc, reg_t max_isa) {
   add_csr_if(has_h, csr_num::hstatus, hstatus = make<hstatus_csr_t>(proc, csr_num::hstatus));
   add_csr_if(has_h, hgeie, make<const_csr_t>(proc, hgeie, 0));
   add_csr_if(has_h, hgeip, make<const_csr_t>(proc, hgeip, 0));
-  add_csr_if(has_h, csr_num::hideleg, hideleg = make<hideleg_csr_t>(proc, csr_num::hideleg, mideleg));
+  add_csr_if(has_h, csr_num::hideleg,
+             hideleg = make<hideleg_csr_t>(proc, csr_num::hideleg, mideleg));
   // causes 0 to 8, 12, 13, 15, 18 and 19
   const reg_t hedeleg_mask = 0xcb1ff;
   add_csr_if(has_h, csr_num::hedeleg,
@@ -232,7 +236,8 @@ void state_t::csr_init(processor_t* const proc, reg_t max_isa) {
   const unsigned hcontext_bits = (rv32 ? 6 : 13) + (has_h ? 1 : 0);
   auto hcontext_csr = make<masked_dtrig_csr_t>(proc, hcontext, (reg_t(1) << hcontext_bits) - 1, 0);
   add_csr_if(has_h, hcontext, hcontext_csr);
-  add_csr(csr_num::mcontext, mcontext = make<proxy_dtrig_csr_t>(proc, csr_num::mcontext, hcontext_csr));
+  add_csr(csr_num::mcontext,
+          mcontext = make<proxy_dtrig_csr_t>(proc, csr_num::mcontext, hcontext_csr));
 
   // Step 10: security, floating-point, entropy and identification.
   add_csr(csr_num::mseccfg, mseccfg = make<mseccfg_csr_t>(proc, csr_num::mseccfg));
@@ -249,21 +254,19 @@ void state_t::csr_init(processor_t* const proc, reg_t max_isa) {
 
   // Step 11: environment configuration.
   auto ext = [proc](isa_extension_t e) { return proc->extension_enabled(e); };
-  const reg_t cbo_bits = (ext(EXT_ZICBOM) ? ENVCFG_CBIE | ENVCFG_CBCFE : 0) |
-                         (ext(EXT_ZICBOZ) ? ENVCFG_CBZE : 0);
-  const reg_t common_envcfg = (ext(EXT_ZICFILP) ? ENVCFG_LPE : 0) |
-                              (ext(EXT_ZICFISS) ? ENVCFG_SSE : 0) | cbo_bits;
-  const reg_t menvcfg_mask = common_envcfg | (ext(EXT_SMNPM) ? ENVCFG_PMM : 0) |
-                             (ext(EXT_SSDBLTRP) ? ENVCFG_DTE : 0) |
-                             (ext(EXT_SVADU) ? ENVCFG_ADUE : 0) |
-                             (ext(EXT_SVPBMT) ? ENVCFG_PBMTE : 0) |
-                             (ext(EXT_SSTC) ? ENVCFG_STCE : 0);
+  const reg_t cbo_bits =
+      (ext(EXT_ZICBOM) ? ENVCFG_CBIE | ENVCFG_CBCFE : 0) | (ext(EXT_ZICBOZ) ? ENVCFG_CBZE : 0);
+  const reg_t common_envcfg =
+      (ext(EXT_ZICFILP) ? ENVCFG_LPE : 0) | (ext(EXT_ZICFISS) ? ENVCFG_SSE : 0) | cbo_bits;
+  const reg_t menvcfg_mask =
+      common_envcfg | (ext(EXT_SMNPM) ? ENVCFG_PMM : 0) | (ext(EXT_SSDBLTRP) ? ENVCFG_DTE : 0) |
+      (ext(EXT_SVADU) ? ENVCFG_ADUE : 0) | (ext(EXT_SVPBMT) ? ENVCFG_PBMTE : 0) |
+      (ext(EXT_SSTC) ? ENVCFG_STCE : 0);
   const reg_t senvcfg_mask = common_envcfg | (ext(EXT_SSNPM) ? ENVCFG_PMM : 0);
-  const reg_t henvcfg_mask = common_envcfg | (ext(EXT_SSNPM) ? ENVCFG_PMM : 0) |
-                             (ext(EXT_SSDBLTRP) ? ENVCFG_DTE : 0) |
-                             (ext(EXT_SVADU) ? ENVCFG_ADUE : 0) |
-                             (ext(EXT_SVPBMT) ? ENVCFG_PBMTE : 0) |
-                             (ext(EXT_SSTC) ? ENVCFG_STCE : 0);
+  const reg_t henvcfg_mask =
+      common_envcfg | (ext(EXT_SSNPM) ? ENVCFG_PMM : 0) | (ext(EXT_SSDBLTRP) ? ENVCFG_DTE : 0) |
+      (ext(EXT_SVADU) ? ENVCFG_ADUE : 0) | (ext(EXT_SVPBMT) ? ENVCFG_PBMTE : 0) |
+      (ext(EXT_SSTC) ? ENVCFG_STCE : 0);
   const reg_t menvcfg_init = cbo_bits | (ext(EXT_SSTC) ? ENVCFG_STCE : 0);
   const reg_t senvcfg_init = cbo_bits;
   const reg_t henvcfg_init = cbo_bits | (ext(EXT_SSTC) ? ENVCFG_STCE : 0);
@@ -280,9 +283,9 @@ void state_t::csr_init(processor_t* const proc, reg_t max_isa) {
     const reg_t fcsr_bit = ext(EXT_ZFINX) ? STATEEN0_FCSR : 0;
     const reg_t srmcfg_bit = ext(EXT_SSQOSID) ? STATEEN0_SRMCFG : 0;
     for (unsigned k = 0; k < N_STATEEN; k++) {
-      const reg_t mstateen_mask = k == 0 ? STATEEN_SE | STATEEN0_ENVCFG | STATEEN_C | jvt_bit |
-                                               fcsr_bit | srmcfg_bit
-                                         : STATEEN_SE;
+      const reg_t mstateen_mask =
+          k == 0 ? STATEEN_SE | STATEEN0_ENVCFG | STATEEN_C | jvt_bit | fcsr_bit | srmcfg_bit
+                 : STATEEN_SE;
       const reg_t hstateen_mask =
           k == 0 ? STATEEN_SE | STATEEN0_ENVCFG | STATEEN_C | jvt_bit | fcsr_bit : STATEEN_SE;
       const reg_t sstateen_mask = k == 0 ? STATEEN_C | jvt_bit | fcsr_bit : 0;

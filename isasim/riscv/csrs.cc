@@ -42,8 +42,8 @@ bool counter_enabled(const csr_t_p& counteren, unsigned bit) {
 void check_counter_enables(const state_t* state, insn_t insn, unsigned bit) {
   const bool m_ok = state->prv == PRV_M || counter_enabled(state->mcounteren, bit);
   const bool h_ok = !state->v || counter_enabled(state->hcounteren, bit);
-  const bool s_ok = !(misa_has(state, 'S') && state->prv == PRV_U) ||
-                    counter_enabled(state->scounteren, bit);
+  const bool s_ok =
+      !(misa_has(state, 'S') && state->prv == PRV_U) || counter_enabled(state->scounteren, bit);
   if (!m_ok) illegal(insn);
   if (!h_ok) virtual_insn(insn);
   if (!s_ok) {
@@ -68,10 +68,7 @@ void check_stateen0(const state_t* state, insn_t insn, reg_t bit) {
 // ---------------------------------------------------------------- csr_t
 
 csr_t::csr_t(processor_t* const proc, const reg_t addr)
-    : hart(proc),
-      state(proc->get_state()),
-      number(addr),
-      min_priv(get_field(addr, 0x300)),
+    : hart(proc), state(proc->get_state()), number(addr), min_priv(get_field(addr, 0x300)),
       read_only(get_field(addr, 0xc00) == 3) {}
 
 csr_t::~csr_t() {}
@@ -177,9 +174,8 @@ reg_t cause_csr_t::read() const noexcept {
 // ------------------------------------------------------------ status family
 
 base_status_csr_t::base_status_csr_t(processor_t* const proc, const reg_t addr)
-    : csr_t(proc, addr),
-      supervisor_paging(proc->get_state()->misa->extension_enabled_const('S') &&
-               proc->supports_impl(IMPL_MMU)),
+    : csr_t(proc, addr), supervisor_paging(proc->get_state()->misa->extension_enabled_const('S') &&
+                                           proc->supports_impl(IMPL_MMU)),
       sstatus_write_mask(compute_sstatus_write_mask()),
       sstatus_read_mask(sstatus_write_mask | MSTATUS_UBE | MSTATUS_UXL |
                         (proc->get_const_xlen() == 32 ? MSTATUS32_SD : MSTATUS64_SD)) {}
@@ -233,13 +229,13 @@ reg_t mstatus_csr_t::compute_mstatus_initial_value() const noexcept {
 bool mstatus_csr_t::unlogged_write(const reg_t val) noexcept {
   const bool has_h = misa_has(state, 'H');
   const reg_t mpp = hart->legalize_privilege(get_field(val, MSTATUS_MPP));
-  const reg_t mask = sstatus_write_mask | MSTATUS_MIE | MSTATUS_MPIE | MSTATUS_MPP | MSTATUS_TW |
-                     (misa_has(state, 'U') ? MSTATUS_MPRV : 0) |
-                     (misa_has(state, 'S') ? MSTATUS_TSR : 0) | (supervisor_paging ? MSTATUS_TVM : 0) |
-                     (has_h ? MSTATUS_MPV | MSTATUS_GVA : 0) |
-                     (hart->extension_enabled(EXT_SMDBLTRP) ? MSTATUS_MDT : 0) |
-                     (hart->extension_enabled(EXT_ZICFILP) ? MSTATUS_SPELP | MSTATUS_MPELP : 0) |
-                     (hart->extension_enabled(EXT_SSDBLTRP) ? MSTATUS_SDT : 0);
+  const reg_t mask =
+      sstatus_write_mask | MSTATUS_MIE | MSTATUS_MPIE | MSTATUS_MPP | MSTATUS_TW |
+      (misa_has(state, 'U') ? MSTATUS_MPRV : 0) | (misa_has(state, 'S') ? MSTATUS_TSR : 0) |
+      (supervisor_paging ? MSTATUS_TVM : 0) | (has_h ? MSTATUS_MPV | MSTATUS_GVA : 0) |
+      (hart->extension_enabled(EXT_SMDBLTRP) ? MSTATUS_MDT : 0) |
+      (hart->extension_enabled(EXT_ZICFILP) ? MSTATUS_SPELP | MSTATUS_MPELP : 0) |
+      (hart->extension_enabled(EXT_SSDBLTRP) ? MSTATUS_SDT : 0);
   reg_t new_mstatus = (set_field(val, MSTATUS_MPP, mpp) & mask) | (value & ~mask);
   // Without F (Zfinx included) FS stays Off; with F it is written as given.
   if (!misa_has(state, 'F')) new_mstatus &= ~MSTATUS_FS;
@@ -269,7 +265,8 @@ bool sstatus_proxy_csr_t::unlogged_write(const reg_t val) noexcept {
 }
 
 vsstatus_csr_t::vsstatus_csr_t(processor_t* const proc, const reg_t addr)
-    : base_status_csr_t(proc, addr), value(proc->get_state()->mstatus->read() & sstatus_read_mask) {}
+    : base_status_csr_t(proc, addr), value(proc->get_state()->mstatus->read() & sstatus_read_mask) {
+}
 
 reg_t vsstatus_csr_t::read() const noexcept {
   const bool dte = state->henvcfg->read() & ENVCFG_DTE;
@@ -313,14 +310,17 @@ bool sstatus_csr_t::enabled(const reg_t which) {
 mnstatus_csr_t::mnstatus_csr_t(processor_t* const proc, const reg_t addr)
     : basic_csr_t(proc, addr, 0) {}
 
-bool mnstatus_csr_t::bare_write(const reg_t val) noexcept { return basic_csr_t::unlogged_write(val); }
+bool mnstatus_csr_t::bare_write(const reg_t val) noexcept {
+  return basic_csr_t::unlogged_write(val);
+}
 
 bool mnstatus_csr_t::unlogged_write(const reg_t val) noexcept {
   const reg_t mnpp = hart->legalize_privilege(get_field(val, MNSTATUS_MNPP));
   // NMIE can be set but never cleared by a write.
   const reg_t mask = MNSTATUS_MNPP | (misa_has(state, 'H') ? MNSTATUS_MNPV : 0) |
                      ((read() & MNSTATUS_NMIE) ? 0 : MNSTATUS_NMIE);
-  const reg_t requested = (val & (MNSTATUS_MNPV | MNSTATUS_NMIE)) | set_field(0, MNSTATUS_MNPP, mnpp);
+  const reg_t requested =
+      (val & (MNSTATUS_MNPV | MNSTATUS_NMIE)) | set_field(0, MNSTATUS_MNPP, mnpp);
   return basic_csr_t::unlogged_write((requested & mask) | (read() & ~mask));
 }
 
@@ -337,7 +337,9 @@ bool rv32_low_csr_t::unlogged_write(const reg_t val) noexcept {
   return full_csr->unlogged_write((full_csr->written_value() >> 32 << 32) | (val & 0xffffffffU));
 }
 
-reg_t rv32_low_csr_t::written_value() const noexcept { return full_csr->written_value() & 0xffffffffU; }
+reg_t rv32_low_csr_t::written_value() const noexcept {
+  return full_csr->written_value() & 0xffffffffU;
+}
 
 rv32_high_csr_t::rv32_high_csr_t(processor_t* const proc, const reg_t addr, csr_t_p full_csr)
     : csr_t(proc, addr), full_csr(full_csr) {}
@@ -365,7 +367,8 @@ constexpr reg_t misa_bit(char letter) { return reg_t(1) << (letter - 'A'); }
 misa_csr_t::misa_csr_t(processor_t* const proc, const reg_t addr, const reg_t max_isa)
     : basic_csr_t(proc, addr, max_isa), initial_isa(max_isa), write_mask(0) {}
 
-reg_t misa_csr_t::dependency(const reg_t val, const char feature, const char depends_on) const noexcept {
+reg_t misa_csr_t::dependency(const reg_t val, const char feature,
+                             const char depends_on) const noexcept {
   return (val & misa_bit(depends_on)) ? val : (val & ~misa_bit(feature));
 }
 
@@ -464,20 +467,17 @@ mie_csr_t::mie_csr_t(processor_t* const proc, const reg_t addr) : mip_or_mie_csr
 
 reg_t mie_csr_t::write_mask() const noexcept {
   return MIP_MSIP | MIP_MTIP | MIP_MEIP | (misa_has(state, 'S') ? MIP_S_MASK : 0) |
-         (misa_has(state, 'H') ? MIP_HS_MASK : 0) | (hart->any_custom_extensions() ? MIP_SGEIP : 0) |
+         (misa_has(state, 'H') ? MIP_HS_MASK : 0) |
+         (hart->any_custom_extensions() ? MIP_SGEIP : 0) |
          (hart->extension_enabled(EXT_SSCOFPMF) ? MIP_LCOFIP : 0);
 }
 
 generic_int_accessor_t::generic_int_accessor_t(state_t* const state, const reg_t read_mask,
                                                const reg_t ip_write_mask, const reg_t ie_write_mask,
                                                const mask_mode_t mask_mode, const int shift)
-    : state(state),
-      read_mask(read_mask),
-      ip_write_mask(ip_write_mask),
-      ie_write_mask(ie_write_mask),
-      mask_mideleg(mask_mode == mask_mode_t::by_mideleg),
-      mask_hideleg(mask_mode == mask_mode_t::by_hideleg),
-      shift(shift) {}
+    : state(state), read_mask(read_mask), ip_write_mask(ip_write_mask),
+      ie_write_mask(ie_write_mask), mask_mideleg(mask_mode == mask_mode_t::by_mideleg),
+      mask_hideleg(mask_mode == mask_mode_t::by_hideleg), shift(shift) {}
 
 reg_t generic_int_accessor_t::deleg_mask() const {
   const reg_t hideleg_mask = mask_hideleg ? state->hideleg->read() : ~reg_t(0);
@@ -584,7 +584,8 @@ unsigned pmpaddr_csr_t::granularity_shift() const noexcept {
 
 reg_t pmpaddr_csr_t::read() const noexcept {
   const unsigned g = granularity_shift();
-  if (get_field(cfg, PMP_A) == PMP_NAPOT) return g >= 2 ? value | ((reg_t(1) << (g - 1)) - 1) : value;
+  if (get_field(cfg, PMP_A) == PMP_NAPOT)
+    return g >= 2 ? value | ((reg_t(1) << (g - 1)) - 1) : value;
   return value & ~((reg_t(1) << g) - 1);
 }
 
@@ -1041,7 +1042,8 @@ bool mevent_csr_t::unlogged_write(const reg_t val) noexcept {
   reg_t mask = 0;
   if (hart->extension_enabled(EXT_SSCOFPMF)) {
     const misa_csr_t& misa = *state->misa;
-    mask = MHPMEVENT_OF | MHPMEVENT_MINH | (misa.extension_enabled_const('S') ? MHPMEVENT_SINH : 0) |
+    mask = MHPMEVENT_OF | MHPMEVENT_MINH |
+           (misa.extension_enabled_const('S') ? MHPMEVENT_SINH : 0) |
            (misa.extension_enabled_const('U') ? MHPMEVENT_UINH : 0) |
            (misa.extension_enabled('H') ? MHPMEVENT_VSINH | MHPMEVENT_VUINH : 0);
   }
@@ -1162,16 +1164,15 @@ void const_dtrig_csr_t::verify_permissions(insn_t insn, bool write) const {
   dtrig.verify_permissions(insn, write);
 }
 
-masked_dtrig_csr_t::masked_dtrig_csr_t(processor_t* const proc, const reg_t addr,
-                                       const reg_t mask, const reg_t init)
+masked_dtrig_csr_t::masked_dtrig_csr_t(processor_t* const proc, const reg_t addr, const reg_t mask,
+                                       const reg_t init)
     : masked_csr_t(proc, addr, mask, init), dtrig(proc, addr, 0) {}
 
 void masked_dtrig_csr_t::verify_permissions(insn_t insn, bool write) const {
   dtrig.verify_permissions(insn, write);
 }
 
-proxy_dtrig_csr_t::proxy_dtrig_csr_t(processor_t* const proc, const reg_t addr,
-                                     csr_t_p delegate)
+proxy_dtrig_csr_t::proxy_dtrig_csr_t(processor_t* const proc, const reg_t addr, csr_t_p delegate)
     : proxy_csr_t(proc, addr, delegate), dtrig(proc, addr, 0) {}
 
 void proxy_dtrig_csr_t::verify_permissions(insn_t insn, bool write) const {
@@ -1192,19 +1193,25 @@ bool tselect_csr_t::unlogged_write(const reg_t val) noexcept {
 }
 
 tdata1_csr_t::tdata1_csr_t(processor_t* const proc, const reg_t addr) : dtrig_csr_t(proc, addr) {}
-reg_t tdata1_csr_t::read() const noexcept { return trigger_bank(hart).tdata1_read(tselected(state)); }
+reg_t tdata1_csr_t::read() const noexcept {
+  return trigger_bank(hart).tdata1_read(tselected(state));
+}
 bool tdata1_csr_t::unlogged_write(const reg_t val) noexcept {
   return trigger_bank(hart).tdata1_write(tselected(state), val);
 }
 
 tdata2_csr_t::tdata2_csr_t(processor_t* const proc, const reg_t addr) : dtrig_csr_t(proc, addr) {}
-reg_t tdata2_csr_t::read() const noexcept { return trigger_bank(hart).tdata2_read(tselected(state)); }
+reg_t tdata2_csr_t::read() const noexcept {
+  return trigger_bank(hart).tdata2_read(tselected(state));
+}
 bool tdata2_csr_t::unlogged_write(const reg_t val) noexcept {
   return trigger_bank(hart).tdata2_write(tselected(state), val);
 }
 
 tdata3_csr_t::tdata3_csr_t(processor_t* const proc, const reg_t addr) : dtrig_csr_t(proc, addr) {}
-reg_t tdata3_csr_t::read() const noexcept { return trigger_bank(hart).tdata3_read(tselected(state)); }
+reg_t tdata3_csr_t::read() const noexcept {
+  return trigger_bank(hart).tdata3_read(tselected(state));
+}
 bool tdata3_csr_t::unlogged_write(const reg_t val) noexcept {
   return trigger_bank(hart).tdata3_write(tselected(state), val);
 }
@@ -1231,18 +1238,8 @@ void dpc_csr_t::verify_permissions(insn_t insn, bool write) const {
 }
 
 dcsr_csr_t::dcsr_csr_t(processor_t* const proc, const reg_t addr)
-    : csr_t(proc, addr),
-      prv(0),
-      step(false),
-      ebreakm(false),
-      ebreaks(false),
-      ebreaku(false),
-      ebreakvs(false),
-      ebreakvu(false),
-      v(false),
-      cause(0),
-      extcause(0),
-      cetrig(false),
+    : csr_t(proc, addr), prv(0), step(false), ebreakm(false), ebreaks(false), ebreaku(false),
+      ebreakvs(false), ebreakvu(false), v(false), cause(0), extcause(0), cetrig(false),
       pelp(elp_no_lp_expected) {}
 
 void dcsr_csr_t::verify_permissions(insn_t insn, bool write) const {
@@ -1469,8 +1466,7 @@ void srmcfg_csr_t::verify_permissions(insn_t insn, bool) const {
 
 // ------------------------------------------------------- indirect access
 
-sscsrind_reg_csr_t::sscsrind_reg_csr_t(processor_t* const proc, const reg_t addr,
-                                       csr_t_p iselect)
+sscsrind_reg_csr_t::sscsrind_reg_csr_t(processor_t* const proc, const reg_t addr, csr_t_p iselect)
     : csr_t(proc, addr), iselect(iselect) {}
 
 void sscsrind_reg_csr_t::verify_permissions(insn_t insn, bool write) const {

@@ -24,7 +24,7 @@ enum : reg_t {
 #include "riscv/csr_list.h"
 #undef DEFINE_CSR
 };
-}
+}  // namespace csr_num
 
 // Field masks of the status, interrupt and configuration registers.
 namespace csr_bits {
@@ -430,7 +430,6 @@ enum class mask_mode_t { none = 0, by_mideleg = 1, by_hideleg = 2 };
 
 class generic_int_accessor_t {
  public:
-
   generic_int_accessor_t(state_t* const state, const reg_t read_mask, const reg_t ip_write_mask,
                          const reg_t ie_write_mask, const mask_mode_t mask_mode, const int shift);
   reg_t ip_read() const noexcept;
@@ -851,8 +850,8 @@ class dcsr_csr_t : public csr_t {
   void verify_permissions(insn_t insn, bool write) const override;
   reg_t read() const noexcept override;
   // Records the cause of a debug-mode entry and what to return to.
-  void update_fields(const uint8_t cause, const uint8_t extcause, const reg_t prv,
-                     const bool v, const elp_t pelp) noexcept;
+  void update_fields(const uint8_t cause, const uint8_t extcause, const reg_t prv, const bool v,
+                     const elp_t pelp) noexcept;
   bool unlogged_write(const reg_t val) noexcept override;
   uint8_t prv;
   bool step;

@@ -36,9 +36,15 @@ constexpr uint32_t stype(uint32_t match, uint32_t rs2, uint32_t rs1, uint32_t im
 constexpr uint32_t csr_insn(uint32_t match, uint32_t rd, uint32_t rs1, uint32_t csr) {
   return match | insn_t::RD.place(rd) | insn_t::RS1.place(rs1) | insn_t::IMM12.place(csr);
 }
-constexpr uint32_t csrw(uint32_t csr, uint32_t rs1) { return csr_insn(enc::MATCH_csrrw, ZERO, rs1, csr); }
-constexpr uint32_t csrr(uint32_t rd, uint32_t csr) { return csr_insn(enc::MATCH_csrrs, rd, ZERO, csr); }
-constexpr uint32_t csrs(uint32_t csr, uint32_t rs1) { return csr_insn(enc::MATCH_csrrs, ZERO, rs1, csr); }
+constexpr uint32_t csrw(uint32_t csr, uint32_t rs1) {
+  return csr_insn(enc::MATCH_csrrw, ZERO, rs1, csr);
+}
+constexpr uint32_t csrr(uint32_t rd, uint32_t csr) {
+  return csr_insn(enc::MATCH_csrrs, rd, ZERO, csr);
+}
+constexpr uint32_t csrs(uint32_t csr, uint32_t rs1) {
+  return csr_insn(enc::MATCH_csrrs, ZERO, rs1, csr);
+}
 constexpr uint32_t lui(uint32_t rd, uint32_t imm20) {
   return enc::MATCH_lui | insn_t::RD.place(rd) | insn_t::U20.place(imm20);
 }
@@ -51,7 +57,9 @@ constexpr uint32_t EBREAK = enc::MATCH_ebreak;
 
 static_assert(sizeof(debug_rom_raw) % 4 == 0, "the debug ROM is whole words");
 
-constexpr uint32_t field(uint32_t v, unsigned hi, unsigned lo) { return (v >> lo) & ((uint32_t(2) << (hi - lo)) - 1); }
+constexpr uint32_t field(uint32_t v, unsigned hi, unsigned lo) {
+  return (v >> lo) & ((uint32_t(2) << (hi - lo)) - 1);
+}
 constexpr uint32_t bit32(bool b, unsigned pos) { return uint32_t(b) << pos; }
 
 bool within(reg_t addr, size_t len, reg_t base, reg_t size) {
@@ -64,8 +72,7 @@ debug_module_t::debug_module_t(simif_t* sim, const debug_module_config_t& config
     : config(config),
       program_buffer_bytes(4 * config.progbufsize + (config.support_impebreak ? 4 : 0)),
       debug_progbuf_start(DEBUG_DATA_START - program_buffer_bytes),
-      debug_abstract_start(DEBUG_ABSTRACT_END - program_buffer_bytes),
-      sim(sim),
+      debug_abstract_start(DEBUG_ABSTRACT_END - program_buffer_bytes), sim(sim),
       response_offset(AUTH_RESPONSE_OFFSET) {
   if (config.progbufsize > MAX_PROGBUFSIZE) {
     fprintf(stderr, "error: a program buffer of %u words exceeds the %u the debug module carries\n",
@@ -75,8 +82,8 @@ debug_module_t::debug_module_t(simif_t* sim, const debug_module_config_t& config
   const std::vector<uint64_t>& ids = sim->get_cfg().hartids;
   const uint64_t last = ids.empty() ? 0 : ids.back();
   if (last > MAX_HART_ID) {
-    fprintf(stderr, "Hart IDs must not exceed %u (%zu harts with max hart ID %zu requested)\n", MAX_HART_ID,
-            ids.size(), size_t(last));
+    fprintf(stderr, "Hart IDs must not exceed %u (%zu harts with max hart ID %zu requested)\n",
+            MAX_HART_ID, ids.size(), size_t(last));
     exit(1);
   }
   size_t table = 1;
@@ -132,10 +139,13 @@ unsigned debug_module_t::selected_hart_id() const {
 hart_debug_state& debug_module_t::selected_hart_state() { return hart_state[selected_hart_id()]; }
 
 bool debug_module_t::hart_selected(unsigned id) const {
-  return id == selected_hart_id() || (dmcontrol.hasel && id < hart_array_mask.size() && hart_array_mask[id]);
+  return id == selected_hart_id() ||
+         (dmcontrol.hasel && id < hart_array_mask.size() && hart_array_mask[id]);
 }
 
-bool debug_module_t::hart_available(unsigned id) const { return id > 1 || hart_available_state[id]; }
+bool debug_module_t::hart_available(unsigned id) const {
+  return id > 1 || hart_available_state[id];
+}
 
 // ---- memory window -----------------------------------------------------------------
 
@@ -286,10 +296,10 @@ bool debug_module_t::dmi_read(unsigned address, uint32_t* value) {
   } else {
     switch (address) {
       case DM_DMCONTROL:
-        result = bit32(dmcontrol.haltreq, 31) | bit32(dmcontrol.resumereq, 30) | bit32(dmcontrol.hartreset, 29) |
-                 bit32(dmcontrol.hasel, 26) | (field(dmcontrol.hartsel, 9, 0) << 16) |
-                 (field(dmcontrol.hartsel, 19, 10) << 6) | bit32(dmcontrol.ndmreset, 1) |
-                 bit32(dmcontrol.dmactive, 0);
+        result = bit32(dmcontrol.haltreq, 31) | bit32(dmcontrol.resumereq, 30) |
+                 bit32(dmcontrol.hartreset, 29) | bit32(dmcontrol.hasel, 26) |
+                 (field(dmcontrol.hartsel, 9, 0) << 16) | (field(dmcontrol.hartsel, 19, 10) << 6) |
+                 bit32(dmcontrol.ndmreset, 1) | bit32(dmcontrol.dmactive, 0);
         break;
       case DM_DMSTATUS: {
         compute_dmstatus();
@@ -297,22 +307,23 @@ bool debug_module_t::dmi_read(unsigned address, uint32_t* value) {
         result = bit32(dmstatus.impebreak, 22) | bit32(havereset, 19) | bit32(havereset, 18) |
                  bit32(dmstatus.allresumeack, 17) | bit32(dmstatus.anyresumeack, 16) |
                  bit32(dmstatus.allnonexistant, 15) | bit32(dmstatus.anynonexistant, 14) |
-                 bit32(dmstatus.allunavail, 13) | bit32(dmstatus.anyunavail, 12) | bit32(dmstatus.allrunning, 11) |
-                 bit32(dmstatus.anyrunning, 10) | bit32(dmstatus.allhalted, 9) | bit32(dmstatus.anyhalted, 8) |
-                 bit32(dmstatus.authenticated, 7) | bit32(dmstatus.authbusy, 6) | (dmstatus.version & 0xf);
+                 bit32(dmstatus.allunavail, 13) | bit32(dmstatus.anyunavail, 12) |
+                 bit32(dmstatus.allrunning, 11) | bit32(dmstatus.anyrunning, 10) |
+                 bit32(dmstatus.allhalted, 9) | bit32(dmstatus.anyhalted, 8) |
+                 bit32(dmstatus.authenticated, 7) | bit32(dmstatus.authbusy, 6) |
+                 (dmstatus.version & 0xf);
         break;
       }
       case DM_HARTINFO:
         result = (1u << 20) | (1u << 16) | (datacount << 12) | DEBUG_DATA_START;
         break;
-      case DM_HAWINDOWSEL:
-        result = hawindowsel;
-        break;
+      case DM_HAWINDOWSEL: result = hawindowsel; break;
       case DM_HAWINDOW: {
         const auto& ids = sim->get_cfg().hartids;
         for (unsigned i = 0; i < 32; i++) {
           const size_t p = size_t(hawindowsel) * 32 + i;
-          if (p < ids.size() && ids[p] < hart_array_mask.size() && hart_array_mask[ids[p]]) result |= 1u << i;
+          if (p < ids.size() && ids[p] < hart_array_mask.size() && hart_array_mask[ids[p]])
+            result |= 1u << i;
         }
         break;
       }
@@ -320,37 +331,28 @@ bool debug_module_t::dmi_read(unsigned address, uint32_t* value) {
         result = (field(abstractcs.progbufsize, 4, 0) << 24) | bit32(abstractcs.busy, 12) |
                  (field(abstractcs.cmderr, 2, 0) << 8) | field(abstractcs.datacount, 3, 0);
         break;
-      case DM_COMMAND:
-        result = 0;
-        break;
+      case DM_COMMAND: result = 0; break;
       case DM_ABSTRACTAUTO:
         result = (abstractauto.autoexecprogbuf << 16) | (abstractauto.autoexecdata & 0xfff);
         break;
       case DM_CUSTOM:
         result = bit32(hart_available_state[0], 0) | bit32(hart_available_state[1], 1);
         break;
-      case DM_AUTHDATA:
-        result = challenge;
-        break;
-      case DM_DMCS2:
-        result = uint32_t(field(selected_hart_state().haltgroup, 4, 0)) << 2;
-        break;
-      case DM_SBADDRESS3:
-        result = sbaddress[3];
-        break;
+      case DM_AUTHDATA: result = challenge; break;
+      case DM_DMCS2: result = uint32_t(field(selected_hart_state().haltgroup, 4, 0)) << 2; break;
+      case DM_SBADDRESS3: result = sbaddress[3]; break;
       case DM_SBCS:
-        result = (field(sbcs.sbversion, 2, 0) << 29) | bit32(sbcs.sbbusyerror, 22) | bit32(sb_busy(), 21) |
-                 bit32(sbcs.sbreadonaddr, 20) | (field(sbcs.sbaccess, 2, 0) << 17) |
-                 bit32(sbcs.sbautoincrement, 16) | bit32(sbcs.sbreadondata, 15) |
-                 (field(sbcs.sberror, 2, 0) << 12) | (field(sbcs.sbasize, 6, 0) << 5) |
-                 bit32(sbcs.sbaccess128, 4) | bit32(sbcs.sbaccess64, 3) | bit32(sbcs.sbaccess32, 2) |
-                 bit32(sbcs.sbaccess16, 1) | bit32(sbcs.sbaccess8, 0);
+        result = (field(sbcs.sbversion, 2, 0) << 29) | bit32(sbcs.sbbusyerror, 22) |
+                 bit32(sb_busy(), 21) | bit32(sbcs.sbreadonaddr, 20) |
+                 (field(sbcs.sbaccess, 2, 0) << 17) | bit32(sbcs.sbautoincrement, 16) |
+                 bit32(sbcs.sbreadondata, 15) | (field(sbcs.sberror, 2, 0) << 12) |
+                 (field(sbcs.sbasize, 6, 0) << 5) | bit32(sbcs.sbaccess128, 4) |
+                 bit32(sbcs.sbaccess64, 3) | bit32(sbcs.sbaccess32, 2) | bit32(sbcs.sbaccess16, 1) |
+                 bit32(sbcs.sbaccess8, 0);
         break;
       case DM_SBADDRESS0:
       case DM_SBADDRESS1:
-      case DM_SBADDRESS2:
-        result = sbaddress[address - DM_SBADDRESS0];
-        break;
+      case DM_SBADDRESS2: result = sbaddress[address - DM_SBADDRESS0]; break;
       case DM_SBDATA0:
         result = sbdata[0];
         if (sb_busy()) {
@@ -365,8 +367,7 @@ bool debug_module_t::dmi_read(unsigned address, uint32_t* value) {
         result = sbdata[address - DM_SBDATA0];
         if (sb_busy()) sbcs.sbbusyerror = true;
         break;
-      default:
-        return false;
+      default: return false;
     }
   }
   *value = result;
@@ -414,7 +415,8 @@ bool debug_module_t::dmi_write(unsigned address, uint32_t value) {
         if (!hart_selected(unsigned(id)) || id >= hart_state.size()) continue;
         const bool available = hart_available(unsigned(id));
         if (value & (1u << 28)) hart_state[id].havereset = false;
-        hart->pending_halt = dmcontrol.haltreq && available ? processor_t::HR_REGULAR : processor_t::HR_NONE;
+        hart->pending_halt =
+            dmcontrol.haltreq && available ? processor_t::HR_REGULAR : processor_t::HR_NONE;
         if (dmcontrol.resumereq && available) {
           debug_rom_flags[id] |= 1 << DEBUG_ROM_FLAG_RESUME;
           hart_state[id].resumeack = false;
@@ -436,13 +438,12 @@ bool debug_module_t::dmi_write(unsigned address, uint32_t value) {
       const auto& ids = sim->get_cfg().hartids;
       for (unsigned i = 0; i < 32; i++) {
         const size_t p = size_t(hawindowsel) * 32 + i;
-        if (p < ids.size() && ids[p] < hart_array_mask.size()) hart_array_mask[ids[p]] = (value >> i) & 1;
+        if (p < ids.size() && ids[p] < hart_array_mask.size())
+          hart_array_mask[ids[p]] = (value >> i) & 1;
       }
       return true;
     }
-    case DM_ABSTRACTCS:
-      abstractcs.cmderr &= ~field(value, 10, 8);
-      return true;
+    case DM_ABSTRACTCS: abstractcs.cmderr &= ~field(value, 10, 8); return true;
     case DM_COMMAND:
       command = value;
       perform_abstract_command();
@@ -495,9 +496,11 @@ bool debug_module_t::dmi_write(unsigned address, uint32_t value) {
         sbaddress[address - DM_SBADDRESS0] = value;
       else
         sbdata[address - DM_SBDATA0] = value;
-      if (address == DM_SBADDRESS0 && sbcs.sberror == SBERROR_NONE && sbcs.sbreadonaddr && !sbcs.sbbusyerror)
+      if (address == DM_SBADDRESS0 && sbcs.sberror == SBERROR_NONE && sbcs.sbreadonaddr &&
+          !sbcs.sbbusyerror)
         sb_read_start();
-      if (address == DM_SBDATA0 && sbcs.sberror == SBERROR_NONE && !sbcs.sbbusyerror) sb_write_start();
+      if (address == DM_SBDATA0 && sbcs.sberror == SBERROR_NONE && !sbcs.sbbusyerror)
+        sb_write_start();
       return true;
     }
   }
@@ -552,13 +555,15 @@ void debug_module_t::perform_abstract_command() {
     const bool fpr = regno >= 0x1020 && regno <= 0x103f;
     const bool gpr = regno >= 0x1000 && regno <= 0x101f;
     const bool csr = regno <= 0x0fff;
-    if ((csr && !config.support_abstract_csr_access) || (fpr && !config.support_abstract_fpr_access) ||
-        !(csr || fpr || gpr) || (aarsize != 2 && aarsize != 3)) {
+    if ((csr && !config.support_abstract_csr_access) ||
+        (fpr && !config.support_abstract_fpr_access) || !(csr || fpr || gpr) ||
+        (aarsize != 2 && aarsize != 3)) {
       abstractcs.cmderr = CMDERR_NOTSUP;
       return;
     }
     const bool wide = aarsize == 3;
-    const bool fs_on = regno == csr_num::fflags || regno == csr_num::frm || regno == csr_num::fcsr || fpr;
+    const bool fs_on =
+        regno == csr_num::fflags || regno == csr_num::frm || regno == csr_num::fcsr || fpr;
     if (fs_on) {
       emit(csrw(csr_num::dscratch0, S0));
       emit(csrr(S0, csr_num::mstatus));
@@ -651,15 +656,9 @@ void debug_module_t::sb_read() {
   }
   try {
     switch (sbcs.sbaccess) {
-      case 0:
-        sbdata[0] = sba_mmu->load<uint8_t>(address);
-        break;
-      case 1:
-        sbdata[0] = sba_mmu->load<uint16_t>(address);
-        break;
-      case 2:
-        sbdata[0] = sba_mmu->load<uint32_t>(address);
-        break;
+      case 0: sbdata[0] = sba_mmu->load<uint8_t>(address); break;
+      case 1: sbdata[0] = sba_mmu->load<uint16_t>(address); break;
+      case 2: sbdata[0] = sba_mmu->load<uint32_t>(address); break;
       case 3: {
         const uint64_t v = sba_mmu->load<uint64_t>(address);
         sbdata[0] = uint32_t(v);
@@ -680,18 +679,10 @@ void debug_module_t::sb_write() {
   }
   try {
     switch (sbcs.sbaccess) {
-      case 0:
-        sba_mmu->store<uint8_t>(address, uint8_t(sbdata[0]));
-        break;
-      case 1:
-        sba_mmu->store<uint16_t>(address, uint16_t(sbdata[0]));
-        break;
-      case 2:
-        sba_mmu->store<uint32_t>(address, sbdata[0]);
-        break;
-      case 3:
-        sba_mmu->store<uint64_t>(address, (uint64_t(sbdata[1]) << 32) | sbdata[0]);
-        break;
+      case 0: sba_mmu->store<uint8_t>(address, uint8_t(sbdata[0])); break;
+      case 1: sba_mmu->store<uint16_t>(address, uint16_t(sbdata[0])); break;
+      case 2: sba_mmu->store<uint32_t>(address, sbdata[0]); break;
+      case 3: sba_mmu->store<uint64_t>(address, (uint64_t(sbdata[1]) << 32) | sbdata[0]); break;
     }
   } catch (mem_trap_t&) {
     sbcs.sberror = SBERROR_BUSERROR;

@@ -17,10 +17,10 @@ class simif_t;
 class mmu_t;
 
 struct debug_module_config_t {
-  uint32_t progbufsize = 2;            // program-buffer size in words
-  uint32_t max_sba_data_width = 0;     // system-bus access width in bits; 0: none
+  uint32_t progbufsize = 2;         // program-buffer size in words
+  uint32_t max_sba_data_width = 0;  // system-bus access width in bits; 0: none
   bool require_authentication = false;
-  uint32_t abstract_rti = 0;           // Run-Test/Idle cycles per abstract command
+  uint32_t abstract_rti = 0;  // Run-Test/Idle cycles per abstract command
   bool support_hasel = true;
   bool support_abstract_csr_access = true;
   bool support_abstract_fpr_access = true;

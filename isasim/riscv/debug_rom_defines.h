@@ -11,8 +11,8 @@
 #define DEBUG_ABSTRACT_END 0x350   // the abstract program ends here (before the program buffer)
 #define DEBUG_DATA_START 0x380     // data0, data1
 #define DEBUG_DATA_SIZE 8
-#define DEBUG_ROM_FLAGS 0x400      // one flag byte per hart id
+#define DEBUG_ROM_FLAGS 0x400  // one flag byte per hart id
 #define DEBUG_ROM_FLAGS_SIZE 0x400
-#define DEBUG_ROM_ENTRY 0x800      // the hart enters debug mode here
-#define DEBUG_ROM_FLAG_GO 0        // flag bit: run the abstract command
-#define DEBUG_ROM_FLAG_RESUME 1    // flag bit: resume
+#define DEBUG_ROM_ENTRY 0x800    // the hart enters debug mode here
+#define DEBUG_ROM_FLAG_GO 0      // flag bit: run the abstract command
+#define DEBUG_ROM_FLAG_RESUME 1  // flag bit: resume

@@ -56,14 +56,21 @@ class insn_t {
   sreg_t i_imm() const { return sx(20, 12); }
   sreg_t s_imm() const { return sext(x(7, 5) | x(25, 7) << 5, 12); }
   // The reverse of s_imm: a 12-bit offset placed in the S-immediate bits.
-  static constexpr uint32_t s_imm_bits(uint32_t imm) { return (imm & 0x1f) << 7 | ((imm >> 5) & 0x7f) << 25; }
-  sreg_t b_imm() const { return sext(x(8, 4) << 1 | x(25, 6) << 5 | x(7, 1) << 11 | x(31, 1) << 12, 13); }
+  static constexpr uint32_t s_imm_bits(uint32_t imm) {
+    return (imm & 0x1f) << 7 | ((imm >> 5) & 0x7f) << 25;
+  }
+  sreg_t b_imm() const {
+    return sext(x(8, 4) << 1 | x(25, 6) << 5 | x(7, 1) << 11 | x(31, 1) << 12, 13);
+  }
   sreg_t u_imm() const { return sext(x(12, 20) << 12, 32); }
-  sreg_t j_imm() const { return sext(x(21, 10) << 1 | x(20, 1) << 11 | x(12, 8) << 12 | x(31, 1) << 20, 21); }
+  sreg_t j_imm() const {
+    return sext(x(21, 10) << 1 | x(20, 1) << 11 | x(12, 8) << 12 | x(31, 1) << 20, 21);
+  }
   // The reverse of j_imm: a byte offset (even, +-1 MiB) placed in the
   // J-immediate bits, for building a jal.
   static constexpr uint32_t j_imm_bits(uint32_t off) {
-    return ((off >> 1) & 0x3ff) << 21 | ((off >> 11) & 1) << 20 | ((off >> 12) & 0xff) << 12 | ((off >> 20) & 1) << 31;
+    return ((off >> 1) & 0x3ff) << 21 | ((off >> 11) & 1) << 20 | ((off >> 12) & 0xff) << 12 |
+           ((off >> 20) & 1) << 31;
   }
   reg_t u_field() const { return x(U20); }  // the 20 bits of U, unshifted (lui, lpad label)
   // fence: predecessor and successor sets, bits I O R W from high to low.
@@ -76,12 +83,14 @@ class insn_t {
   // ---- compressed formats ------------------------------------------------
   unsigned rvc_rd() const { return rd(); }  // also rs1 of the CI/CR forms
   unsigned rvc_rs2() const { return unsigned(x(2, 5)); }
-  unsigned rvc_rs1s() const { return 8 + unsigned(x(7, 3)); }  // rs1' / rd'
-  unsigned rvc_rs2s() const { return 8 + unsigned(x(2, 3)); }  // rs2' / rd'
+  unsigned rvc_rs1s() const { return 8 + unsigned(x(7, 3)); }          // rs1' / rd'
+  unsigned rvc_rs2s() const { return 8 + unsigned(x(2, 3)); }          // rs2' / rd'
   sreg_t rvc_imm() const { return sext(x(2, 5) | x(12, 1) << 5, 6); }  // CI, 6 bits signed
   unsigned rvc_shamt() const { return unsigned(x(2, 5) | x(12, 1) << 5); }
   sreg_t rvc_lui_imm() const { return rvc_imm() << 12; }
-  reg_t rvc_addi4spn_imm() const { return x(6, 1) << 2 | x(5, 1) << 3 | x(11, 2) << 4 | x(7, 4) << 6; }
+  reg_t rvc_addi4spn_imm() const {
+    return x(6, 1) << 2 | x(5, 1) << 3 | x(11, 2) << 4 | x(7, 4) << 6;
+  }
   sreg_t rvc_addi16sp_imm() const {
     return sext(x(6, 1) << 4 | x(2, 1) << 5 | x(5, 1) << 6 | x(3, 2) << 7 | x(12, 1) << 9, 10);
   }
@@ -95,8 +104,8 @@ class insn_t {
     return sext(x(3, 2) << 1 | x(10, 2) << 3 | x(2, 1) << 5 | x(5, 2) << 6 | x(12, 1) << 8, 9);
   }
   sreg_t rvc_j_imm() const {
-    return sext(x(3, 3) << 1 | x(11, 1) << 4 | x(2, 1) << 5 | x(7, 1) << 6 | x(6, 1) << 7 | x(9, 2) << 8 |
-                    x(8, 1) << 10 | x(12, 1) << 11,
+    return sext(x(3, 3) << 1 | x(11, 1) << 4 | x(2, 1) << 5 | x(7, 1) << 6 | x(6, 1) << 7 |
+                    x(9, 2) << 8 | x(8, 1) << 10 | x(12, 1) << 11,
                 12);
   }
   // Compressed byte and halfword loads and stores: the byte offset.
@@ -109,9 +118,14 @@ class insn_t {
   // the XLEN plus 16 for each spimm unit (0 base for the reserved lists).
   reg_t rvc_stack_adj(unsigned xlen) const {
     const unsigned rlist = rvc_rlist();
-    const reg_t base = rlist < 4     ? 0  // reserved lists
-                       : xlen == 64 ? (rlist == 15 ? 112 : rlist == 14 ? 96 : 16 * ((rlist - 4) / 2 + 1))
-                                  : (rlist == 15 ? 64 : rlist >= 12 ? 48 : rlist >= 8 ? 32 : 16);
+    const reg_t base = rlist < 4    ? 0  // reserved lists
+                       : xlen == 64 ? (rlist == 15   ? 112
+                                       : rlist == 14 ? 96
+                                                     : 16 * ((rlist - 4) / 2 + 1))
+                                    : (rlist == 15   ? 64
+                                       : rlist >= 12 ? 48
+                                       : rlist >= 8  ? 32
+                                                     : 16);
     return base + 16 * rvc_spimm();
   }
   // cm.mva01s / cm.mvsa01: the two saved-register codes r1s and r2s, and
@@ -152,14 +166,14 @@ constexpr reg_t NPC_SERIALIZE_DONE = 5;
 
 // The eight handler builds in field order:
 // X(build, logged, rve, rv64, extra...), `extra` passed through from the use.
-#define INSN_BUILDS(X, ...)                             \
-  X(fast_rv32i, false, false, false, __VA_ARGS__)       \
-  X(fast_rv64i, false, false, true, __VA_ARGS__)        \
-  X(fast_rv32e, false, true, false, __VA_ARGS__)        \
-  X(fast_rv64e, false, true, true, __VA_ARGS__)         \
-  X(logged_rv32i, true, false, false, __VA_ARGS__)      \
-  X(logged_rv64i, true, false, true, __VA_ARGS__)       \
-  X(logged_rv32e, true, true, false, __VA_ARGS__)       \
+#define INSN_BUILDS(X, ...) \
+  X(fast_rv32i, false, false, false, __VA_ARGS__) \
+  X(fast_rv64i, false, false, true, __VA_ARGS__) \
+  X(fast_rv32e, false, true, false, __VA_ARGS__) \
+  X(fast_rv64e, false, true, true, __VA_ARGS__) \
+  X(logged_rv32i, true, false, false, __VA_ARGS__) \
+  X(logged_rv64i, true, false, true, __VA_ARGS__) \
+  X(logged_rv32e, true, true, false, __VA_ARGS__) \
   X(logged_rv64e, true, true, true, __VA_ARGS__)
 
 // One row of the opcode table.
@@ -213,4 +227,4 @@ static_assert(insn_desc_t::build_index(false, false, false) == 0 &&
 #define INSN_BUILD_NAME(build, logged, rve, rv64, name) build##_##name,
 // insn_desc_t{match, mask, the eight builds of row `name`}
 #define INSN_DESC(name, match, mask) \
-  insn_desc_t{(match), (mask), INSN_BUILDS(INSN_BUILD_NAME, name)}
+  insn_desc_t { (match), (mask), INSN_BUILDS(INSN_BUILD_NAME, name) }

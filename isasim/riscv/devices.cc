@@ -74,7 +74,9 @@ bool mem_t::load_store(reg_t addr, size_t len, uint8_t* bytes, bool store) {
   return true;
 }
 
-bool mem_t::load(reg_t addr, size_t len, uint8_t* bytes) { return load_store(addr, len, bytes, false); }
+bool mem_t::load(reg_t addr, size_t len, uint8_t* bytes) {
+  return load_store(addr, len, bytes, false);
+}
 
 bool mem_t::store(reg_t addr, size_t len, const uint8_t* bytes) {
   return load_store(addr, len, const_cast<uint8_t*>(bytes), true);

@@ -77,7 +77,8 @@ class device_factory_t {
   virtual abstract_device_t* parse_from_fdt(const void* fdt, const sim_t* sim, reg_t* base,
                                             const std::vector<std::string>& sargs) const = 0;
   // The device-tree source text of the device's node.
-  virtual std::string generate_dts(const sim_t* sim, const std::vector<std::string>& sargs) const = 0;
+  virtual std::string generate_dts(const sim_t* sim,
+                                   const std::vector<std::string>& sargs) const = 0;
   virtual ~device_factory_t() {}
 };
 

@@ -176,7 +176,8 @@ std::string dtc_compile(const std::string& input, bool to_blob) {
   // carries the error of an exec that failed, so that the parent reports it
   // in one line.
   int b[2], e[2];
-  if (pipe(b) != 0 || pipe2(e, O_CLOEXEC) != 0) dtc_fail_errno("Failed to fork dtc_output child: ", errno);
+  if (pipe(b) != 0 || pipe2(e, O_CLOEXEC) != 0)
+    dtc_fail_errno("Failed to fork dtc_output child: ", errno);
   const pid_t compiler = fork();
   if (compiler < 0) dtc_fail_errno("Failed to fork dtc_output child: ", errno);
   if (compiler == 0) {
@@ -187,9 +188,12 @@ std::string dtc_compile(const std::string& input, bool to_blob) {
     close(b[0]);
     close(b[1]);
     close(e[0]);
-    char* const argv[] = {const_cast<char*>("dtc"), const_cast<char*>("-O"),
-                          const_cast<char*>(to_blob ? "dtb" : "dts"), const_cast<char*>("-I"),
-                          const_cast<char*>(to_blob ? "dts" : "dtb"), nullptr};
+    char* const argv[] = {const_cast<char*>("dtc"),
+                          const_cast<char*>("-O"),
+                          const_cast<char*>(to_blob ? "dtb" : "dts"),
+                          const_cast<char*>("-I"),
+                          const_cast<char*>(to_blob ? "dts" : "dtb"),
+                          nullptr};
     execvp("dtc", argv);
     const int err = errno;
     ssize_t ignored = write(e[1], &err, sizeof err);
@@ -398,6 +402,7 @@ int fdt_parse_hartid(const void* fdt, int cpu_node, uint32_t* hartid) {
   if (!reg || len < 4) return FDT_READ_INVALID;
   // One cell: the id; more: the id is the second cell, which must be whole.
   if (len > 4 && len < 8) return FDT_READ_INVALID;
-  if (hartid) *hartid = uint32_t(read_cells(static_cast<const fdt32_t*>(reg) + (len <= 4 ? 0 : 1), 1));
+  if (hartid)
+    *hartid = uint32_t(read_cells(static_cast<const fdt32_t*>(reg) + (len <= 4 ? 0 : 1), 1));
   return 0;
 }

@@ -94,8 +94,7 @@ void commit_log_print_insn(processor_t* p, reg_t pc, insn_t insn) {
         commit_log_print_value(log_file, int(vu.VLEN), vu.reg_file + rd * vu.vlenb);
         break;
       }
-      case COMMIT_LOG_VMARKER:
-        break;
+      case COMMIT_LOG_VMARKER: break;
       case COMMIT_LOG_CSR:
         fprintf(log_file, " c%d_%s ", rd, csr_name(rd));
         commit_log_print_value(log_file, xlen, &value);
@@ -124,8 +123,8 @@ reg_t zext(reg_t x, unsigned xlen) { return xlen >= 64 ? x : x & ((reg_t(1) << x
 }  // namespace
 
 bool processor_t::slow_path() const {
-  return debug_trace || state.step_mode != state_t::STEP_NONE || state.debug_mode || commit_logging ||
-         histogram_on || waiting_for_interrupt || icount_check;
+  return debug_trace || state.step_mode != state_t::STEP_NONE || state.debug_mode ||
+         commit_logging || histogram_on || waiting_for_interrupt || icount_check;
 }
 
 void processor_t::disasm(insn_t insn) {
@@ -142,8 +141,9 @@ void processor_t::disasm(insn_t insn) {
   if (const char* sym = get_symbol(state.pc)) core() << ": >>>>  " << sym << "\n";
   if (repeat_count != 1) core() << ": Executed " << repeat_count << " times\n";
   const unsigned max_xlen = isa_parser.get_max_xlen();
-  core() << std::hex << ": 0x" << std::setfill('0') << std::setw(max_xlen / 4) << zext(state.pc, max_xlen)
-         << " (0x" << std::setw(8) << bits << ") " << disassembler->disassemble(insn) << "\n";
+  core() << std::hex << ": 0x" << std::setfill('0') << std::setw(max_xlen / 4)
+         << zext(state.pc, max_xlen) << " (0x" << std::setw(8) << bits << ") "
+         << disassembler->disassemble(insn) << "\n";
   debug_output_log(&s);
   last_disasm_pc = state.pc;
   last_disasm_bits = bits;
@@ -206,9 +206,10 @@ void processor_t::step(size_t n) {
             state.mem_write_log.clear();
             state.commit_priv = state.prv;
             state.commit_xlen = int(xlen);
-            state.commit_flen = extension_enabled('Q') ? 128 : extension_enabled('D') ? 64
-                                : extension_enabled('F')   ? 32
-                                                           : 0;
+            state.commit_flen = extension_enabled('Q')   ? 128
+                                : extension_enabled('D') ? 64
+                                : extension_enabled('F') ? 32
+                                                         : 0;
           }
 
           reg_t npc;
@@ -289,7 +290,8 @@ void processor_t::step(size_t n) {
       take_trap(t, pc);
       n = instret;
       if (state.critical_error)
-        enter_debug_mode(state.dcsr->read() & csr_bits::DCSR_CETRIG ? DEBUG_CAUSE_OTHER : DEBUG_CAUSE_RESETHALTREQ,
+        enter_debug_mode(state.dcsr->read() & csr_bits::DCSR_CETRIG ? DEBUG_CAUSE_OTHER
+                                                                    : DEBUG_CAUSE_RESETHALTREQ,
                          0);
       if (auto match = trigger_module.detect_trap_match(t)) {
         take_trigger_action(match->action, 0, state.pc, false);

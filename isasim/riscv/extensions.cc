@@ -71,10 +71,8 @@ void processor_t::register_extension(extension_t* ext) {
 
 extension_t* processor_t::get_extension() {
   switch (extensions_by_name.size()) {
-    case 0:
-      return nullptr;
-    case 1:
-      return extensions_by_name.begin()->second;
+    case 0: return nullptr;
+    case 1: return extensions_by_name.begin()->second;
     default:
       fprintf(stderr, "processor_t::get_extension() is ambiguous when multiple extensions\n");
       fprintf(stderr, "are present!\n");

@@ -151,7 +151,8 @@ std::string read_terminal_line() {
     if (read(2, &ch, 1) != 1) return s.substr(start);
     // The byte counts as signed: bytes from 0x80 give codes that match no key.
     const uint32_t code = (esc << 8) | uint32_t(int32_t(static_cast<signed char>(ch)));
-    if (code == KEY_ESC || code == KEY_CSI || code == KEY_CSI_1 || code == KEY_CSI_3 || code == KEY_CSI_4) {
+    if (code == KEY_ESC || code == KEY_CSI || code == KEY_CSI_1 || code == KEY_CSI_3 ||
+        code == KEY_CSI_4) {
       esc = code;
       continue;
     }
@@ -234,7 +235,9 @@ reg_t parse_hex(const std::string& word, bool* consumed = nullptr) {
   return value;
 }
 
-reg_t zext(reg_t value, unsigned xlen) { return xlen >= 64 ? value : value & ((reg_t(1) << xlen) - 1); }
+reg_t zext(reg_t value, unsigned xlen) {
+  return xlen >= 64 ? value : value & ((reg_t(1) << xlen) - 1);
+}
 
 int xpr_index(const std::string& word) {
   for (int i = 0; i < NXPR; i++)
@@ -284,9 +287,11 @@ const help_row_t HELP_ROWS[] = {
     {"insn <core>", "Show current instruction corresponding to PC in <core>", false},
     {"priv <core>", "Show current privilege level in <core>", false},
     {"mem [core] <hex addr>",
-     "Show contents of virtual memory <hex addr> in [core] (physical memory <hex addr> if omitted)", false},
+     "Show contents of virtual memory <hex addr> in [core] (physical memory <hex addr> if omitted)",
+     false},
     {"str [core] <hex addr>",
-     "Show NUL-terminated C string at virtual address <hex addr> in [core] (physical address <hex addr> if "
+     "Show NUL-terminated C string at virtual address <hex addr> in [core] (physical address <hex "
+     "addr> if "
      "omitted)",
      false},
     {"dump", "Dump physical memory to binary files", false},
@@ -296,19 +301,23 @@ const help_row_t HELP_ROWS[] = {
     {"untiln reg <core> <reg> <val>", "Run noisy and stop when <reg> in <core> hits <val>", false},
     {"until pc <core> <val>", "Stop when PC in <core> hits <val>", false},
     {"untiln pc <core> <val>", "Run noisy and stop when PC in <core> hits <val>", false},
-    {"until insn <core> <val>", "Stop when instruction corresponding to PC in <core> hits <val>", false},
-    {"untiln insn <core> <val>", "Run noisy and stop when instruction corresponding to PC in <core> hits <val>",
+    {"until insn <core> <val>", "Stop when instruction corresponding to PC in <core> hits <val>",
      false},
+    {"untiln insn <core> <val>",
+     "Run noisy and stop when instruction corresponding to PC in <core> hits <val>", false},
     {"until mem [core] <addr> <val>",
-     "Stop when virtual memory <addr> in [core] (physical address <addr> if omitted) becomes <val>", false},
+     "Stop when virtual memory <addr> in [core] (physical address <addr> if omitted) becomes <val>",
+     false},
     {"untiln mem [core] <addr> <val>",
-     "Run noisy and stop when virtual memory <addr> in [core] (physical address <addr> if omitted) becomes "
+     "Run noisy and stop when virtual memory <addr> in [core] (physical address <addr> if omitted) "
+     "becomes "
      "<val>",
      false},
     {"while reg <core> <reg> <val>", "Run while <reg> in <core> is <val>", false},
     {"while pc <core> <val>", "Run while PC in <core> is <val>", false},
     {"while mem [core] <addr> <val>",
-     "Run while virtual memory <addr> in [core] (physical memory <addr> if omitted) is <val>", false},
+     "Run while virtual memory <addr> in [core] (physical memory <addr> if omitted) is <val>",
+     false},
     {"run [count]", "Resume noisy execution (until CTRL+C, or [count] insns)", false},
     {"r [count]", "run", true},
     {"rs [count]", "Resume silent execution (until CTRL+C, or [count] insns)", false},
@@ -576,8 +585,8 @@ void sim_t::interactive_vreg(const std::string&, const std::vector<std::string>&
         case 4: value = vu.elt<uint32_t>(r, e, false); break;
         default: value = vu.elt<uint64_t>(r, e, false); break;
       }
-      out << "[" << std::dec << e << "]: 0x" << std::hex << std::setfill('0') << std::setw(elt_bytes == 8 ? 16 : 8)
-          << value << "  " << std::setfill(' ');
+      out << "[" << std::dec << e << "]: 0x" << std::hex << std::setfill('0')
+          << std::setw(elt_bytes == 8 ? 16 : 8) << value << "  " << std::setfill(' ');
     }
     out << std::dec << std::endl;
   }
@@ -588,7 +597,8 @@ void sim_t::interactive_pc(const std::string&, const std::vector<std::string>& a
   const unsigned xlen = get_core(args[0])->get_max_xlen();
   const reg_t pc = get_pc(args);
   std::ostream out(sout_.rdbuf());
-  out << std::hex << "0x" << std::setfill('0') << std::setw(xlen / 4) << zext(pc, xlen) << std::endl;
+  out << std::hex << "0x" << std::setfill('0') << std::setw(xlen / 4) << zext(pc, xlen)
+      << std::endl;
 }
 
 void sim_t::interactive_insn(const std::string&, const std::vector<std::string>& args) {
@@ -627,7 +637,8 @@ void sim_t::interactive_mem(const std::string&, const std::vector<std::string>& 
   const unsigned xlen = procs.empty() ? 64 : procs[0]->get_max_xlen();
   const reg_t value = get_mem(args);
   std::ostream out(sout_.rdbuf());
-  out << std::hex << "0x" << std::setfill('0') << std::setw(xlen / 4) << zext(value, xlen) << std::endl;
+  out << std::hex << "0x" << std::setfill('0') << std::setw(xlen / 4) << zext(value, xlen)
+      << std::endl;
 }
 
 void sim_t::interactive_str(const std::string&, const std::vector<std::string>& args) {
@@ -708,7 +719,8 @@ void sim_t::interactive_run_silent(const std::string& cmd, const std::vector<std
   interactive_run(cmd, args, false);
 }
 
-void sim_t::interactive_until(const std::string& cmd, const std::vector<std::string>& args, bool noisy) {
+void sim_t::interactive_until(const std::string& cmd, const std::vector<std::string>& args,
+                              bool noisy) {
   // until/untiln stop when the value reaches the target, while when it leaves it.
   const bool stop_on_equal = cmd == "until" || cmd == "untiln";
   if (args.size() < 3) throw trap_interactive();

@@ -10,8 +10,7 @@
 
 namespace {
 
-[[noreturn]] void bad_option_string(const char* option, const char* value,
-                                    const std::string& msg) {
+[[noreturn]] void bad_option_string(const char* option, const char* value, const std::string& msg) {
   fprintf(stderr, "error: bad %s option '%s'. %s\n", option, value, msg.c_str());
   abort();
 }
@@ -34,10 +33,8 @@ unsigned long safe_stoul(const std::string& text) {
   unsigned long value = strtoul(start, &end, 10);
   int conversion_errno = errno;
   errno = saved_errno;
-  if (end == start || *end != '\0')
-    throw std::invalid_argument("stoul");
-  if (conversion_errno == ERANGE)
-    throw std::out_of_range("stoul");
+  if (end == start || *end != '\0') throw std::invalid_argument("stoul");
+  if (conversion_errno == ERANGE) throw std::out_of_range("stoul");
   return value;
 }
 
@@ -47,8 +44,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string lower(const char* s) {
   std::string out;
-  for (; *s; ++s)
-    out += ascii_lower(*s);
+  for (; *s; ++s) out += ascii_lower(*s);
   return out;
 }
 
@@ -60,8 +56,7 @@ isa_parser_t::isa_parser_t(const char* isa, const char* priv) {
 
   max_isa = max_xlen == 32 ? reg_t(1) << 30 : reg_t(2) << 62;
   for (unsigned n = 0; n < 26; n++)
-    if (extension_table['A' + n])
-      max_isa |= reg_t(1) << n;
+    if (extension_table['A' + n]) max_isa |= reg_t(1) << n;
 }
 
 isa_parser_t::~isa_parser_t() = default;
@@ -84,18 +79,13 @@ void isa_parser_t::parse_isa(const char* isa) {
     bad("ISA strings must begin with RV32 or RV64");
 
   switch (isa_string.size() > 4 ? isa_string[4] : '\0') {
-    case 'e':
-      ext['E'] = true;
-      break;
-    case 'i':
-      ext['I'] = true;
-      break;
+    case 'e': ext['E'] = true; break;
+    case 'i': ext['I'] = true; break;
     case 'g':
       isa_string = prefix + "imafd" + isa_string.substr(5);
       ext['I'] = true;
       break;
-    default:
-      bad("'" + prefix + "' must be followed by I, E, or G");
+    default: bad("'" + prefix + "' must be followed by I, E, or G");
   }
 
   const std::string& s = isa_string;  // NUL-terminated: s[s.size()] is '\0'
@@ -106,8 +96,7 @@ void isa_parser_t::parse_isa(const char* isa) {
   size_t order = 0;
   while (is_lower(s[p])) {
     char c = s[p];
-    if (c == 'z' || c == 's' || c == 'x')
-      break;
+    if (c == 'z' || c == 's' || c == 'x') break;
     size_t at = canonical.find(c, order);
     if (at == std::string::npos) {
       if (canonical.find(c) != std::string::npos)
@@ -117,8 +106,7 @@ void isa_parser_t::parse_isa(const char* isa) {
     order = at;
     if (c == 'd' || c == 'q' || c == 'v') {
       ext['F'] = true;
-      if (c != 'd')
-        ext['D'] = true;
+      if (c != 'd') ext['D'] = true;
     }
     if (c == 'v') {
       vlen = 128;
@@ -128,28 +116,22 @@ void isa_parser_t::parse_isa(const char* isa) {
     ext[c - 'a' + 'A'] = true;
     ++p;
     // Version: digits, with a 'p' right after a digit (2, 2p0).
-    while (is_digit(s[p]) || (s[p] == 'p' && is_digit(s[p - 1])))
-      ++p;
-    if (s[p] == '_')
-      ++p;
+    while (is_digit(s[p]) || (s[p] == 'p' && is_digit(s[p - 1]))) ++p;
+    if (s[p] == '_') ++p;
   }
 
   // Multi-letter extensions, '_'-separated.
   while (s[p] == '_' || is_lower(s[p])) {
-    if (s[p] == '_')
-      ++p;
+    if (s[p] == '_') ++p;
     size_t end = s.find('_', p);
-    if (end == std::string::npos)
-      end = s.size();
+    if (end == std::string::npos) end = s.size();
     const std::string name = s.substr(p, end - p);
     p = end;
-    if (name.empty() && p == s.size())
-      break;  // a '_' ending the string
+    if (name.empty() && p == s.size()) break;  // a '_' ending the string
     parse_extension_name(name, isa);
   }
 
-  if (p < s.size())
-    bad("can't parse: " + s.substr(p));
+  if (p < s.size()) bad("can't parse: " + s.substr(p));
 
   // Derived extensions and consistency checks.
   if (ext['A']) {
@@ -164,27 +146,20 @@ void isa_parser_t::parse_isa(const char* isa) {
   }
   if (ext['C']) {
     ext[EXT_ZCA] = true;
-    if (ext['F'] && max_xlen == 32)
-      ext[EXT_ZCF] = true;
-    if (ext['D'])
-      ext[EXT_ZCD] = true;
+    if (ext['F'] && max_xlen == 32) ext[EXT_ZCF] = true;
+    if (ext['D']) ext[EXT_ZCD] = true;
   }
-  if (ext[EXT_ZCLSD] && ext[EXT_ZCF])
-    bad("'Zclsd' extension conflicts with 'Zcf' extensions");
+  if (ext[EXT_ZCLSD] && ext[EXT_ZCF]) bad("'Zclsd' extension conflicts with 'Zcf' extensions");
   if (ext[EXT_ZCLSD] && (!ext[EXT_ZCA] || !ext[EXT_ZILSD]))
     bad("'Zclsd' extension requires 'Zca' and 'Zilsd' extensions");
-  if (ext[EXT_ZFBFMIN] && !ext['F'])
-    bad("'Zfbfmin' extension requires 'F' extension");
+  if (ext[EXT_ZFBFMIN] && !ext['F']) bad("'Zfbfmin' extension requires 'F' extension");
   if ((ext[EXT_ZVFBFMIN] || ext[EXT_ZVFBFWMA]) && !ext['V'])
     bad("'Zvfbfmin/Zvfbfwma' extension requires 'V' extension");
-  if (ext[EXT_ZFHMIN] || ext[EXT_ZFBFMIN] || ext[EXT_ZVFBFMIN])
-    ext[EXT_INTERNAL_ZFH_MOVE] = true;
+  if (ext[EXT_ZFHMIN] || ext[EXT_ZFBFMIN] || ext[EXT_ZVFBFMIN]) ext[EXT_INTERNAL_ZFH_MOVE] = true;
   if (ext['F'] && ext[EXT_ZFINX])
     bad("Zfinx/Zdinx/Zhinx{min} extensions conflict with 'F/D/Q/Zfh{min}' extensions");
-  if (ext[EXT_ZCF] && !ext['F'])
-    bad("'Zcf' extension requires 'F' extension");
-  if (ext[EXT_ZCD] && !ext['D'])
-    bad("'Zcd' extension requires 'D' extension");
+  if (ext[EXT_ZCF] && !ext['F']) bad("'Zcf' extension requires 'F' extension");
+  if (ext[EXT_ZCD] && !ext['D']) bad("'Zcd' extension requires 'D' extension");
   if (ext[EXT_ZCD] && (ext[EXT_ZCMP] || ext[EXT_ZCMT]))
     bad("Zcmp' and 'Zcmt' extensions are incompatible with 'Zcd' extension");
   if ((ext[EXT_ZCF] || ext[EXT_ZCD] || ext[EXT_ZCB] || ext[EXT_ZCMP] || ext[EXT_ZCMT]) &&
@@ -196,30 +171,24 @@ void isa_parser_t::parse_isa(const char* isa) {
     bad("'Zabha' extension requires either the 'A' or the 'Zaamo' extension");
   if (ext[EXT_ZAWRS] && !ext[EXT_ZALRSC])
     bad("'Zawrs' extension requires either the 'A' or the 'Zalrsc' extension");
-  if (ext[EXT_ZICFISS] && !ext[EXT_ZIMOP])
-    bad("'Zicfiss' extension requires 'Zimop' extension");
+  if (ext[EXT_ZICFISS] && !ext[EXT_ZIMOP]) bad("'Zicfiss' extension requires 'Zimop' extension");
   if (ext[EXT_ZICFISS] && ext[EXT_ZCA] && !ext[EXT_ZCMOP])
     bad("'Zicfiss' extension requires 'Zcmop' extension when `Zca` is supported");
-  if (vlen > 4096)
-    bad("Kestin does not currently support VLEN > 4096b");
-  if ((vlen == 0) != (elen == 0))
-    bad("Invalid Zvl/Zve configuration");
+  if (vlen > 4096) bad("Kestin does not currently support VLEN > 4096b");
+  if ((vlen == 0) != (elen == 0)) bad("Invalid Zvl/Zve configuration");
   if (ext[EXT_ZVFHMIN] && (vlen == 0 || elen == 0 || !zvf))
     bad("'Zvfhmin' extension requires Zve32f");
   if (ext[EXT_ZVFH] && (vlen == 0 || elen == 0 || !zvf || !ext[EXT_ZVFHMIN]))
     bad("'Zvfh' extension requires Zve32f and 'Zvfhmin'");
-  if (elen < 64 && !ext['D'] && zvd)
-    bad("'ZveXXd' extension requires D");
-  if (!ext['F'] && zvf)
-    bad("'ZveXXf' extension requires F");
+  if (elen < 64 && !ext['D'] && zvd) bad("'ZveXXd' extension requires D");
+  if (!ext['F'] && zvf) bad("'ZveXXf' extension requires F");
 }
 
 void isa_parser_t::parse_extension_name(const std::string& name, const char* isa) {
   auto& ext = extension_table;
   auto bad = [isa](const std::string& msg) { bad_isa_string(isa, msg); };
   auto set = [&ext](std::initializer_list<isa_extension_t> ids) {
-    for (isa_extension_t id : ids)
-      ext[id] = true;
+    for (isa_extension_t id : ids) ext[id] = true;
   };
 
   // Names with more than the one id of their own.
@@ -227,28 +196,23 @@ void isa_parser_t::parse_extension_name(const std::string& name, const char* isa
       name == "zicbop" || name == "zkt" || name == "zvkt") {
     return;
   } else if (name == "zfh" || name == "zfhmin") {
-    if (!ext['F'])
-      bad("'" + name + "' extension requires 'F'");
+    if (!ext['F']) bad("'" + name + "' extension requires 'F'");
     ext[EXT_ZFHMIN] = true;
-    if (name == "zfh")
-      ext[EXT_ZFH] = true;
+    if (name == "zfh") ext[EXT_ZFH] = true;
     return;
   } else if (name == "zvfh") {
     set({EXT_ZVFH, EXT_ZVFHMIN, EXT_ZFHMIN});
     return;
   } else if (name == "zce") {
     set({EXT_ZCA, EXT_ZCB, EXT_ZCMP, EXT_ZCMT});
-    if (ext['F'] && max_xlen == 32)
-      ext[EXT_ZCF] = true;
+    if (ext['F'] && max_xlen == 32) ext[EXT_ZCF] = true;
     return;
   } else if (name == "zcf") {
-    if (max_xlen != 32)
-      bad("'Zcf' requires RV32");
+    if (max_xlen != 32) bad("'Zcf' requires RV32");
     ext[EXT_ZCF] = true;
     return;
   } else if (name == "zilsd") {
-    if (max_xlen != 32)
-      bad("'Zilsd' requires RV32");
+    if (max_xlen != 32) bad("'Zilsd' requires RV32");
     ext[EXT_ZILSD] = true;
     return;
   } else if (name == "zdinx") {
@@ -266,8 +230,7 @@ void isa_parser_t::parse_extension_name(const std::string& name, const char* isa
       set({EXT_ZKSED, EXT_ZKSH});
     } else {
       set({EXT_ZKND, EXT_ZKNE, EXT_ZKNH});
-      if (name == "zk")
-        ext[EXT_ZKR] = true;
+      if (name == "zk") ext[EXT_ZKR] = true;
     }
     return;
   } else if (name == "zvkn" || name == "zvknc" || name == "zvkng" || name == "zvks" ||
@@ -276,8 +239,7 @@ void isa_parser_t::parse_extension_name(const std::string& name, const char* isa
       set({EXT_ZVKNED, EXT_ZVKNHB, EXT_ZVBB});
     else
       set({EXT_ZVKSED, EXT_ZVKSH, EXT_ZVBB});
-    if (name.size() == 5)
-      ext[name[4] == 'c' ? EXT_ZVBC : EXT_ZVKG] = true;
+    if (name.size() == 5) ext[name[4] == 'c' ? EXT_ZVBC : EXT_ZVKG] = true;
     return;
   }
 
@@ -311,13 +273,11 @@ void isa_parser_t::parse_extension_name(const std::string& name, const char* isa
         ok = false;
       }
     }
-    if (!ok || n < 32 || (n & (n - 1)) != 0)
-      bad("Invalid Zvl string: " + name);
+    if (!ok || n < 32 || (n & (n - 1)) != 0) bad("Invalid Zvl string: " + name);
     vlen = std::max(vlen, n);
   } else if (name.compare(0, 3, "zve") == 0) {
     // zve<N><d|f|x> with N 32 or 64.
-    if (name.size() < 6)
-      bad("Invalid Zve string: " + name);
+    if (name.size() < 6) bad("Invalid Zve string: " + name);
     reg_t n;
     try {
       n = safe_stoul(name.substr(3, name.size() - 4));
@@ -332,15 +292,12 @@ void isa_parser_t::parse_extension_name(const std::string& name, const char* isa
     } else if (kind != "x") {
       bad("Invalid Zve string: " + name);
     }
-    if (n != 32 && n != 64)
-      bad("Invalid Zve string: " + name);
+    if (n != 32 && n != 64) bad("Invalid Zve string: " + name);
     elen = std::max(elen, n);
   } else if (name[0] == 'x') {
     ext['X'] = true;
-    if (name == "x")
-      bad("single 'X' is not a proper name");
-    if (name != "xdummy")
-      extensions.insert(name.substr(1));
+    if (name == "x") bad("single 'X' is not a proper name");
+    if (name != "xdummy") extensions.insert(name.substr(1));
   } else {
     bad("unsupported extension: " + name);
   }
@@ -357,6 +314,5 @@ void isa_parser_t::parse_priv(const char* priv, const char* isa) {
   } else {
     bad_priv_string(priv);
   }
-  if (p != "msu" && extension_table['H'])
-    bad_isa_string(isa, "'H' extension requires S mode");
+  if (p != "msu" && extension_table['H']) bad_isa_string(isa, "'H' extension requires S mode");
 }

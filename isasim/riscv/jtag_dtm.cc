@@ -31,7 +31,8 @@ constexpr uint32_t dtmcontrol_value(unsigned abits) { return 1 | (abits << 4); }
 }  // namespace
 
 jtag_dtm_t::jtag_dtm_t(debug_module_t* dm, unsigned required_rti_cycles)
-    : dm(dm), required_rti_cycles(required_rti_cycles), ir(IR_IDCODE), dtmcontrol(dtmcontrol_value(abits)) {}
+    : dm(dm), required_rti_cycles(required_rti_cycles), ir(IR_IDCODE),
+      dtmcontrol(dtmcontrol_value(abits)) {}
 
 void jtag_dtm_t::reset() {
   _state = TEST_LOGIC_RESET;
@@ -50,27 +51,16 @@ void jtag_dtm_t::set_pins(bool new_tck, bool new_tms, bool new_tdi) {
     _state = next_state[_state][new_tms];
   } else {
     switch (_state) {
-      case TEST_LOGIC_RESET:
-        ir = IR_IDCODE;
-        break;
+      case TEST_LOGIC_RESET: ir = IR_IDCODE; break;
       case RUN_TEST_IDLE:
         if (rti_remaining > 0) rti_remaining--;
         dm->run_test_idle();
         break;
-      case CAPTURE_DR:
-        capture_dr();
-        break;
-      case SHIFT_DR:
-        _tdo = dr & 1;
-        break;
-      case UPDATE_DR:
-        update_dr();
-        break;
-      case SHIFT_IR:
-        _tdo = ir & 1;
-        break;
-      default:
-        break;
+      case CAPTURE_DR: capture_dr(); break;
+      case SHIFT_DR: _tdo = dr & 1; break;
+      case UPDATE_DR: update_dr(); break;
+      case SHIFT_IR: _tdo = ir & 1; break;
+      default: break;
     }
   }
   tck = new_tck;
@@ -124,7 +114,8 @@ void jtag_dtm_t::update_dr() {
         else
           dmi = (dmi & ~uint64_t(3)) | DMI_OP_STATUS_FAILED;
       } else if (op == DMI_OP_WRITE) {
-        dmi = (dmi & ~uint64_t(3)) | (dm->dmi_write(address, data) ? DMI_OP_STATUS_SUCCESS : DMI_OP_STATUS_FAILED);
+        dmi = (dmi & ~uint64_t(3)) |
+              (dm->dmi_write(address, data) ? DMI_OP_STATUS_SUCCESS : DMI_OP_STATUS_FAILED);
       } else {
         dmi &= ~uint64_t(3);
       }

@@ -37,7 +37,8 @@ class jtag_dtm_t {
 
   // DMI operations and results (the op field, bits 1..0).
   static constexpr uint64_t DMI_OP_NOP = 0, DMI_OP_READ = 1, DMI_OP_WRITE = 2;
-  static constexpr uint64_t DMI_OP_STATUS_SUCCESS = 0, DMI_OP_STATUS_FAILED = 2, DMI_OP_STATUS_BUSY = 3;
+  static constexpr uint64_t DMI_OP_STATUS_SUCCESS = 0, DMI_OP_STATUS_FAILED = 2,
+                            DMI_OP_STATUS_BUSY = 3;
 
   jtag_dtm_t(debug_module_t* dm, unsigned required_rti_cycles);
 

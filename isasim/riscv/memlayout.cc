@@ -48,16 +48,19 @@ mem_cfg_t create_mem_region(unsigned long long base, unsigned long long size) {
             base, base + size - 1, long(PAGE / 1024), new_base, new_base + new_size - 1);
   }
   if (!mem_cfg_t::check_if_supported(new_base, new_size)) {
-    fprintf(stderr, "Unsupported memory region {base = 0x%llX, size = 0x%llX} specified\n", new_base, new_size);
+    fprintf(stderr, "Unsupported memory region {base = 0x%llX, size = 0x%llX} specified\n",
+            new_base, new_size);
     exit(1);
   }
   const mem_cfg_t region(new_base, new_size);
   const reg_t last = region.base + region.size - 1;
   if (last >= (reg_t(1) << MAX_PADDR_BITS)) {
     fprintf(stderr,
-            "Unsupported memory region {base = 0x%lX, size = 0x%lX} specified, which requires %d bits of "
+            "Unsupported memory region {base = 0x%lX, size = 0x%lX} specified, which requires %d "
+            "bits of "
             "physical address\n"
-            "    The largest accessible physical address is 0x%llX (defined by MAX_PADDR_BITS constant, which "
+            "    The largest accessible physical address is 0x%llX (defined by MAX_PADDR_BITS "
+            "constant, which "
             "is %d)\n",
             (unsigned long)region.base, (unsigned long)region.size, 64 - clz(last),
             (1ULL << MAX_PADDR_BITS) - 1, MAX_PADDR_BITS);
@@ -214,11 +217,13 @@ void help(int exit_code) {
   fprintf(stderr, "usage: kestin [host options] <target program> [target options]\n");
   fprintf(stderr, "Host Options:\n");
   const std::string isa_text = std::string("RISC-V ISA string [default ") + defaults.isa + "]";
-  const std::string priv_text = std::string("RISC-V privilege modes supported [default ") + defaults.priv + "]";
+  const std::string priv_text =
+      std::string("RISC-V privilege modes supported [default ") + defaults.priv + "]";
   const usage_line_t lines[] = {
       {"-p<n>", "Simulate <n> processors [default 1]"},
       {"-m<n>", "Provide <n> MiB of target memory [default 2048]"},
-      {"-m<a:m,b:n,...>", "Provide memory regions of size m and n bytes",
+      {"-m<a:m,b:n,...>",
+       "Provide memory regions of size m and n bytes",
        {{26, "at base addresses a and b (with 4 KiB alignment)"}}},
       {"-d", "Interactive debug mode"},
       {"-g", "Track histogram of PCs"},
@@ -238,12 +243,17 @@ void help(int exit_code) {
       {"--l2=<S>:<W>:<B>", "  B both powers of 2)."},
       {"--big-endian", "Use a big-endian memory system."},
       {"--misaligned", "Support misaligned memory accesses"},
-      {"--device=<name>", "Attach MMIO plugin device from an --extlib library,",
+      {"--device=<name>",
+       "Attach MMIO plugin device from an --extlib library,",
        {{26, "specify --device=<name>,<args> to pass down extra args."}}},
       {"--log-cache-miss", "Generate a log of cache miss"},
       {"--log-commits", "Generate a log of commits info"},
-      {"--extension=<name>", "Specify HaCC Extension", {{26, "This flag can be used multiple times."}}},
-      {"--extlib=<name>", "Shared library to load", {{24, "This flag can be used multiple times."}}},
+      {"--extension=<name>",
+       "Specify HaCC Extension",
+       {{26, "This flag can be used multiple times."}}},
+      {"--extlib=<name>",
+       "Shared library to load",
+       {{24, "This flag can be used multiple times."}}},
       {"--rbb-port=<port>", "Listen on <port> for remote bitbang connection"},
       {"--dump-dts", "Print device tree string and exit"},
       {"--dtb=<path>", "Use specified device tree blob [default: auto-generate]"},
@@ -254,7 +264,8 @@ void help(int exit_code) {
       {"--real-time-clint", "Increment clint time at real-time rate"},
       {"--triggers=<n>", "Number of supported triggers [default 4]"},
       {"--dm-progsize=<words>", "Progsize for the debug module [default 2]"},
-      {"--dm-sba=<bits>", "Debug system bus access supports up to <bits> wide accesses [default 0]"},
+      {"--dm-sba=<bits>",
+       "Debug system bus access supports up to <bits> wide accesses [default 0]"},
       {"--dm-auth", "Debug module requires debugger to authenticate"},
       {"--dmi-rti=<n>", "Number of Run-Test/Idle cycles required for a DMI access [default 0]"},
       {"--dm-abstract-rti=<n>",

@@ -27,7 +27,7 @@ constexpr reg_t PTE_A = 0x040;
 constexpr reg_t PTE_D = 0x080;
 constexpr int PTE_PPN_SHIFT = 10;
 constexpr reg_t PTE_PPN_MASK = (reg_t(1) << 44) - 1;  // bits 53-10
-constexpr reg_t PTE_RSVD = reg_t(0x7f) << 54;          // bits 60-54
+constexpr reg_t PTE_RSVD = reg_t(0x7f) << 54;         // bits 60-54
 constexpr reg_t PTE_PBMT = reg_t(3) << 61;
 constexpr reg_t PTE_N = reg_t(1) << 63;
 constexpr int NAPOT_BITS = 4;  // the one NAPOT size: 64 KiB
@@ -147,7 +147,8 @@ unsigned mmu_t::get_pmlen(bool effective_virt, reg_t effective_priv, xlate_flags
   reg_t pmm = 0;
   if (effective_priv == PRV_M)
     pmm = field(state->mseccfg->read(), MSECCFG_PMM);
-  else if (!effective_virt && (effective_priv == PRV_S || (effective_priv == PRV_U && !proc->extension_enabled('S'))))
+  else if (!effective_virt &&
+           (effective_priv == PRV_S || (effective_priv == PRV_U && !proc->extension_enabled('S'))))
     pmm = field(state->menvcfg->read(), ENVCFG_PMM);
   else if (effective_virt && effective_priv == PRV_S)
     pmm = field(state->henvcfg->read(), ENVCFG_PMM);
@@ -195,7 +196,8 @@ reg_t mmu_t::translate(mem_access_info_t info, reg_t len) {
 }
 
 tlb_entry_t mmu_t::refill_tlb(reg_t vaddr, reg_t paddr, char* host_addr, access_type type) {
-  const tlb_entry_t entry = {reinterpret_cast<uintptr_t>(host_addr) - uintptr_t(vaddr), paddr - vaddr};
+  const tlb_entry_t entry = {reinterpret_cast<uintptr_t>(host_addr) - uintptr_t(vaddr),
+                             paddr - vaddr};
   if (proc && mprv_in_effect()) return entry;
 
   const reg_t vpn = vaddr >> PGSHIFT;
@@ -204,7 +206,9 @@ tlb_entry_t mmu_t::refill_tlb(reg_t vaddr, reg_t paddr, char* host_addr, access_
   for (reg_t* tags : {tlb_insn_tag, tlb_load_tag, tlb_store_tag})
     if ((tags[idx] & ~TLB_CHECK_TRIGGERS) != vpn) tags[idx] = ~reg_t(0);
 
-  const bool armed = type == FETCH ? check_triggers_fetch : type == LOAD ? check_triggers_load : check_triggers_store;
+  const bool armed = type == FETCH  ? check_triggers_fetch
+                     : type == LOAD ? check_triggers_load
+                                    : check_triggers_store;
   const reg_t tag = vpn | (armed ? TLB_CHECK_TRIGGERS : 0);
   // A page that a PMP entry covers only in part is checked on every access.
   if (pmp_homogeneous(paddr & ~(PGSIZE - 1), PGSIZE)) {
@@ -285,7 +289,8 @@ reg_t mmu_t::walk(mem_access_info_t info) {
   const xlate_flags_t flags = info.flags;
 
   if (priv == PRV_HS) abort();
-  const vm_info_t vm = priv == PRV_M ? vm_info_t{0, 0, 0, 0} : decode_satp(state->satp->readvirt(virt), xlen);
+  const vm_info_t vm =
+      priv == PRV_M ? vm_info_t{0, 0, 0, 0} : decode_satp(state->satp->readvirt(virt), xlen);
 
   access_type type = info.type;
   if (flags.ss_access) {
@@ -309,7 +314,8 @@ reg_t mmu_t::walk(mem_access_info_t info) {
   const int va_bits = vm.levels * vm.idxbits + PGSHIFT;
   if (va_bits <= int(xlen)) {
     const reg_t high = va & (~reg_t(0) << (va_bits - 1)) & low_mask(xlen);
-    if (high != 0 && high != ((~reg_t(0) << (va_bits - 1)) & low_mask(xlen))) throw_page_fault(type, va, virt);
+    if (high != 0 && high != ((~reg_t(0) << (va_bits - 1)) & low_mask(xlen)))
+      throw_page_fault(type, va, virt);
   }
 
   reg_t base = vm.ptbase;
@@ -320,8 +326,8 @@ reg_t mmu_t::walk(mem_access_info_t info) {
     const reg_t pte_paddr = s2xlate(va, pte_gpa, LOAD, type, virt, false, true);
     reg_t pte = vm.ptesize == 4 ? pte_load<uint32_t>(pte_paddr, va, virt, type)
                                 : pte_load<uint64_t>(pte_paddr, va, virt, type);
-    sim->cosim_log("ptw: level %d, vaddr 0x%lx, pg_base 0x%lx, p_pte 0x%lx, pte.val 0x%lx", i, va, base,
-                   pte_paddr, pte);
+    sim->cosim_log("ptw: level %d, vaddr 0x%lx, pg_base 0x%lx, p_pte 0x%lx, pte.val 0x%lx", i, va,
+                   base, pte_paddr, pte);
 
     const reg_t ppn = (pte >> PTE_PPN_SHIFT) & PTE_PPN_MASK;
     const reg_t pbmt = field(pte, PTE_PBMT);
@@ -348,7 +354,8 @@ reg_t mmu_t::walk(mem_access_info_t info) {
     if (w && !r && !(!x && sse)) break;
     const bool ss_page = !x && w && !r;
     if (ss_page) {
-      if (flags.clean_inval || (type == STORE && !flags.ss_access)) throw trap_store_access_fault(virt, va, 0, 0);
+      if (flags.clean_inval || (type == STORE && !flags.ss_access))
+        throw trap_store_access_fault(virt, va, 0, 0);
       if (type == FETCH) throw trap_instruction_access_fault(virt, va, 0, 0);
     }
     if (flags.ss_access && (x || (r && w))) throw trap_store_access_fault(virt, va, 0, 0);
@@ -394,8 +401,8 @@ reg_t mmu_t::walk(mem_access_info_t info) {
 
 // ---- G stage -------------------------------------------------------------------------
 
-reg_t mmu_t::s2xlate(reg_t gva, reg_t gpa, access_type type, access_type trap_type, bool virt, bool hlvx,
-                     bool is_for_vs_pt_addr) {
+reg_t mmu_t::s2xlate(reg_t gva, reg_t gpa, access_type type, access_type trap_type, bool virt,
+                     bool hlvx, bool is_for_vs_pt_addr) {
   if (!virt) return gpa;
   const state_t* state = proc->get_state();
   const unsigned xlen = proc->get_xlen();
@@ -482,7 +489,8 @@ reg_t mmu_t::s2xlate(reg_t gva, reg_t gpa, access_type type, access_type trap_ty
 
 template <typename T>
 reg_t mmu_t::pte_load(reg_t pte_paddr, reg_t vaddr, bool virt, access_type trap_type) {
-  if (!pmp_ok(pte_paddr, sizeof(T), LOAD, PRV_S, false)) throw_access_exception(virt, vaddr, trap_type);
+  if (!pmp_ok(pte_paddr, sizeof(T), LOAD, PRV_S, false))
+    throw_access_exception(virt, vaddr, trap_type);
   T pte;
   if (char* host = sim->addr_to_mem(pte_paddr)) {
     memcpy(&pte, host, sizeof(T));
@@ -494,8 +502,10 @@ reg_t mmu_t::pte_load(reg_t pte_paddr, reg_t vaddr, bool virt, access_type trap_
 }
 
 template <typename T>
-void mmu_t::pte_store(reg_t pte_paddr, reg_t new_pte, reg_t vaddr, bool virt, access_type trap_type) {
-  if (!pmp_ok(pte_paddr, sizeof(T), STORE, PRV_S, false)) throw_access_exception(virt, vaddr, trap_type);
+void mmu_t::pte_store(reg_t pte_paddr, reg_t new_pte, reg_t vaddr, bool virt,
+                      access_type trap_type) {
+  if (!pmp_ok(pte_paddr, sizeof(T), STORE, PRV_S, false))
+    throw_access_exception(virt, vaddr, trap_type);
   const T pte = T(new_pte);
   if (char* host = sim->addr_to_mem(pte_paddr))
     memcpy(host, &pte, sizeof(T));
@@ -508,15 +518,16 @@ void mmu_t::pte_store(reg_t pte_paddr, reg_t new_pte, reg_t vaddr, bool virt, ac
 const pmpaddr_csr_t* mmu_t::pmp_entry(reg_t i) const {
   const state_t* state = proc->get_state();
   auto it = state->csr_map.find(csr_num::pmpaddr0 + i);
-  return it == state->csr_map.end() ? nullptr : dynamic_cast<const pmpaddr_csr_t*>(it->second.get());
+  return it == state->csr_map.end() ? nullptr
+                                    : dynamic_cast<const pmpaddr_csr_t*>(it->second.get());
 }
 
 bool mmu_t::pmp_ok(reg_t addr, reg_t len, access_type type, reg_t priv, bool hlvx) {
   if (!proc || proc->n_pmp() == 0) return true;
   const mseccfg_csr_t& mseccfg = *proc->get_state()->mseccfg;
   return pmp_decide(
-      proc->n_pmp(), [this](reg_t i) { return pmp_entry(i); }, addr, len, type, priv, hlvx, mseccfg.get_mml(),
-      mseccfg.get_mmwp());
+      proc->n_pmp(), [this](reg_t i) { return pmp_entry(i); }, addr, len, type, priv, hlvx,
+      mseccfg.get_mml(), mseccfg.get_mmwp());
 }
 
 bool mmu_t::pmp_homogeneous(reg_t addr, reg_t len) {
@@ -562,9 +573,21 @@ bool mmu_t::mmio(reg_t paddr, size_t len, uint8_t* bytes, access_type type) {
 reg_t mmu_t::reg_from_bytes(size_t len, const uint8_t* bytes) {
   switch (len) {
     case 1: return bytes[0];
-    case 2: { uint16_t v; memcpy(&v, bytes, 2); return v; }
-    case 4: { uint32_t v; memcpy(&v, bytes, 4); return v; }
-    case 8: { uint64_t v; memcpy(&v, bytes, 8); return v; }
+    case 2: {
+      uint16_t v;
+      memcpy(&v, bytes, 2);
+      return v;
+    }
+    case 4: {
+      uint32_t v;
+      memcpy(&v, bytes, 4);
+      return v;
+    }
+    case 8: {
+      uint64_t v;
+      memcpy(&v, bytes, 8);
+      return v;
+    }
   }
   abort();
 }
@@ -580,11 +603,11 @@ void mmu_t::check_triggers(triggers::operation_t operation, reg_t address, bool 
                                                               : check_triggers_store;
   if (!armed) return;
 
-  const auto match = proc->get_trigger_module().detect_memory_access_match(operation, address, data);
+  const auto match =
+      proc->get_trigger_module().detect_memory_access_match(operation, address, data);
   if (!match) return;
   switch (match->timing) {
-    case triggers::TIMING_BEFORE:
-      throw triggers::matched_t(operation, tval, match->action, virt);
+    case triggers::TIMING_BEFORE: throw triggers::matched_t(operation, tval, match->action, virt);
     case triggers::TIMING_AFTER:
       // Raised before the next instruction: the next fetch refills.
       flush_icache();
@@ -609,13 +632,15 @@ tlb_entry_t mmu_t::fetch_slow_path(reg_t vaddr) {
     reg_t paddr = vaddr;
     if (proc) {
       paddr = walk({vaddr, vaddr, priv, virt, {}, FETCH}) | (vaddr & (PGSIZE - 1));
-      if (!pmp_ok(paddr, 2, FETCH, priv, false)) throw trap_instruction_access_fault(virt, vaddr, 0, 0);
+      if (!pmp_ok(paddr, 2, FETCH, priv, false))
+        throw trap_instruction_access_fault(virt, vaddr, 0, 0);
     }
     if (char* host = sim->addr_to_mem(paddr)) {
       result = refill_tlb(vaddr, paddr, host, FETCH);
     } else {
       // Exactly the two fetched bytes are readable through these offsets.
-      if (!mmio_fetch(paddr, 2, fetch_buffer)) throw trap_instruction_access_fault(virt, vaddr, 0, 0);
+      if (!mmio_fetch(paddr, 2, fetch_buffer))
+        throw trap_instruction_access_fault(virt, vaddr, 0, 0);
       result = {reinterpret_cast<uintptr_t>(fetch_buffer) - uintptr_t(vaddr), paddr - vaddr};
     }
   }
@@ -635,9 +660,10 @@ void mmu_t::trace_load(reg_t paddr, const uint8_t* bytes, reg_t len) {
 }
 
 // Data triggers on the bytes of an access: per 8 bytes, then the rest.
-static void check_data_triggers(mmu_t* mmu, triggers::operation_t op, reg_t addr, bool virt, reg_t len,
-                                const uint8_t* bytes) {
-  if (!(op == triggers::OPERATION_LOAD ? mmu->check_triggers_load : mmu->check_triggers_store)) return;
+static void check_data_triggers(mmu_t* mmu, triggers::operation_t op, reg_t addr, bool virt,
+                                reg_t len, const uint8_t* bytes) {
+  if (!(op == triggers::OPERATION_LOAD ? mmu->check_triggers_load : mmu->check_triggers_store))
+    return;
   while (len > 8) {
     mmu->check_triggers(op, addr, virt, addr, mmu_t::reg_from_bytes(8, bytes));
     len -= 8;
@@ -649,14 +675,16 @@ static void check_data_triggers(mmu_t* mmu, triggers::operation_t op, reg_t addr
 void mmu_t::load_slow_path_intrapage(reg_t len, uint8_t* bytes, mem_access_info_t info) {
   const reg_t va = info.masked_vaddr;
   const size_t idx = (va >> PGSHIFT) % TLB_ENTRIES;
-  if (!info.flags.is_special_access() && (tlb_load_tag[idx] & ~TLB_CHECK_TRIGGERS) == (va >> PGSHIFT)) {
+  if (!info.flags.is_special_access() &&
+      (tlb_load_tag[idx] & ~TLB_CHECK_TRIGGERS) == (va >> PGSHIFT)) {
     memcpy(bytes, reinterpret_cast<const void*>(tlb_entries[idx].host_offset + va), len);
     if (sim->trace_enabled) trace_load(tlb_entries[idx].paddr_offset + va, bytes, len);
     return;
   }
 
   const reg_t paddr = translate(info, len);
-  if (info.flags.lr && !sim->reservable(paddr)) throw trap_load_access_fault(info.effective_virt, va, 0, 0);
+  if (info.flags.lr && !sim->reservable(paddr))
+    throw trap_load_access_fault(info.effective_virt, va, 0, 0);
 
   if (char* host = sim->addr_to_mem(paddr)) {
     memcpy(bytes, host, len);
@@ -699,10 +727,12 @@ void mmu_t::load_slow_path(reg_t addr, reg_t len, uint8_t* bytes, xlate_flags_t 
 
 // ---- stores -----------------------------------------------------------------------------
 
-void mmu_t::store_slow_path_intrapage(reg_t len, const uint8_t* bytes, mem_access_info_t info, bool store) {
+void mmu_t::store_slow_path_intrapage(reg_t len, const uint8_t* bytes, mem_access_info_t info,
+                                      bool store) {
   const reg_t va = info.masked_vaddr;
   const size_t idx = (va >> PGSHIFT) % TLB_ENTRIES;
-  if (!info.flags.is_special_access() && (tlb_store_tag[idx] & ~TLB_CHECK_TRIGGERS) == (va >> PGSHIFT)) {
+  if (!info.flags.is_special_access() &&
+      (tlb_store_tag[idx] & ~TLB_CHECK_TRIGGERS) == (va >> PGSHIFT)) {
     if (store) {
       memcpy(reinterpret_cast<void*>(tlb_entries[idx].host_offset + va), bytes, len);
       uint64_t value = 0;
@@ -729,8 +759,8 @@ void mmu_t::store_slow_path_intrapage(reg_t len, const uint8_t* bytes, mem_acces
   }
 }
 
-void mmu_t::store_slow_path(reg_t addr, reg_t len, const uint8_t* bytes, xlate_flags_t flags, bool store,
-                            bool require_alignment) {
+void mmu_t::store_slow_path(reg_t addr, reg_t len, const uint8_t* bytes, xlate_flags_t flags,
+                            bool store, bool require_alignment) {
   if (len == 0) return;  // nothing to access
   const mem_access_info_t info = generate_access_info(addr, STORE, flags);
   const reg_t va = info.masked_vaddr;

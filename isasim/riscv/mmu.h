@@ -104,8 +104,8 @@ class memtracer_list_t : public memtracer_t {
 // matching entry only M mode may pass (not with MMWP; fetches not with MML).
 // entry(i) gives an object with match4(addr) and access_ok(type, priv, hlvx).
 template <typename EntryOf>
-bool pmp_decide(reg_t n, EntryOf entry, reg_t addr, reg_t len, access_type type, reg_t priv, bool hlvx,
-                bool mml, bool mmwp) {
+bool pmp_decide(reg_t n, EntryOf entry, reg_t addr, reg_t len, access_type type, reg_t priv,
+                bool hlvx, bool mml, bool mmwp) {
   const reg_t words = len == 0 ? 0 : len <= 4 ? 1 : len / 4;
   for (reg_t i = 0; i < n; i++) {
     const auto* e = entry(i);
@@ -187,7 +187,8 @@ class mmu_t {
   // a misaligned address is refused even where misaligned accesses are allowed.
   void store_slow_path(reg_t addr, reg_t len, const uint8_t* bytes, xlate_flags_t flags, bool store,
                        bool require_alignment);
-  void store_slow_path_intrapage(reg_t len, const uint8_t* bytes, mem_access_info_t info, bool store);
+  void store_slow_path_intrapage(reg_t len, const uint8_t* bytes, mem_access_info_t info,
+                                 bool store);
   void check_triggers(triggers::operation_t operation, reg_t address, bool virt, reg_t tval,
                       std::optional<reg_t> data = std::nullopt);
   void register_memtracer(memtracer_t* t);
@@ -208,10 +209,12 @@ class mmu_t {
     const reg_t vpn = addr >> PGSHIFT;
     const size_t idx = vpn % TLB_ENTRIES;
     T res;
-    if (__builtin_expect(!flags.is_special_access() && addr % sizeof(T) == 0 && tlb_load_tag[idx] == vpn, 1)) {
+    if (__builtin_expect(
+            !flags.is_special_access() && addr % sizeof(T) == 0 && tlb_load_tag[idx] == vpn, 1)) {
       memcpy(&res, reinterpret_cast<const void*>(tlb_entries[idx].host_offset + addr), sizeof(T));
       if (__builtin_expect(sim->trace_enabled, 0))
-        trace_load(tlb_entries[idx].paddr_offset + addr, reinterpret_cast<const uint8_t*>(&res), sizeof(T));
+        trace_load(tlb_entries[idx].paddr_offset + addr, reinterpret_cast<const uint8_t*>(&res),
+                   sizeof(T));
     } else {
       load_slow_path(addr, sizeof(T), reinterpret_cast<uint8_t*>(&res), flags);
     }
@@ -224,7 +227,8 @@ class mmu_t {
   void store(reg_t addr, T val, xlate_flags_t flags = {}) {
     const reg_t vpn = addr >> PGSHIFT;
     const size_t idx = vpn % TLB_ENTRIES;
-    if (__builtin_expect(!flags.is_special_access() && addr % sizeof(T) == 0 && tlb_store_tag[idx] == vpn, 1)) {
+    if (__builtin_expect(
+            !flags.is_special_access() && addr % sizeof(T) == 0 && tlb_store_tag[idx] == vpn, 1)) {
       memcpy(reinterpret_cast<void*>(tlb_entries[idx].host_offset + addr), &val, sizeof(T));
       sim->cosim_log_mem(MEM_STORE, tlb_entries[idx].paddr_offset + addr, uint64_t(val), sizeof(T));
     } else {
@@ -249,7 +253,9 @@ class mmu_t {
   // The tag of a kind of access at the TLB index of vaddr (tests and tools).
   reg_t tlb_tag(access_type type, reg_t vaddr) const {
     const size_t idx = (vaddr >> PGSHIFT) % TLB_ENTRIES;
-    return type == LOAD ? tlb_load_tag[idx] : type == STORE ? tlb_store_tag[idx] : tlb_insn_tag[idx];
+    return type == LOAD    ? tlb_load_tag[idx]
+           : type == STORE ? tlb_store_tag[idx]
+                           : tlb_insn_tag[idx];
   }
 
   bool check_triggers_fetch = false;

@@ -33,8 +33,7 @@ namespace mmu_access {
       throw trap_store_address_misaligned(t.gva, t.tval, t.tval2, t.tinst);
     case trap_load_access_fault::CAUSE:
       throw trap_store_access_fault(t.gva, t.tval, t.tval2, t.tinst);
-    case trap_load_page_fault::CAUSE:
-      throw trap_store_page_fault(t.gva, t.tval, t.tval2, t.tinst);
+    case trap_load_page_fault::CAUSE: throw trap_store_page_fault(t.gva, t.tval, t.tval2, t.tinst);
     case trap_load_guest_page_fault::CAUSE:
       throw trap_store_guest_page_fault(true, t.tval, t.tval2, t.tinst);
   }
@@ -64,7 +63,8 @@ bool store_conditional(processor_t* p, reg_t addr, T val) {
   mmu_t* mmu = p->get_mmu();
   simif_t* sim = mmu->get_sim();
   const mem_access_info_t info = mmu->generate_access_info(addr, STORE, {});
-  mmu->check_triggers(triggers::OPERATION_STORE, info.masked_vaddr, info.effective_virt, info.masked_vaddr);
+  mmu->check_triggers(triggers::OPERATION_STORE, info.masked_vaddr, info.effective_virt,
+                      info.masked_vaddr);
   if (addr % sizeof(T)) mmu->store_slow_path(addr, sizeof(T), nullptr, {}, false, true);  // raises
 
   const reg_t paddr = mmu->translate(mmu->generate_access_info(addr, STORE, {}), 1);
@@ -93,7 +93,8 @@ T amo_rmw(processor_t* p, reg_t addr, Op op) {
   simif_t* sim = mmu->get_sim();
   try {
     const mem_access_info_t info = mmu->generate_access_info(addr, LOAD, {});
-    mmu->check_triggers(triggers::OPERATION_LOAD, info.masked_vaddr, info.effective_virt, info.masked_vaddr);
+    mmu->check_triggers(triggers::OPERATION_LOAD, info.masked_vaddr, info.effective_virt,
+                        info.masked_vaddr);
     mmu->store_slow_path(addr, sizeof(T), nullptr, {}, false, true);
     const T old = mmu->load<T>(addr);
     unreported_store(sim, [&] { mmu->store<T>(addr, T(op(old))); });
@@ -175,8 +176,10 @@ void ss_store(processor_t* p, reg_t addr, T v) {
   ss_check_alignment<T>(p, addr);
   xlate_flags_t flags;
   flags.ss_access = true;
-  p->get_mmu()->store_slow_path(addr, sizeof(T), reinterpret_cast<const uint8_t*>(&v), flags, true, false);
-  if (p->get_log_commits_enabled()) p->get_state()->mem_write_log.push_back({addr, uint64_t(v), sizeof(T)});
+  p->get_mmu()->store_slow_path(addr, sizeof(T), reinterpret_cast<const uint8_t*>(&v), flags, true,
+                                false);
+  if (p->get_log_commits_enabled())
+    p->get_state()->mem_write_log.push_back({addr, uint64_t(v), sizeof(T)});
 }
 
 // Its store enters the store trace like a plain store.
@@ -191,7 +194,8 @@ T ssamoswap(processor_t* p, reg_t addr, T v) {
   mmu->load_slow_path(addr, sizeof(T), reinterpret_cast<uint8_t*>(&old), flags);
   if (p->get_log_commits_enabled()) p->get_state()->mem_read_log.push_back({addr, 0, sizeof(T)});
   mmu->store_slow_path(addr, sizeof(T), reinterpret_cast<const uint8_t*>(&v), flags, true, false);
-  if (p->get_log_commits_enabled()) p->get_state()->mem_write_log.push_back({addr, uint64_t(v), sizeof(T)});
+  if (p->get_log_commits_enabled())
+    p->get_state()->mem_write_log.push_back({addr, uint64_t(v), sizeof(T)});
   return old;
 }
 
@@ -213,7 +217,8 @@ inline void clean_inval(processor_t* p, reg_t addr, bool clean, bool inval) {
   } catch (const mem_trap_t& t) {
     rethrow_as_store(t);
   }
-  if (!mmu->get_sim()->reservable(paddr)) throw trap_store_access_fault(hart_virt(p), info.masked_vaddr, 0, 0);
+  if (!mmu->get_sim()->reservable(paddr))
+    throw trap_store_access_fault(hart_virt(p), info.masked_vaddr, 0, 0);
   memtracer_list_t& tracers = mmu->get_tracers();
   if (!tracers.empty() && tracers.interested_in_range(paddr, paddr + mmu_t::PGSIZE, LOAD))
     tracers.clean_invalidate(paddr, blocksz, clean, inval);
@@ -234,7 +239,8 @@ inline void cbo_zero(processor_t* p, reg_t addr) {
 
 // ---- 16-byte floating-point accesses ---------------------------------------------------------
 inline u128_t load_float128(processor_t* p, reg_t addr) {
-  if (addr % 16 && !p->get_mmu()->misaligned_allowed()) throw trap_load_address_misaligned(hart_virt(p), addr, 0, 0);
+  if (addr % 16 && !p->get_mmu()->misaligned_allowed())
+    throw trap_load_address_misaligned(hart_virt(p), addr, 0, 0);
   mmu_t* mmu = p->get_mmu();
   u128_t v;
   v.lo = mmu->load<uint64_t>(addr);
@@ -243,7 +249,8 @@ inline u128_t load_float128(processor_t* p, reg_t addr) {
 }
 
 inline void store_float128(processor_t* p, reg_t addr, u128_t v) {
-  if (addr % 16 && !p->get_mmu()->misaligned_allowed()) throw trap_store_address_misaligned(hart_virt(p), addr, 0, 0);
+  if (addr % 16 && !p->get_mmu()->misaligned_allowed())
+    throw trap_store_address_misaligned(hart_virt(p), addr, 0, 0);
   mmu_t* mmu = p->get_mmu();
   mmu->store<uint64_t>(addr, v.lo);
   mmu->store<uint64_t>(addr + 8, v.hi);

@@ -56,7 +56,8 @@ constexpr int32_t RX_BACKOFF_TICKS = 16;
 
 ns16550_t::ns16550_t(abstract_interrupt_controller_t* intctrl, uint32_t interrupt_id,
                      uint32_t reg_shift, uint32_t reg_io_width)
-    : intctrl(intctrl), interrupt_id(interrupt_id), reg_shift(reg_shift), reg_io_width(reg_io_width) {}
+    : intctrl(intctrl), interrupt_id(interrupt_id), reg_shift(reg_shift),
+      reg_io_width(reg_io_width) {}
 
 void ns16550_t::update_interrupt() {
   if (fcr & UART_FCR_CLEAR_RCVR) {
@@ -118,27 +119,13 @@ bool ns16550_t::load(reg_t addr, size_t len, uint8_t* bytes) {
       bytes[0] = (lcr & UART_LCR_DLAB) ? dll : rx_byte();
       if (lcr & UART_LCR_DLAB) update_interrupt();
       break;
-    case UART_IER:
-      bytes[0] = (lcr & UART_LCR_DLAB) ? dlm : ier;
-      break;
-    case UART_IIR:
-      bytes[0] = iir | UART_IIR_FIFO_ENABLED;
-      break;
-    case UART_LCR:
-      bytes[0] = lcr;
-      break;
-    case UART_MCR:
-      bytes[0] = mcr;
-      break;
-    case UART_LSR:
-      bytes[0] = lsr;
-      break;
-    case UART_MSR:
-      bytes[0] = msr;
-      break;
-    case UART_SCR:
-      bytes[0] = scr;
-      break;
+    case UART_IER: bytes[0] = (lcr & UART_LCR_DLAB) ? dlm : ier; break;
+    case UART_IIR: bytes[0] = iir | UART_IIR_FIFO_ENABLED; break;
+    case UART_LCR: bytes[0] = lcr; break;
+    case UART_MCR: bytes[0] = mcr; break;
+    case UART_LSR: bytes[0] = lsr; break;
+    case UART_MSR: bytes[0] = msr; break;
+    case UART_SCR: bytes[0] = scr; break;
   }
   return true;
 }
@@ -180,17 +167,15 @@ bool ns16550_t::store(reg_t addr, size_t len, const uint8_t* bytes) {
       update_interrupt();
       break;
     case UART_LSR:
-    case UART_MSR:
-      break;
-    case UART_SCR:
-      scr = val;
-      break;
+    case UART_MSR: break;
+    case UART_SCR: scr = val; break;
   }
   return true;
 }
 
 void ns16550_t::tick(reg_t) {
-  if (!(fcr & UART_FCR_ENABLE_FIFO) || (mcr & UART_MCR_LOOP) || rx_queue.size() >= QUEUE_SIZE) return;
+  if (!(fcr & UART_FCR_ENABLE_FIFO) || (mcr & UART_MCR_LOOP) || rx_queue.size() >= QUEUE_SIZE)
+    return;
   if (backoff_counter > 0 && backoff_counter < RX_BACKOFF_TICKS) {
     backoff_counter++;
     return;
@@ -213,7 +198,8 @@ ns16550_factory_t::ns16550_factory_t() { register_mmio_device_factory("ns16550",
 abstract_device_t* ns16550_factory_t::parse_from_fdt(const void* fdt, const sim_t* sim, reg_t* base,
                                                      const std::vector<std::string>&) const {
   uint32_t reg_shift, reg_io_width, irq;
-  if (fdt_parse_ns16550(fdt, base, &reg_shift, &reg_io_width, &irq, "ns16550a") != 0) return nullptr;
+  if (fdt_parse_ns16550(fdt, base, &reg_shift, &reg_io_width, &irq, "ns16550a") != 0)
+    return nullptr;
   abstract_interrupt_controller_t* intctrl = sim_intctrl(sim);
   if (!intctrl) {
     fprintf(stderr, "Invalid device tree: the ns16550a UART has no PLIC to take its interrupt\n");

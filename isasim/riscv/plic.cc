@@ -93,15 +93,9 @@ void plic_t::context_enable_write(plic_context_t& c, reg_t offset, uint32_t val)
 
 bool plic_t::context_read(plic_context_t& c, reg_t offset, uint32_t* val) {
   switch (offset) {
-    case CONTEXT_THRESHOLD:
-      *val = c.priority_threshold;
-      break;
-    case CONTEXT_CLAIM:
-      *val = context_claim(c);
-      break;
-    default:
-      *val = 0;
-      break;
+    case CONTEXT_THRESHOLD: *val = c.priority_threshold; break;
+    case CONTEXT_CLAIM: *val = context_claim(c); break;
+    default: *val = 0; break;
   }
   return true;
 }
@@ -119,8 +113,7 @@ bool plic_t::context_write(plic_context_t& c, reg_t offset, uint32_t val) {
         context_update(c);
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -248,8 +241,8 @@ abstract_device_t* plic_factory_t::parse_from_fdt(const void* fdt, const sim_t* 
       fdt_parse_plic(fdt, base, &ndev, "sifive,plic-1.0.0") != 0)
     return nullptr;
   if (ndev > plic_t::MAX_NDEV) {
-    fprintf(stderr, "PLIC: riscv,ndev = %u is more than the %u sources the controller holds\n", ndev,
-            plic_t::MAX_NDEV);
+    fprintf(stderr, "PLIC: riscv,ndev = %u is more than the %u sources the controller holds\n",
+            ndev, plic_t::MAX_NDEV);
     exit(1);
   }
   return new plic_t(sim_interface(sim), ndev);
@@ -265,8 +258,8 @@ std::string plic_factory_t::generate_dts(const sim_t* sim, const std::vector<std
   for (size_t i = 0; i < cfg.hartids.size(); i++)
     s << "&CPU" << i << "_intc 11 &CPU" << i << "_intc 9 ";
   s << ">;\n"
-    << std::hex << "      reg = <0x" << (PLIC_BASE >> 32) << " 0x" << (PLIC_BASE & 0xffffffff) << " 0x"
-    << (PLIC_SIZE >> 32) << " 0x" << (PLIC_SIZE & 0xffffffff) << ">;\n"
+    << std::hex << "      reg = <0x" << (PLIC_BASE >> 32) << " 0x" << (PLIC_BASE & 0xffffffff)
+    << " 0x" << (PLIC_SIZE >> 32) << " 0x" << (PLIC_SIZE & 0xffffffff) << ">;\n"
     << "      riscv,ndev = <0x1f>;\n"
     << "      riscv,max-priority = <0x" << plic_t::MAX_PRIORITY << ">;\n"
     << "      #interrupt-cells = <1>;\n"

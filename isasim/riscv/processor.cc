@@ -35,14 +35,8 @@ const insn_desc_t insn_desc_t::illegal_instruction = {0, 0, INSN_BUILDS(INSN_ILL
 
 processor_t::processor_t(const char* isa, const char* priv, const cfg_t* cfg, simif_t* sim,
                          unsigned hart_id, bool halt_at_reset, FILE* log_file, std::ostream& out)
-    : isa_parser(isa, priv),
-      cfg(cfg),
-      sim(sim),
-      hart_id(hart_id),
-      log_file(log_file),
-      out_stream(out.rdbuf()),
-      halt_at_reset(halt_at_reset),
-      trigger_module(cfg->num_triggers) {
+    : isa_parser(isa, priv), cfg(cfg), sim(sim), hart_id(hart_id), log_file(log_file),
+      out_stream(out.rdbuf()), halt_at_reset(halt_at_reset), trigger_module(cfg->num_triggers) {
   extension_enabled_table = isa_parser.get_extension_table();
   build_opcode_map();
 
@@ -86,8 +80,7 @@ processor_t::~processor_t() {
     std::sort(counts.begin(), counts.end(),
               [](const auto& a, const auto& b) { return a.second < b.second; });
     fprintf(stderr, "PC Histogram size:%zu\n", counts.size());
-    for (const auto& [pc, count] : counts)
-      fprintf(stderr, "%0" PRIx64 " %" PRIu64 "\n", pc, count);
+    for (const auto& [pc, count] : counts) fprintf(stderr, "%0" PRIx64 " %" PRIu64 "\n", pc, count);
   }
   delete mmu;
   delete disassembler;
@@ -126,12 +119,8 @@ void processor_t::set_mmu_capability(int mode) {
       impl_bits[IMPL_MMU_SV32] = true;
       impl_bits[IMPL_MMU] = true;
       break;
-    case IMPL_MMU_SV57:
-      impl_bits[IMPL_MMU_SV57] = true;
-      [[fallthrough]];
-    case IMPL_MMU_SV48:
-      impl_bits[IMPL_MMU_SV48] = true;
-      [[fallthrough]];
+    case IMPL_MMU_SV57: impl_bits[IMPL_MMU_SV57] = true; [[fallthrough]];
+    case IMPL_MMU_SV48: impl_bits[IMPL_MMU_SV48] = true; [[fallthrough]];
     case IMPL_MMU_SV39:
       impl_bits[IMPL_MMU_SV39] = true;
       impl_bits[IMPL_MMU] = true;
@@ -166,7 +155,8 @@ bool processor_t::extension_enabled(unsigned char ext) const {
 
 bool processor_t::extension_enabled_const(unsigned char ext) {
   if (is_letter(ext))
-    return state.misa ? state.misa->extension_enabled_const(ext) : isa_parser.extension_enabled(ext);
+    return state.misa ? state.misa->extension_enabled_const(ext)
+                      : isa_parser.extension_enabled(ext);
   return extension_enabled_const(isa_extension_t(ext));
 }
 
@@ -246,7 +236,8 @@ bool processor_t::load(reg_t addr, size_t len, uint8_t* bytes) {
 
 bool processor_t::store(reg_t addr, size_t len, const uint8_t* bytes) {
   if (addr != 0 || len > 4) return false;
-  if (len > 0) state.mip->write_with_mask(csr_bits::MIP_MSIP, (bytes[0] & 1) ? csr_bits::MIP_MSIP : 0);
+  if (len > 0)
+    state.mip->write_with_mask(csr_bits::MIP_MSIP, (bytes[0] & 1) ? csr_bits::MIP_MSIP : 0);
   return true;
 }
 
@@ -324,7 +315,7 @@ void processor_t::register_base_instructions() {
 
 void processor_t::register_insn(insn_desc_t desc, bool is_custom) {
   ISASIM_CHECK(desc.fast_rv32i && desc.fast_rv64i && desc.fast_rv32e && desc.fast_rv64e &&
-         desc.logged_rv32i && desc.logged_rv64i && desc.logged_rv32e && desc.logged_rv64e);
+               desc.logged_rv32i && desc.logged_rv64i && desc.logged_rv32e && desc.logged_rv64e);
   (is_custom ? extension_instructions : instructions).push_back(desc);
 }
 

@@ -51,8 +51,8 @@ constexpr int NVPR = 32;
 enum commit_log_kind_t : reg_t {
   COMMIT_LOG_XPR = 0,
   COMMIT_LOG_FPR = 1,
-  COMMIT_LOG_VREG = 2,    // the line prints the register itself
-  COMMIT_LOG_VMARKER = 3, // vector instruction that writes no vector register
+  COMMIT_LOG_VREG = 2,     // the line prints the register itself
+  COMMIT_LOG_VMARKER = 3,  // vector instruction that writes no vector register
   COMMIT_LOG_CSR = 4,
 };
 typedef std::map<reg_t, float128_t> commit_log_reg_t;
@@ -213,8 +213,8 @@ struct opcode_cache_set_t {
 
 class processor_t : public abstract_device_t {
  public:
-  processor_t(const char* isa, const char* priv, const cfg_t* cfg, simif_t* sim,
-              unsigned hart_id, bool halt_at_reset, FILE* log_file, std::ostream& out);
+  processor_t(const char* isa, const char* priv, const cfg_t* cfg, simif_t* sim, unsigned hart_id,
+              bool halt_at_reset, FILE* log_file, std::ostream& out);
   ~processor_t() override;
   processor_t(const processor_t&) = delete;
   processor_t& operator=(const processor_t&) = delete;

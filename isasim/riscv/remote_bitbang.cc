@@ -27,13 +27,14 @@ void make_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLO
 // The peer went away or stopped taking data: not a reason to stop the
 // simulator.
 bool client_gone(int err) {
-  return err == EPIPE || err == ECONNRESET || err == ECONNABORTED || err == EAGAIN || err == EWOULDBLOCK ||
-         err == ETIMEDOUT || err == ENOTCONN;
+  return err == EPIPE || err == ECONNRESET || err == ECONNABORTED || err == EAGAIN ||
+         err == EWOULDBLOCK || err == ETIMEDOUT || err == ENOTCONN;
 }
 
 }  // namespace
 
-remote_bitbang_t::remote_bitbang_t(uint16_t requested_port, jtag_dtm_t* tap, const char* address) : tap(tap) {
+remote_bitbang_t::remote_bitbang_t(uint16_t requested_port, jtag_dtm_t* tap, const char* address)
+    : tap(tap) {
   socket_fd = socket(AF_INET, SOCK_STREAM, 0);
   if (socket_fd == -1) fail("remote_bitbang failed to make socket: %s (%d)\n");
   make_nonblocking(socket_fd);
@@ -70,7 +71,8 @@ void remote_bitbang_t::accept() {
   const int fd = ::accept(socket_fd, nullptr, nullptr);
   if (fd == -1) {
     // No connection waiting, or one that went away before it was taken.
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED || errno == EINTR || errno == EPROTO)
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED || errno == EINTR ||
+        errno == EPROTO)
       return;
     fail("failed to accept on socket: %s (%d)\n");
   }
@@ -124,11 +126,8 @@ void remote_bitbang_t::execute_commands() {
       const char command = recv_buf[recv_start];
       switch (command) {
         case 'B':
-        case 'b':
-          break;
-        case 'r':
-          tap->reset();
-          break;
+        case 'b': break;
+        case 'r': tap->reset(); break;
         case '0':
         case '1':
         case '2':
@@ -145,11 +144,8 @@ void remote_bitbang_t::execute_commands() {
           // send_buf holds at most one answer per received byte.
           send_buf[send_count++] = tap->tdo() ? '1' : '0';
           break;
-        case 'Q':
-          quit = true;
-          break;
-        default:
-          fprintf(stderr, "remote_bitbang got unsupported command '%c'\n", command);
+        case 'Q': quit = true; break;
+        default: fprintf(stderr, "remote_bitbang got unsupported command '%c'\n", command);
       }
       recv_start++;
       total_processed++;

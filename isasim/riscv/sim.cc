@@ -30,7 +30,8 @@ log_file_t::log_file_t(const char* path) {
   if (!path) return;
   file = fopen(path, "w");
   if (!file)
-    throw std::runtime_error(std::string("Failed to open log file at `") + path + "': " + strerror(errno));
+    throw std::runtime_error(std::string("Failed to open log file at `") + path +
+                             "': " + strerror(errno));
 }
 
 log_file_t::~log_file_t() {
@@ -42,27 +43,24 @@ sim_t::sim_t(const cfg_t* cfg, bool halted, std::vector<std::pair<reg_t, abstrac
              const std::vector<std::string>& args, const debug_module_config_t& dm_config,
              const char* log_path, bool dtb_enabled, const char* dtb_file, bool socket_enabled,
              FILE* cmd_file)
-    : htif_t(args),
-      cfg(cfg),
-      mems(std::move(mems)),
-      dtb_enabled(dtb_enabled),
-      log_file(log_path),
+    : htif_t(args), cfg(cfg), mems(std::move(mems)), dtb_enabled(dtb_enabled), log_file(log_path),
       cmd_file(cmd_file),
       // The harts' and the console's text goes to standard error.
-      sout_(std::cerr.rdbuf()),
-      debug_module(this, dm_config) {
+      sout_(std::cerr.rdbuf()), debug_module(this, dm_config) {
   // A memory at address 0 gives way to the debug module.
   for (auto& [base, mem] : this->mems) bus.add_device(base, mem);
   bus.add_device(0, &debug_module);
 
   if (socket_enabled) {
-    std::cerr << "Socket support requires compilation with boost asio; please rebuild the kestin-core "
-                 "project using \"configure --with-boost-asio\".\n";
+    std::cerr
+        << "Socket support requires compilation with boost asio; please rebuild the kestin-core "
+           "project using \"configure --with-boost-asio\".\n";
     abort();
   }
   if (cfg->endianness != endianness_little) {
-    std::cerr << "Big-endian support has not been prroperly enabled; please rebuild the kestin-core "
-                 "project using \"configure --enable-dual-endian\".\n";
+    std::cerr
+        << "Big-endian support has not been prroperly enabled; please rebuild the kestin-core "
+           "project using \"configure --enable-dual-endian\".\n";
     abort();
   }
 
@@ -97,7 +95,8 @@ void sim_t::make_dtb_harts_and_devices(const std::vector<device_factory_sargs_t>
     dts = dtb_to_dts(dtb);
   } else {
     std::string device_nodes;
-    for (const auto& [factory, sargs] : factories) device_nodes += factory->generate_dts(this, sargs);
+    for (const auto& [factory, sargs] : factories)
+      device_nodes += factory->generate_dts(this, sargs);
     dts = make_dts(INSNS_PER_RTC_TICK, CPU_HZ, cfg, mems, device_nodes);
     dtb = dts_to_dtb(dts);
     check_dtb(nullptr);
@@ -134,7 +133,8 @@ void sim_t::make_dtb_harts_and_devices(const std::vector<device_factory_sargs_t>
     if (fdt_parse_pmp_num(fdt, cpu, &pmp_num) != 0) pmp_num = 0;
     p->set_pmp_num(pmp_num);
     reg_t pmp_granularity = 0;
-    if (fdt_parse_pmp_alignment(fdt, cpu, &pmp_granularity) == 0) p->set_pmp_granularity(pmp_granularity);
+    if (fdt_parse_pmp_alignment(fdt, cpu, &pmp_granularity) == 0)
+      p->set_pmp_granularity(pmp_granularity);
 
     const char* mmu_type = nullptr;
     const bool have_type = fdt_parse_mmu_type(fdt, cpu, &mmu_type) == 0 && mmu_type;
@@ -249,16 +249,16 @@ void sim_t::reset() {
 void sim_t::set_rom() {
   const bool rv32 = procs.at(0)->get_max_xlen() == 32;
   const reg_t start_pc = cfg->entry_pc.value_or(get_entry_point());
-  const uint32_t words[8] = {
-      0x00000297,                      // auipc t0, 0
-      0x02028593,                      // addi a1, t0, 32
-      0xf1402573,                      // csrr a0, mhartid
-      rv32 ? 0x0182a283u : 0x0182b283u,  // lw/ld t0, 24(t0)
-      0x00028067,                      // jr t0
-      0,
-      uint32_t(start_pc),
-      uint32_t(start_pc >> 32)};
-  std::vector<char> rom(reinterpret_cast<const char*>(words), reinterpret_cast<const char*>(words) + sizeof words);
+  const uint32_t words[8] = {0x00000297,                        // auipc t0, 0
+                             0x02028593,                        // addi a1, t0, 32
+                             0xf1402573,                        // csrr a0, mhartid
+                             rv32 ? 0x0182a283u : 0x0182b283u,  // lw/ld t0, 24(t0)
+                             0x00028067,                        // jr t0
+                             0,
+                             uint32_t(start_pc),
+                             uint32_t(start_pc >> 32)};
+  std::vector<char> rom(reinterpret_cast<const char*>(words),
+                        reinterpret_cast<const char*>(words) + sizeof words);
   rom.insert(rom.end(), dtb.begin(), dtb.end());
   constexpr size_t align = 4096;
   rom.resize((rom.size() + align - 1) / align * align, 0);

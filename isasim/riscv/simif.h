@@ -78,9 +78,9 @@ class diff_trace_t {
   store_tracker_t ptw_tracker;            // emptied by sfence.vma
   bool satp_changed_after_walk = false;
   bool trace_enabled = false;
-  bool walk_seen = false;  // a page walk happened; never cleared
-  bool skip_store_trace = false;  // the next store stays out of store_trace
-  bool force_sc_failure = false;  // the next store-conditional fails
+  bool walk_seen = false;          // a page walk happened; never cleared
+  bool skip_store_trace = false;   // the next store stays out of store_trace
+  bool force_sc_failure = false;   // the next store-conditional fails
   size_t store_trace_dropped = 0;  // records dropped at STORE_TRACE_LIMIT
 };
 
@@ -94,7 +94,9 @@ class simif_t : public diff_trace_t {
   virtual char* addr_to_mem(reg_t paddr) = 0;
   virtual bool mmio_load(reg_t paddr, size_t len, uint8_t* bytes) = 0;
   virtual bool mmio_store(reg_t paddr, size_t len, const uint8_t* bytes) = 0;
-  virtual bool mmio_fetch(reg_t paddr, size_t len, uint8_t* bytes) { return mmio_load(paddr, len, bytes); }
+  virtual bool mmio_fetch(reg_t paddr, size_t len, uint8_t* bytes) {
+    return mmio_load(paddr, len, bytes);
+  }
   // A load reservation may be taken on the address: plain memory only.
   virtual bool reservable(reg_t paddr) { return addr_to_mem(paddr) != nullptr; }
   // Told by every hart reset.

@@ -68,8 +68,7 @@ void diff_trace_t::cosim_log_mem(int kind, uint64_t paddr, uint64_t data, int le
       skip_store_trace = false;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

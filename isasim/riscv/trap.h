@@ -70,56 +70,56 @@ class mem_trap_t : public trap_t {
 
 // The concrete traps: X(name, cause, kind); kind is insn (gva, tval),
 // breakpoint (gva, tval), mem (gva, tval, tval2, tinst) or plain ().
-#define TRAP_LIST(X)                               \
-  X(instruction_address_misaligned, 0, mem)        \
-  X(instruction_access_fault, 1, mem)              \
-  X(illegal_instruction, 2, insn)                  \
-  X(breakpoint, 3, breakpoint)                     \
-  X(load_address_misaligned, 4, mem)               \
-  X(load_access_fault, 5, mem)                     \
-  X(store_address_misaligned, 6, mem)              \
-  X(store_access_fault, 7, mem)                    \
-  X(user_ecall, 8, plain)                          \
-  X(supervisor_ecall, 9, plain)                    \
-  X(virtual_supervisor_ecall, 10, plain)           \
-  X(machine_ecall, 11, plain)                      \
-  X(instruction_page_fault, 12, mem)               \
-  X(load_page_fault, 13, mem)                      \
-  X(store_page_fault, 15, mem)                     \
-  X(software_check, 18, insn)                      \
-  X(instruction_guest_page_fault, 20, mem)         \
-  X(load_guest_page_fault, 21, mem)                \
-  X(virtual_instruction, 22, insn)                 \
+#define TRAP_LIST(X) \
+  X(instruction_address_misaligned, 0, mem) \
+  X(instruction_access_fault, 1, mem) \
+  X(illegal_instruction, 2, insn) \
+  X(breakpoint, 3, breakpoint) \
+  X(load_address_misaligned, 4, mem) \
+  X(load_access_fault, 5, mem) \
+  X(store_address_misaligned, 6, mem) \
+  X(store_access_fault, 7, mem) \
+  X(user_ecall, 8, plain) \
+  X(supervisor_ecall, 9, plain) \
+  X(virtual_supervisor_ecall, 10, plain) \
+  X(machine_ecall, 11, plain) \
+  X(instruction_page_fault, 12, mem) \
+  X(load_page_fault, 13, mem) \
+  X(store_page_fault, 15, mem) \
+  X(software_check, 18, insn) \
+  X(instruction_guest_page_fault, 20, mem) \
+  X(load_guest_page_fault, 21, mem) \
+  X(virtual_instruction, 22, insn) \
   X(store_guest_page_fault, 23, mem)
 
-#define TRAP_CLASS_insn(id, code)                                         \
-  class trap_##id : public insn_trap_t {                                   \
-   public:                                                                   \
-    static constexpr reg_t CAUSE = code;                                    \
-    trap_##id(bool gva, reg_t tval) : insn_trap_t(code, gva, tval) {}     \
-    std::string name() const override { return "trap_" #id; }             \
+#define TRAP_CLASS_insn(id, code) \
+  class trap_##id : public insn_trap_t { \
+   public: \
+    static constexpr reg_t CAUSE = code; \
+    trap_##id(bool gva, reg_t tval) : insn_trap_t(code, gva, tval) {} \
+    std::string name() const override { return "trap_" #id; } \
   };
-#define TRAP_CLASS_breakpoint(id, code)                                   \
-  class trap_##id : public breakpoint_trap_t {                             \
-   public:                                                                   \
-    static constexpr reg_t CAUSE = code;                                    \
+#define TRAP_CLASS_breakpoint(id, code) \
+  class trap_##id : public breakpoint_trap_t { \
+   public: \
+    static constexpr reg_t CAUSE = code; \
     trap_##id(bool gva, reg_t tval) : breakpoint_trap_t(code, gva, tval) {} \
-    std::string name() const override { return "trap_" #id; }             \
+    std::string name() const override { return "trap_" #id; } \
   };
-#define TRAP_CLASS_mem(id, code)                                          \
-  class trap_##id : public mem_trap_t {                                    \
-   public:                                                                   \
-    static constexpr reg_t CAUSE = code;                                    \
-    trap_##id(bool gva, reg_t tval, reg_t tval2, reg_t tinst)              \
-        : mem_trap_t(code, gva, tval, tval2, tinst) {}                      \
-    std::string name() const override { return "trap_" #id; }             \
+#define TRAP_CLASS_mem(id, code) \
+  class trap_##id : public mem_trap_t { \
+   public: \
+    static constexpr reg_t CAUSE = code; \
+    trap_##id(bool gva, reg_t tval, reg_t tval2, reg_t tinst) \
+        : mem_trap_t(code, gva, tval, tval2, tinst) {} \
+    std::string name() const override { return "trap_" #id; } \
   };
-#define TRAP_CLASS_plain(id, code)                                        \
-  class trap_##id : public trap_t {                                        \
-   public:                                                                   \
-    static constexpr reg_t CAUSE = code;                                    \
-    trap_##id() : trap_t(code) {}                                         \
-    std::string name() const override { return "trap_" #id; }             \
+#define TRAP_CLASS_plain(id, code) \
+  class trap_##id : public trap_t { \
+   public: \
+    static constexpr reg_t CAUSE = code; \
+    trap_##id() : trap_t(code) {} \
+    std::string name() const override { return "trap_" #id; } \
   };
 #define TRAP_CLASS(id, code, kind) TRAP_CLASS_##kind(id, code)
 TRAP_LIST(TRAP_CLASS)

@@ -65,7 +65,9 @@ void processor_t::take_interrupt(reg_t pending_interrupts) {
       enabled = s_enabled ? pending_interrupts & hideleg : 0;
   }
 
-  if (enabled == 0 || (state.mnstatus && !(state.mnstatus->read() & MNSTATUS_NMIE)) || state.debug_mode) return;
+  if (enabled == 0 || (state.mnstatus && !(state.mnstatus->read() & MNSTATUS_NMIE)) ||
+      state.debug_mode)
+    return;
 
   reg_t which = ~reg_t(0);
   if (enabled >> 14) {
@@ -112,7 +114,8 @@ const char* processor_t::get_privilege_string() const {
     if (state.prv == PRV_S) return "S";
     if (state.prv == PRV_M) return "M";
   }
-  fprintf(stderr, "Invalid prv=%lx v=%x\n", static_cast<unsigned long>(state.prv), unsigned(state.v));
+  fprintf(stderr, "Invalid prv=%lx v=%x\n", static_cast<unsigned long>(state.prv),
+          unsigned(state.v));
   abort();
 }
 
@@ -121,11 +124,13 @@ void processor_t::take_trap(trap_t& t, reg_t epc) {
 
   if (debug_trace) {
     std::stringstream s;
-    s << "core " << std::dec << std::setfill(' ') << std::setw(3) << hart_id << ": exception " << t.name()
-      << ", epc 0x" << std::hex << std::setfill('0') << std::setw(max_xlen / 4) << zext(epc, max_xlen) << "\n";
+    s << "core " << std::dec << std::setfill(' ') << std::setw(3) << hart_id << ": exception "
+      << t.name() << ", epc 0x" << std::hex << std::setfill('0') << std::setw(max_xlen / 4)
+      << zext(epc, max_xlen) << "\n";
     if (t.has_tval())
-      s << "core " << std::dec << std::setfill(' ') << std::setw(3) << hart_id << ":           tval 0x" << std::hex
-        << std::setfill('0') << std::setw(max_xlen / 4) << zext(t.get_tval(), max_xlen) << "\n";
+      s << "core " << std::dec << std::setfill(' ') << std::setw(3) << hart_id
+        << ":           tval 0x" << std::hex << std::setfill('0') << std::setw(max_xlen / 4)
+        << zext(t.get_tval(), max_xlen) << "\n";
     debug_output_log(&s);
   }
 
@@ -267,11 +272,12 @@ void processor_t::enter_debug_mode(uint8_t cause, uint8_t extcause) {
   waiting_for_interrupt = false;
 }
 
-void processor_t::take_trigger_action(triggers::action_t action, reg_t breakpoint_tval, reg_t epc, bool virt) {
+void processor_t::take_trigger_action(triggers::action_t action, reg_t breakpoint_tval, reg_t epc,
+                                      bool virt) {
   if (debug_trace) {
     std::stringstream s;
-    s << "core " << std::dec << std::setfill(' ') << std::setw(3) << hart_id << ": trigger action " << int(action)
-      << "\n";
+    s << "core " << std::dec << std::setfill(' ') << std::setw(3) << hart_id << ": trigger action "
+      << int(action) << "\n";
     debug_output_log(&s);
   }
   switch (action) {
@@ -280,9 +286,7 @@ void processor_t::take_trigger_action(triggers::action_t action, reg_t breakpoin
       take_trap(trap, epc);
       break;
     }
-    case triggers::ACTION_DEBUG_MODE:
-      enter_debug_mode(DEBUG_CAUSE_TRIGGER, 0);
-      break;
+    case triggers::ACTION_DEBUG_MODE: enter_debug_mode(DEBUG_CAUSE_TRIGGER, 0); break;
     default:
       // Trace actions: this hart has no trace output.
       break;

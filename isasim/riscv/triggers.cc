@@ -32,14 +32,8 @@ constexpr uint32_t warlize_if_h[8] = {0, 1, 2, 0, 4, 5, 6, 4};
 constexpr uint32_t warlize_no_h[8] = {0, 0, 0, 0, 4, 4, 4, 4};
 using mi = mhselect_interpretation;
 const std::optional<mi> mhselect_table[8] = {
-    mi{0, mi::IGNORE, std::nullopt},
-    mi{1, mi::MCONTEXT, true},
-    mi{2, mi::VMID, true},
-    std::nullopt,
-    mi{4, mi::MCONTEXT, false},
-    mi{5, mi::MCONTEXT, true},
-    mi{6, mi::VMID, true},
-    std::nullopt,
+    mi{0, mi::IGNORE, std::nullopt}, mi{1, mi::MCONTEXT, true}, mi{2, mi::VMID, true}, std::nullopt,
+    mi{4, mi::MCONTEXT, false},      mi{5, mi::MCONTEXT, true}, mi{6, mi::VMID, true}, std::nullopt,
 };
 
 // The textra layout of tdata3 for one XLEN.
@@ -87,12 +81,9 @@ mhselect_interpretation trigger_t::interpret_mhselect(bool h) const noexcept {
 
 bool trigger_t::mode_match(reg_t prv, bool v) const noexcept {
   switch (prv) {
-    case PRV_U:
-      return v ? vu : u;
-    case PRV_S:
-      return v ? vs : s;
-    case PRV_M:
-      return m;
+    case PRV_U: return v ? vu : u;
+    case PRV_S: return v ? vs : s;
+    case PRV_M: return m;
   }
   ISASIM_CHECK(false);
   return false;
@@ -118,10 +109,10 @@ bool trigger_t::textra_match(processor_t* proc) const noexcept {
 
   const mhselect_interpretation mhs = interpret_mhselect(h_enabled(proc));
   const reg_t w_mask = xlen == 32 ? 0x7f : 0x3fff;
-  const reg_t x = mhs.shift_mhvalue.value_or(false) ? (reg_t(mhvalue) << 1) | (mhs.mhselect >> 2) : mhvalue;
+  const reg_t x =
+      mhs.shift_mhvalue.value_or(false) ? (reg_t(mhvalue) << 1) | (mhs.mhselect >> 2) : mhvalue;
   switch (mhs.compare) {
-    case mhselect_interpretation::IGNORE:
-      return true;
+    case mhselect_interpretation::IGNORE: return true;
     case mhselect_interpretation::MCONTEXT:
       return ((st->mcontext ? st->mcontext->read() : 0) & w_mask) == x;
     case mhselect_interpretation::VMID: {
@@ -145,16 +136,19 @@ bool trigger_t::common_match(processor_t* proc, bool use_prior) const noexcept {
   if (has_letter(proc, 'S')) {
     const reg_t medeleg = st->medeleg ? st->medeleg->read() : 0;
     if (prv == PRV_M && !(st->mstatus->read() & csr_bits::MSTATUS_MIE)) return false;
-    if (prv == PRV_S && !v && !(st->sstatus->read() & csr_bits::MSTATUS_SIE) && (medeleg & bit(trap_breakpoint::CAUSE)))
+    if (prv == PRV_S && !v && !(st->sstatus->read() & csr_bits::MSTATUS_SIE) &&
+        (medeleg & bit(trap_breakpoint::CAUSE)))
       return false;
     if (prv == PRV_S && v) {
       const reg_t hedeleg = st->hedeleg ? st->hedeleg->read() : 0;
       const reg_t vsstatus = st->vsstatus ? st->vsstatus->read() : 0;
-      if (!(vsstatus & csr_bits::MSTATUS_SIE) && (medeleg & bit(trap_breakpoint::CAUSE)) && (hedeleg & bit(trap_breakpoint::CAUSE)))
+      if (!(vsstatus & csr_bits::MSTATUS_SIE) && (medeleg & bit(trap_breakpoint::CAUSE)) &&
+          (hedeleg & bit(trap_breakpoint::CAUSE)))
         return false;
     }
   } else if (prv == PRV_M) {
-    const bool mte = st->csr_map.count(csr_num::tcontrol) && st->tcontrol && (st->tcontrol->read() & 0x8);
+    const bool mte =
+        st->csr_map.count(csr_num::tcontrol) && st->tcontrol && (st->tcontrol->read() & 0x8);
     if (!mte) return false;
   }
   return true;
@@ -167,7 +161,8 @@ action_t trigger_t::legalize_action(reg_t val, reg_t action_mask, reg_t dmode_ma
   return action_t(a);
 }
 
-void trigger_t::write_mode_bits(const processor_t* proc, bool new_m, bool new_s, bool new_u) noexcept {
+void trigger_t::write_mode_bits(const processor_t* proc, bool new_m, bool new_s,
+                                bool new_u) noexcept {
   m = new_m;
   s = has_letter(proc, 'S') ? new_s : false;
   u = has_letter(proc, 'U') ? new_u : false;
@@ -192,12 +187,9 @@ unsigned mcontrol_common_t::legalize_match(unsigned match, reg_t maskmax) noexce
     case MATCH_GE:
     case MATCH_LT:
     case MATCH_MASK_LOW:
-    case MATCH_MASK_HIGH:
-      return match;
-    case MATCH_NAPOT:
-      return maskmax != 0 ? MATCH_NAPOT : MATCH_EQUAL;
-    default:
-      return MATCH_EQUAL;
+    case MATCH_MASK_HIGH: return match;
+    case MATCH_NAPOT: return maskmax != 0 ? MATCH_NAPOT : MATCH_EQUAL;
+    default: return MATCH_EQUAL;
   }
 }
 
@@ -206,8 +198,7 @@ bool mcontrol_common_t::simple_match(unsigned xlen, reg_t value) const noexcept 
   const unsigned h = xlen / 2;
   const reg_t low = bit(h) - 1;
   switch (match) {
-    case MATCH_EQUAL:
-      return value == t;
+    case MATCH_EQUAL: return value == t;
     case MATCH_NAPOT: {
       // The trailing ones of t and the zero above them are ignored; with 63
       // or more trailing ones nothing is left to compare and every value
@@ -217,24 +208,20 @@ bool mcontrol_common_t::simple_match(unsigned xlen, reg_t value) const noexcept 
       const reg_t mask = ignored >= 64 ? 0 : ~reg_t(0) << ignored;
       return ((value ^ t) & mask) == 0;
     }
-    case MATCH_GE:
-      return value >= t;
-    case MATCH_LT:
-      return value < t;
-    case MATCH_MASK_LOW:
-      return (value & (t >> h) & low) == (t & low);
-    case MATCH_MASK_HIGH:
-      return ((value & t) >> h) == (t & low);
+    case MATCH_GE: return value >= t;
+    case MATCH_LT: return value < t;
+    case MATCH_MASK_LOW: return (value & (t >> h) & low) == (t & low);
+    case MATCH_MASK_HIGH: return ((value & t) >> h) == (t & low);
   }
   ISASIM_CHECK(0);
   return false;
 }
 
-std::optional<match_result_t> mcontrol_common_t::detect_memory_access_match(processor_t* proc,
-                                                                            operation_t operation,
-                                                                            reg_t address,
-                                                                            std::optional<reg_t> data) noexcept {
-  const bool watched = operation == OPERATION_EXECUTE ? execute : operation == OPERATION_STORE ? store : load;
+std::optional<match_result_t> mcontrol_common_t::detect_memory_access_match(
+    processor_t* proc, operation_t operation, reg_t address, std::optional<reg_t> data) noexcept {
+  const bool watched = operation == OPERATION_EXECUTE ? execute
+                       : operation == OPERATION_STORE ? store
+                                                      : load;
   if (!watched) return std::nullopt;
   if (!common_match(proc)) return std::nullopt;
   reg_t value;
@@ -253,9 +240,10 @@ std::optional<match_result_t> mcontrol_common_t::detect_memory_access_match(proc
 
 reg_t mcontrol_t::tdata1_read(const processor_t* proc) const noexcept {
   const unsigned xlen = proc->get_xlen();
-  return type_bits(xlen, TYPE_MCONTROL) | put(dmode, dmode_bit(xlen)) | put(maskmax & 0x3f, xlen - 11) |
-         put(hit, 20) | put(select, 19) | put(timing, 18) | put(action, 12) | put(chain, 11) |
-         put(match, 7) | put(m, 6) | put(s, 4) | put(u, 3) | put(execute, 2) | put(store, 1) | put(load, 0);
+  return type_bits(xlen, TYPE_MCONTROL) | put(dmode, dmode_bit(xlen)) |
+         put(maskmax & 0x3f, xlen - 11) | put(hit, 20) | put(select, 19) | put(timing, 18) |
+         put(action, 12) | put(chain, 11) | put(match, 7) | put(m, 6) | put(s, 4) | put(u, 3) |
+         put(execute, 2) | put(store, 1) | put(load, 0);
 }
 
 void mcontrol_t::tdata1_write(processor_t* proc, reg_t val, bool allow_chain) noexcept {
@@ -283,9 +271,9 @@ reg_t mcontrol6_t::tdata1_read(const processor_t* proc) const noexcept {
   const unsigned xlen = proc->get_xlen();
   const bool h = h_enabled(proc);
   return type_bits(xlen, TYPE_MCONTROL6) | put(dmode, dmode_bit(xlen)) | put((hit >> 1) & 1, 25) |
-         put(h && vs, 24) | put(h && vu, 23) | put(hit & 1, 22) | put(select, 21) | put(action, 12) |
-         put(chain, 11) | put(match, 7) | put(m, 6) | put(s, 4) | put(u, 3) | put(execute, 2) | put(store, 1) |
-         put(load, 0);
+         put(h && vs, 24) | put(h && vu, 23) | put(hit & 1, 22) | put(select, 21) |
+         put(action, 12) | put(chain, 11) | put(match, 7) | put(m, 6) | put(s, 4) | put(u, 3) |
+         put(execute, 2) | put(store, 1) | put(load, 0);
 }
 
 void mcontrol6_t::tdata1_write(processor_t* proc, reg_t val, bool allow_chain) noexcept {
@@ -312,9 +300,9 @@ void mcontrol6_t::tdata1_write(processor_t* proc, reg_t val, bool allow_chain) n
 reg_t icount_t::tdata1_read(const processor_t* proc) const noexcept {
   const unsigned xlen = proc->get_xlen();
   const bool h = h_enabled(proc);
-  return type_bits(xlen, TYPE_ICOUNT) | put(dmode, dmode_bit(xlen)) | put(h && vs, 26) | put(h && vu, 25) |
-         put(hit, 24) | put(count_read_value & 0x3fff, 10) | put(m, 9) | put(pending_read_value, 8) |
-         put(s, 7) | put(u, 6) | put(action, 0);
+  return type_bits(xlen, TYPE_ICOUNT) | put(dmode, dmode_bit(xlen)) | put(h && vs, 26) |
+         put(h && vu, 25) | put(hit, 24) | put(count_read_value & 0x3fff, 10) | put(m, 9) |
+         put(pending_read_value, 8) | put(s, 7) | put(u, 6) | put(action, 0);
 }
 
 void icount_t::tdata1_write(processor_t* proc, reg_t val, bool) noexcept {
@@ -364,11 +352,12 @@ void trap_common_t::write_common(processor_t* proc, reg_t val) noexcept {
 reg_t trap_common_t::read_common(const processor_t* proc, unsigned type) const noexcept {
   const unsigned xlen = proc->get_xlen();
   const bool h = h_enabled(proc);
-  return type_bits(xlen, type) | put(dmode, dmode_bit(xlen)) | put(hit, xlen - 6) | put(h && vs, 12) |
-         put(h && vu, 11) | put(m, 9) | put(s, 7) | put(u, 6) | put(action, 0);
+  return type_bits(xlen, type) | put(dmode, dmode_bit(xlen)) | put(hit, xlen - 6) |
+         put(h && vs, 12) | put(h && vu, 11) | put(m, 9) | put(s, 7) | put(u, 6) | put(action, 0);
 }
 
-std::optional<match_result_t> trap_common_t::detect_trap_match(processor_t* proc, const trap_t& t) noexcept {
+std::optional<match_result_t> trap_common_t::detect_trap_match(processor_t* proc,
+                                                               const trap_t& t) noexcept {
   if (!common_match(proc, true)) return std::nullopt;
   const unsigned xlen = proc->get_xlen();
   const reg_t cause = t.get_cause();
@@ -396,7 +385,9 @@ bool itrigger_t::simple_match(bool interrupt, reg_t code) const {
   return (tdata2 >> code) & 1;
 }
 
-reg_t etrigger_t::tdata1_read(const processor_t* proc) const noexcept { return read_common(proc, TYPE_ETRIGGER); }
+reg_t etrigger_t::tdata1_read(const processor_t* proc) const noexcept {
+  return read_common(proc, TYPE_ETRIGGER);
+}
 
 void etrigger_t::tdata1_write(processor_t* proc, reg_t val, bool) noexcept {
   ISASIM_CHECK(written_type(proc->get_xlen(), val) == TYPE_ETRIGGER);
@@ -419,7 +410,9 @@ module_t::~module_t() {
   for (trigger_t* t : triggers) delete t;
 }
 
-reg_t module_t::tdata1_read(unsigned index) const noexcept { return triggers[index]->tdata1_read(proc); }
+reg_t module_t::tdata1_read(unsigned index) const noexcept {
+  return triggers[index]->tdata1_read(proc);
+}
 
 bool module_t::tdata1_write(unsigned index, reg_t val) noexcept {
   const bool in_debug = proc->get_state()->debug_mode;
@@ -428,10 +421,12 @@ bool module_t::tdata1_write(unsigned index, reg_t val) noexcept {
   if (triggers[index]->get_dmode() && !in_debug) return false;
 
   bool allow_chain = true;
-  if (index + 1 < triggers.size() && triggers[index + 1]->get_dmode()) allow_chain = val & dmode_mask;
+  if (index + 1 < triggers.size() && triggers[index + 1]->get_dmode())
+    allow_chain = val & dmode_mask;
 
   const reg_t v = in_debug ? val : val & ~dmode_mask;
-  if (index > 0 && !triggers[index - 1]->get_dmode() && triggers[index - 1]->get_chain() && (v & dmode_mask))
+  if (index > 0 && !triggers[index - 1]->get_dmode() && triggers[index - 1]->get_chain() &&
+      (v & dmode_mask))
     return false;
 
   const unsigned type = written_type(xlen, val);
@@ -440,24 +435,12 @@ bool module_t::tdata1_write(unsigned index, reg_t val) noexcept {
   delete triggers[index];
   trigger_t* t;
   switch (type) {
-    case TYPE_MCONTROL:
-      t = new mcontrol_t;
-      break;
-    case TYPE_ICOUNT:
-      t = new icount_t;
-      break;
-    case TYPE_ITRIGGER:
-      t = new itrigger_t;
-      break;
-    case TYPE_ETRIGGER:
-      t = new etrigger_t;
-      break;
-    case TYPE_MCONTROL6:
-      t = new mcontrol6_t;
-      break;
-    default:
-      t = new disabled_trigger_t;
-      break;
+    case TYPE_MCONTROL: t = new mcontrol_t; break;
+    case TYPE_ICOUNT: t = new icount_t; break;
+    case TYPE_ITRIGGER: t = new itrigger_t; break;
+    case TYPE_ETRIGGER: t = new etrigger_t; break;
+    case TYPE_MCONTROL6: t = new mcontrol6_t; break;
+    default: t = new disabled_trigger_t; break;
   }
   triggers[index] = t;
   t->tdata1_write(proc, v, allow_chain);
@@ -467,7 +450,9 @@ bool module_t::tdata1_write(unsigned index, reg_t val) noexcept {
   return true;
 }
 
-reg_t module_t::tdata2_read(unsigned index) const noexcept { return triggers[index]->tdata2_read(); }
+reg_t module_t::tdata2_read(unsigned index) const noexcept {
+  return triggers[index]->tdata2_read();
+}
 
 bool module_t::tdata2_write(unsigned index, reg_t val) noexcept {
   if (triggers[index]->get_dmode() && !proc->get_state()->debug_mode) return false;
@@ -476,7 +461,9 @@ bool module_t::tdata2_write(unsigned index, reg_t val) noexcept {
   return true;
 }
 
-reg_t module_t::tdata3_read(unsigned index) const noexcept { return triggers[index]->tdata3_read(proc); }
+reg_t module_t::tdata3_read(unsigned index) const noexcept {
+  return triggers[index]->tdata3_read(proc);
+}
 
 bool module_t::tdata3_write(unsigned index, reg_t val) noexcept {
   if (triggers[index]->get_dmode() && !proc->get_state()->debug_mode) return false;
@@ -489,13 +476,14 @@ reg_t module_t::tinfo_read(unsigned) const noexcept { return TINFO_VALUE; }
 
 namespace {
 // Keeps the answer with the highest action; the earlier one on a tie.
-void keep_winner(std::optional<match_result_t>& winner, const std::optional<match_result_t>& candidate) {
+void keep_winner(std::optional<match_result_t>& winner,
+                 const std::optional<match_result_t>& candidate) {
   if (candidate && (!winner || candidate->action > winner->action)) winner = candidate;
 }
 }  // namespace
 
-std::optional<match_result_t> module_t::detect_memory_access_match(operation_t operation, reg_t address,
-                                                                   std::optional<reg_t> data) noexcept {
+std::optional<match_result_t> module_t::detect_memory_access_match(
+    operation_t operation, reg_t address, std::optional<reg_t> data) noexcept {
   if (proc->get_state()->debug_mode) return std::nullopt;
   std::optional<match_result_t> winner;
   bool chain_ok = true;

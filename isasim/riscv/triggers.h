@@ -115,7 +115,9 @@ class trigger_t {
                                                                    std::optional<reg_t>) noexcept {
     return std::nullopt;
   }
-  virtual std::optional<match_result_t> detect_icount_fire(processor_t*) noexcept { return std::nullopt; }
+  virtual std::optional<match_result_t> detect_icount_fire(processor_t*) noexcept {
+    return std::nullopt;
+  }
   virtual void detect_icount_decrement(processor_t*) noexcept {}
   virtual std::optional<match_result_t> detect_trap_match(processor_t*, const trap_t&) noexcept {
     return std::nullopt;
@@ -169,9 +171,9 @@ class mcontrol_common_t : public trigger_t {
   bool get_load() const override { return load; }
   action_t get_action() const override { return action; }
 
-  std::optional<match_result_t> detect_memory_access_match(processor_t* proc, operation_t operation,
-                                                           reg_t address,
-                                                           std::optional<reg_t> data) noexcept override;
+  std::optional<match_result_t> detect_memory_access_match(
+      processor_t* proc, operation_t operation, reg_t address,
+      std::optional<reg_t> data) noexcept override;
   virtual void set_hit(hit_t hit) = 0;
 
   static unsigned legalize_match(unsigned match, reg_t maskmax) noexcept;
@@ -235,7 +237,8 @@ class trap_common_t : public trigger_t {
  public:
   bool get_dmode() const override { return dmode; }
   action_t get_action() const override { return action; }
-  std::optional<match_result_t> detect_trap_match(processor_t* proc, const trap_t& t) noexcept override;
+  std::optional<match_result_t> detect_trap_match(processor_t* proc,
+                                                  const trap_t& t) noexcept override;
 
  protected:
   virtual bool simple_match(bool interrupt, reg_t code) const = 0;
@@ -286,8 +289,8 @@ class module_t {
 
   // No match in debug mode; else the armed match with the highest action
   // (the lower index on equal actions).
-  std::optional<match_result_t> detect_memory_access_match(
-      operation_t operation, reg_t address, std::optional<reg_t> data) noexcept;
+  std::optional<match_result_t> detect_memory_access_match(operation_t operation, reg_t address,
+                                                           std::optional<reg_t> data) noexcept;
   std::optional<match_result_t> detect_icount_match() noexcept;
   std::optional<match_result_t> detect_trap_match(const trap_t& t) noexcept;
 

@@ -43,8 +43,8 @@ void vectorUnit_t::reset() {
   state->add_csr(csr_num::vtype, vtype);
   state->add_csr(csr_num::vlenb,
                  std::make_shared<vector_csr_t>(hart, csr_num::vlenb, /*mask*/ 0, vlenb));
-  state->add_csr(csr_num::vcsr,
-                 std::make_shared<composite_csr_t>(hart, csr_num::vcsr, vxrm, vxsat, /*upper_lsb*/ 1));
+  state->add_csr(csr_num::vcsr, std::make_shared<composite_csr_t>(hart, csr_num::vcsr, vxrm, vxsat,
+                                                                  /*upper_lsb*/ 1));
 
   vtype->write_raw(0);
   set_vl(0, 0, 0, ~reg_t(0));  // an illegal type: vill, vl 0
@@ -91,7 +91,7 @@ void vectorUnit_t::log_write(reg_t vReg) {
 template <class T>
 T& vectorUnit_t::elt(reg_t vReg, reg_t n, bool is_write) {
   ISASIM_CHECK(vsew != 0);
-  ISASIM_CHECK((VLEN >> 3)/sizeof(T) > 0);
+  ISASIM_CHECK((VLEN >> 3) / sizeof(T) > 0);
   const reg_t elts_per_reg = vlenb / sizeof(T);
   vReg += n / elts_per_reg;
   n = n % elts_per_reg;
@@ -107,7 +107,8 @@ EG& vectorUnit_t::elt_group(reg_t vReg, reg_t n, bool is_write) {
   ISASIM_CHECK(((n + 1) * elt_group_size) <= reg_group_size);
   const reg_t start_byte = n * elt_group_size;
   if (is_write && hart->get_log_commits_enabled()) {
-    for (reg_t r = vReg + start_byte / vlenb; r <= vReg + (start_byte + elt_group_size - 1) / vlenb; r++)
+    for (reg_t r = vReg + start_byte / vlenb; r <= vReg + (start_byte + elt_group_size - 1) / vlenb;
+         r++)
       log_write(r);
   }
   return *reinterpret_cast<EG*>(reg_file + vReg * vlenb + start_byte);
@@ -126,7 +127,11 @@ template long long& vectorUnit_t::elt<long long>(reg_t, reg_t, bool);
 template uint64_t& vectorUnit_t::elt<uint64_t>(reg_t, reg_t, bool);
 template float64_t& vectorUnit_t::elt<float64_t>(reg_t, reg_t, bool);
 
-template std::array<uint32_t, 4>& vectorUnit_t::elt_group<std::array<uint32_t, 4>>(reg_t, reg_t, bool);
-template std::array<uint32_t, 8>& vectorUnit_t::elt_group<std::array<uint32_t, 8>>(reg_t, reg_t, bool);
-template std::array<uint64_t, 4>& vectorUnit_t::elt_group<std::array<uint64_t, 4>>(reg_t, reg_t, bool);
-template std::array<uint8_t, 16>& vectorUnit_t::elt_group<std::array<uint8_t, 16>>(reg_t, reg_t, bool);
+template std::array<uint32_t, 4>& vectorUnit_t::elt_group<std::array<uint32_t, 4>>(reg_t, reg_t,
+                                                                                   bool);
+template std::array<uint32_t, 8>& vectorUnit_t::elt_group<std::array<uint32_t, 8>>(reg_t, reg_t,
+                                                                                   bool);
+template std::array<uint64_t, 4>& vectorUnit_t::elt_group<std::array<uint64_t, 4>>(reg_t, reg_t,
+                                                                                   bool);
+template std::array<uint8_t, 16>& vectorUnit_t::elt_group<std::array<uint8_t, 16>>(reg_t, reg_t,
+                                                                                   bool);

@@ -13,7 +13,8 @@
 template <typename T, class C>
 reg_t amo_cas(C& c) {
   c.uses(USE_RD | USE_RS1 | USE_RS2);
-  const T old = mmu_access::amo_compare_and_swap<T>(c.p, c.x(c.rs1()), T(c.x(c.rd())), T(c.x(c.rs2())));
+  const T old =
+      mmu_access::amo_compare_and_swap<T>(c.p, c.x(c.rs1()), T(c.x(c.rd())), T(c.x(c.rs2())));
   c.set_x(c.rd(), reg_t(sreg_t(std::make_signed_t<T>(old))));
   return c.next();
 }
@@ -37,8 +38,8 @@ reg_t amo_cas_pair(C& c) {
     lo = old.lo;
     hi = old.hi;
   } else {
-    const uint64_t old = mmu_access::amo_compare_and_swap<uint64_t>(c.p, addr, cmp.lo | (cmp.hi << 32),
-                                                                    swap.lo | (swap.hi << 32));
+    const uint64_t old = mmu_access::amo_compare_and_swap<uint64_t>(
+        c.p, addr, cmp.lo | (cmp.hi << 32), swap.lo | (swap.hi << 32));
     lo = old & 0xffffffff;
     hi = old >> 32;
   }

@@ -8,7 +8,5 @@ template <class C>
 reg_t insn_amoadd_d(C& c) {
   c.require_ext('A');
   c.require_rv64();
-  return amo<uint64_t>(c, [](auto old, auto src) {
-    return old + src;
-  });
+  return amo<uint64_t>(c, [](auto old, auto src) { return old + src; });
 }

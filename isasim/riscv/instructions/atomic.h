@@ -12,7 +12,8 @@
 template <typename T, class C, typename Op>
 reg_t amo(C& c, Op op) {
   c.uses(USE_RD | USE_RS1);
-  const T old = mmu_access::amo_rmw<T>(c.p, c.x(c.rs1()), [&](T v) { return T(op(v, T(c.x(c.rs2())))); });
+  const T old =
+      mmu_access::amo_rmw<T>(c.p, c.x(c.rs1()), [&](T v) { return T(op(v, T(c.x(c.rs2())))); });
   c.set_x(c.rd(), reg_t(sreg_t(std::make_signed_t<T>(old))));
   return c.next();
 }

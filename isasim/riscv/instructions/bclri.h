@@ -1,5 +1,5 @@
-// bclri: rd = rs1 with bit i cleared, i = the 6-bit amount at XLEN 64, the amount modulo 32 at XLEN 32
-// (bit 25 ignored there)
+// bclri: rd = rs1 with bit i cleared, i = the 6-bit amount at XLEN 64, the amount modulo 32 at XLEN
+// 32 (bit 25 ignored there)
 #pragma once
 
 #include "riscv/instructions/helpers.h"

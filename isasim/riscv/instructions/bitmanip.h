@@ -23,8 +23,12 @@ reg_t bitmanip_r(C& c, F f) {
   return c.next();
 }
 
-inline uint32_t rotr32(uint32_t v, unsigned n) { return n % 32 ? (v >> (n % 32)) | (v << (32 - n % 32)) : v; }
-inline uint64_t rotr64(uint64_t v, unsigned n) { return n % 64 ? (v >> (n % 64)) | (v << (64 - n % 64)) : v; }
+inline uint32_t rotr32(uint32_t v, unsigned n) {
+  return n % 32 ? (v >> (n % 32)) | (v << (32 - n % 32)) : v;
+}
+inline uint64_t rotr64(uint64_t v, unsigned n) {
+  return n % 64 ? (v >> (n % 64)) | (v << (64 - n % 64)) : v;
+}
 
 // An XLEN-wide rotation of the XLEN-wide value v.
 template <class C>

@@ -28,20 +28,32 @@ unsigned crypto_bs(const C& c) {
   return c.insn.bs();
 }
 
-constexpr uint32_t rotl32(uint32_t v, unsigned n) { return n % 32 ? (v << (n % 32)) | (v >> (32 - n % 32)) : v; }
+constexpr uint32_t rotl32(uint32_t v, unsigned n) {
+  return n % 32 ? (v << (n % 32)) | (v >> (32 - n % 32)) : v;
+}
 constexpr uint32_t rotr32c(uint32_t v, unsigned n) { return rotl32(v, 32 - n % 32); }
-constexpr uint64_t rotr64c(uint64_t v, unsigned n) { return n % 64 ? (v >> n) | (v << (64 - n)) : v; }
+constexpr uint64_t rotr64c(uint64_t v, unsigned n) {
+  return n % 64 ? (v >> n) | (v << (64 - n)) : v;
+}
 
 // The SHA-2 functions of the message schedule and the compression rounds
 // (SHA-256 on 32-bit words, SHA-512 on 64-bit words).
 constexpr uint32_t sha256_sig0(uint32_t x) { return rotr32c(x, 7) ^ rotr32c(x, 18) ^ (x >> 3); }
 constexpr uint32_t sha256_sig1(uint32_t x) { return rotr32c(x, 17) ^ rotr32c(x, 19) ^ (x >> 10); }
-constexpr uint32_t sha256_sum0(uint32_t x) { return rotr32c(x, 2) ^ rotr32c(x, 13) ^ rotr32c(x, 22); }
-constexpr uint32_t sha256_sum1(uint32_t x) { return rotr32c(x, 6) ^ rotr32c(x, 11) ^ rotr32c(x, 25); }
+constexpr uint32_t sha256_sum0(uint32_t x) {
+  return rotr32c(x, 2) ^ rotr32c(x, 13) ^ rotr32c(x, 22);
+}
+constexpr uint32_t sha256_sum1(uint32_t x) {
+  return rotr32c(x, 6) ^ rotr32c(x, 11) ^ rotr32c(x, 25);
+}
 constexpr uint64_t sha512_sig0(uint64_t x) { return rotr64c(x, 1) ^ rotr64c(x, 8) ^ (x >> 7); }
 constexpr uint64_t sha512_sig1(uint64_t x) { return rotr64c(x, 19) ^ rotr64c(x, 61) ^ (x >> 6); }
-constexpr uint64_t sha512_sum0(uint64_t x) { return rotr64c(x, 28) ^ rotr64c(x, 34) ^ rotr64c(x, 39); }
-constexpr uint64_t sha512_sum1(uint64_t x) { return rotr64c(x, 14) ^ rotr64c(x, 18) ^ rotr64c(x, 41); }
+constexpr uint64_t sha512_sum0(uint64_t x) {
+  return rotr64c(x, 28) ^ rotr64c(x, 34) ^ rotr64c(x, 39);
+}
+constexpr uint64_t sha512_sum1(uint64_t x) {
+  return rotr64c(x, 14) ^ rotr64c(x, 18) ^ rotr64c(x, 41);
+}
 
 // The SM3 permutations.
 constexpr uint32_t sm3_p0(uint32_t x) { return x ^ rotl32(x, 9) ^ rotl32(x, 17); }
@@ -78,10 +90,12 @@ constexpr std::array<uint8_t, 256> make_aes_dec_sbox(const std::array<uint8_t, 2
 }
 inline constexpr std::array<uint8_t, 256> AES_ENC_SBOX = make_aes_enc_sbox();
 inline constexpr std::array<uint8_t, 256> AES_DEC_SBOX = make_aes_dec_sbox(AES_ENC_SBOX);
-static_assert(AES_ENC_SBOX[0x00] == 0x63 && AES_ENC_SBOX[0x53] == 0xed && AES_ENC_SBOX[0xff] == 0x16);
+static_assert(AES_ENC_SBOX[0x00] == 0x63 && AES_ENC_SBOX[0x53] == 0xed &&
+              AES_ENC_SBOX[0xff] == 0x16);
 
 // Round constants of the key schedule, by round number 0 to 9.
-inline constexpr uint8_t AES_RCON[10] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x1b, 0x36};
+inline constexpr uint8_t AES_RCON[10] = {0x01, 0x02, 0x04, 0x08, 0x10,
+                                         0x20, 0x40, 0x80, 0x1b, 0x36};
 
 // The SM4 S-box.
 inline constexpr uint8_t sm4_sbox[256] = {
@@ -115,8 +129,8 @@ constexpr uint32_t aes_inv_mix_column(uint32_t col) {
   uint8_t a[4], r[4];
   for (int i = 0; i < 4; i++) a[i] = uint8_t(col >> (8 * i));
   for (int i = 0; i < 4; i++)
-    r[i] = uint8_t(gf_mul(a[i], 0x0e) ^ gf_mul(a[(i + 1) % 4], 0x0b) ^ gf_mul(a[(i + 2) % 4], 0x0d) ^
-                   gf_mul(a[(i + 3) % 4], 0x09));
+    r[i] = uint8_t(gf_mul(a[i], 0x0e) ^ gf_mul(a[(i + 1) % 4], 0x0b) ^
+                   gf_mul(a[(i + 2) % 4], 0x0d) ^ gf_mul(a[(i + 3) % 4], 0x09));
   return uint32_t(r[0]) | (uint32_t(r[1]) << 8) | (uint32_t(r[2]) << 16) | (uint32_t(r[3]) << 24);
 }
 
@@ -147,10 +161,11 @@ uint32_t aes32_step(uint32_t rs1, uint32_t rs2, unsigned bs) {
   uint32_t u = s;
   if constexpr (MIX) {
     if constexpr (ENC)
-      u = uint32_t(gf_mul(s, 2)) | (uint32_t(s) << 8) | (uint32_t(s) << 16) | (uint32_t(gf_mul(s, 3)) << 24);
+      u = uint32_t(gf_mul(s, 2)) | (uint32_t(s) << 8) | (uint32_t(s) << 16) |
+          (uint32_t(gf_mul(s, 3)) << 24);
     else
-      u = uint32_t(gf_mul(s, 0x0e)) | (uint32_t(gf_mul(s, 0x09)) << 8) | (uint32_t(gf_mul(s, 0x0d)) << 16) |
-          (uint32_t(gf_mul(s, 0x0b)) << 24);
+      u = uint32_t(gf_mul(s, 0x0e)) | (uint32_t(gf_mul(s, 0x09)) << 8) |
+          (uint32_t(gf_mul(s, 0x0d)) << 16) | (uint32_t(gf_mul(s, 0x0b)) << 24);
   }
   return rs1 ^ rotl32(u, 8 * bs);
 }

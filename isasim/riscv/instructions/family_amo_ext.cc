@@ -1,4 +1,5 @@
-// Compare-and-swap (Zacas) and byte and halfword atomics (Zabha): the eight builds of every row of the family.
+// Compare-and-swap (Zacas) and byte and halfword atomics (Zabha): the eight builds of every row of
+// the family.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/amoadd_b.h"

@@ -1,5 +1,5 @@
-// Atomic memory operations and load-reserved/store-conditional (A): the eight builds of every row of
-// the family.
+// Atomic memory operations and load-reserved/store-conditional (A): the eight builds of every row
+// of the family.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/amoadd_d.h"

@@ -1,4 +1,5 @@
-// Bit manipulation (Zba, Zbb, Zbc, Zbs, Zbkb, Zbkc, Zbkx) and conditional zero (Zicond): the eight builds of every row of the family.
+// Bit manipulation (Zba, Zbb, Zbc, Zbs, Zbkb, Zbkc, Zbkx) and conditional zero (Zicond): the eight
+// builds of every row of the family.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/add_uw.h"

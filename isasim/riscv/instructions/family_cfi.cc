@@ -1,4 +1,5 @@
-// Control-flow integrity (Zicfilp, Zicfiss) and may-be-operations (Zimop, Zcmop): the eight builds of every row of the family.
+// Control-flow integrity (Zicfilp, Zicfiss) and may-be-operations (Zimop, Zcmop): the eight builds
+// of every row of the family.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/c_mop_N.h"

@@ -1,5 +1,5 @@
-// Double precision (D, and Zdinx in the integer registers or RV32 register pairs): the eight builds of every row of the
-// family.
+// Double precision (D, and Zdinx in the integer registers or RV32 register pairs): the eight builds
+// of every row of the family.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/fadd_d.h"

@@ -1,5 +1,5 @@
-// Half precision (Zfh, Zfhmin, Zhinx, Zhinxmin) with the half-precision loads, stores and moves: the eight builds of every row of the
-// family.
+// Half precision (Zfh, Zfhmin, Zhinx, Zhinxmin) with the half-precision loads, stores and moves:
+// the eight builds of every row of the family.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/fadd_h.h"

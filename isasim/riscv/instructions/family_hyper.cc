@@ -1,4 +1,5 @@
-// Hypervisor virtual-machine loads and stores and the hypervisor fences (H): the eight builds of every row of the family.
+// Hypervisor virtual-machine loads and stores and the hypervisor fences (H): the eight builds of
+// every row of the family.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/hfence_gvma.h"

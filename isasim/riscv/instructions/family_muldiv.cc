@@ -1,5 +1,5 @@
-// Multiplication and division (M, and Zmmul for the multiplications): the eight builds of every row of
-// the family.
+// Multiplication and division (M, and Zmmul for the multiplications): the eight builds of every row
+// of the family.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/div.h"

@@ -1,5 +1,6 @@
-// Vector single-width integer add, subtract, logic, shifts and zero extension: the eight builds of every row of the family.  The element
-// loops live in each body's worker, shared by the eight builds.
+// Vector single-width integer add, subtract, logic, shifts and zero extension: the eight builds of
+// every row of the family.  The element loops live in each body's worker, shared by the eight
+// builds.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/vadd_vi.h"

@@ -1,5 +1,6 @@
-// Vector floating-point sign injection, merge, splat and unary operations: the eight builds of every row of the family.
-// The element loops live in each body's worker, shared by the eight builds.
+// Vector floating-point sign injection, merge, splat and unary operations: the eight builds of
+// every row of the family. The element loops live in each body's worker, shared by the eight
+// builds.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/vfclass_v.h"

@@ -1,5 +1,5 @@
-// Vector integer multiply, divide, multiply-add and minimum/maximum: the eight builds of every row of the family.  The element
-// loops live in each body's worker, shared by the eight builds.
+// Vector integer multiply, divide, multiply-add and minimum/maximum: the eight builds of every row
+// of the family.  The element loops live in each body's worker, shared by the eight builds.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/vdiv_vv.h"

@@ -1,4 +1,5 @@
-// Wait-on-reservation-set (Zawrs), load-acquire and store-release (Zalasr): the eight builds of every row of the family.
+// Wait-on-reservation-set (Zawrs), load-acquire and store-release (Zalasr): the eight builds of
+// every row of the family.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/lb_aq.h"

@@ -1,4 +1,5 @@
-// Code-size extras (Zcb), push/pop and moves (Zcmp) and the table jump (Zcmt): the eight builds of every row of the family.
+// Code-size extras (Zcb), push/pop and moves (Zcmp) and the table jump (Zcmt): the eight builds of
+// every row of the family.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/c_lbu.h"

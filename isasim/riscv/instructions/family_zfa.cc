@@ -1,5 +1,5 @@
-// Additional floating-point instructions (Zfa) in every precision: the eight builds of every row of the
-// family.
+// Additional floating-point instructions (Zfa) in every precision: the eight builds of every row of
+// the family.
 #include "riscv/instructions/insn_family.h"
 
 #include "riscv/instructions/fcvtmod_w_d.h"

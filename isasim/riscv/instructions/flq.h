@@ -1,5 +1,5 @@
-// flq: f[rd] = the 16 bytes at x[rs1] + offset (two 8-byte loads, 16-byte aligned unless misaligned accesses
-// are allowed)
+// flq: f[rd] = the 16 bytes at x[rs1] + offset (two 8-byte loads, 16-byte aligned unless misaligned
+// accesses are allowed)
 #pragma once
 
 #include "riscv/instructions/fp_frame.h"

@@ -61,7 +61,8 @@ struct fp_fmt<float128_t> {
 };
 
 template <typename T>
-constexpr bool fp_is_float = !std::is_same_v<T, fp_x32> && !std::is_same_v<T, fp_x64> && !std::is_void_v<T>;
+constexpr bool fp_is_float =
+    !std::is_same_v<T, fp_x32> && !std::is_same_v<T, fp_x64> && !std::is_void_v<T>;
 
 constexpr uint64_t FP_ONES = ~uint64_t(0);
 
@@ -426,7 +427,10 @@ constexpr std::array<T, 32> fp_fli_table() {
                               {2, 0},   {3, 0},   {4, 0},  {7, 0},  {8, 0},  {15, 0}, {16, 0}};
   // Exponent and fraction bits of the (high) word that holds the constant.
   constexpr bool quad = std::is_same_v<T, float128_t>;
-  constexpr int ebits = std::is_same_v<T, float16_t> ? 5 : std::is_same_v<T, float32_t> ? 8 : quad ? 15 : 11;
+  constexpr int ebits = std::is_same_v<T, float16_t>   ? 5
+                        : std::is_same_v<T, float32_t> ? 8
+                        : quad                         ? 15
+                                                       : 11;
   constexpr int mbits = std::is_same_v<T, float16_t>   ? 10
                         : std::is_same_v<T, float32_t> ? 23
                         : quad                         ? 48

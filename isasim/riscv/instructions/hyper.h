@@ -40,7 +40,8 @@ reg_t hyper_store(C& c) {
   const T v = T(c.x(c.rs2()));
   xlate_flags_t flags;
   flags.forced_virt = true;
-  c.mmu()->store_slow_path(addr, sizeof(T), reinterpret_cast<const uint8_t*>(&v), flags, true, false);
+  c.mmu()->store_slow_path(addr, sizeof(T), reinterpret_cast<const uint8_t*>(&v), flags, true,
+                           false);
   if (c.p->get_log_commits_enabled()) c.s.mem_write_log.push_back({addr, uint64_t(v), sizeof(T)});
   return c.next();
 }
@@ -50,7 +51,8 @@ template <class C>
 reg_t hyper_fence(C& c, bool gvma) {
   c.require_ext('H');
   if (c.s.v) c.virtual_insn();
-  if (gvma ? c.s.prv < ((c.s.mstatus->read() & MSTATUS_TVM) ? PRV_M : PRV_S) : c.s.prv == PRV_U) c.illegal();
+  if (gvma ? c.s.prv < ((c.s.mstatus->read() & MSTATUS_TVM) ? PRV_M : PRV_S) : c.s.prv == PRV_U)
+    c.illegal();
   c.mmu()->flush_tlb();
   return c.next();
 }

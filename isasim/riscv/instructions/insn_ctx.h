@@ -35,7 +35,8 @@ class insn_ctx {
   static constexpr bool rv64 = RV64;
   static constexpr unsigned xlen = RV64 ? 64 : 32;
 
-  insn_ctx(processor_t* p, insn_t insn, reg_t pc) : p(p), s(*p->get_state()), insn(insn), b(insn.bits()), pc(pc) {}
+  insn_ctx(processor_t* p, insn_t insn, reg_t pc)
+      : p(p), s(*p->get_state()), insn(insn), b(insn.bits()), pc(pc) {}
 
   // ---- instruction fields: insn_t's extractors under the bodies' names ----
   unsigned rd() const { return insn.rd(); }
@@ -56,7 +57,7 @@ class insn_ctx {
   unsigned c_rs2() const { return insn.rvc_rs2(); }
   unsigned c_rs1s() const { return insn.rvc_rs1s(); }  // rs1' / rd'
   unsigned c_rs2s() const { return insn.rvc_rs2s(); }  // rs2' / rd'
-  sreg_t c_imm() const { return insn.rvc_imm(); }  // CI, 6 bits signed
+  sreg_t c_imm() const { return insn.rvc_imm(); }      // CI, 6 bits signed
   unsigned c_shamt() const { return insn.rvc_shamt(); }
   reg_t c_addi4spn_imm() const { return insn.rvc_addi4spn_imm(); }
   sreg_t c_addi16sp_imm() const { return insn.rvc_addi16sp_imm(); }
@@ -146,5 +147,4 @@ class insn_ctx {
   const insn_t insn;
   const reg_t b;
   const reg_t pc;
-
 };

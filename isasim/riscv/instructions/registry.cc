@@ -22,7 +22,9 @@ static_assert(std::size(kTable) == INSN_ROW_COUNT);
 
 }  // namespace
 
-const char* insn_row_name(unsigned index) { return index < INSN_ROW_COUNT ? kTable[index].name : nullptr; }
+const char* insn_row_name(unsigned index) {
+  return index < INSN_ROW_COUNT ? kTable[index].name : nullptr;
+}
 
 const std::vector<insn_row_t>& implemented_insn_rows() {
   static const std::vector<insn_row_t> rows = [] {
@@ -40,7 +42,8 @@ const std::vector<insn_row_t>& implemented_insn_rows() {
 #define INSN_FAMILY_ADD(family) add(insn_family_##family());
     INSN_FAMILIES(INSN_FAMILY_ADD)
 #undef INSN_FAMILY_ADD
-    std::sort(r.begin(), r.end(), [](const insn_row_t& a, const insn_row_t& b) { return a.index < b.index; });
+    std::sort(r.begin(), r.end(),
+              [](const insn_row_t& a, const insn_row_t& b) { return a.index < b.index; });
     return r;
   }();
   return rows;

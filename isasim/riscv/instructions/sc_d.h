@@ -10,7 +10,8 @@ reg_t insn_sc_d(C& c) {
   c.require_ext('A');
   c.require_rv64();
   c.uses(USE_RS1 | USE_RS2);
-  const bool ok = mmu_access::store_conditional<uint64_t>(c.p, c.x(c.rs1()), uint64_t(c.x(c.rs2())));
+  const bool ok =
+      mmu_access::store_conditional<uint64_t>(c.p, c.x(c.rs1()), uint64_t(c.x(c.rs2())));
   c.set_x(c.rd(), ok ? 0 : 1);
   return c.next();
 }

@@ -1,4 +1,5 @@
-// sha512sum0r (XLEN 32): one half of Sigma0 (rs1 that half, rs2 the other) of SHA-512, sign-extended
+// sha512sum0r (XLEN 32): one half of Sigma0 (rs1 that half, rs2 the other) of SHA-512,
+// sign-extended
 #pragma once
 
 #include "riscv/instructions/helpers.h"

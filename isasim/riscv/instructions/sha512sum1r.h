@@ -1,4 +1,5 @@
-// sha512sum1r (XLEN 32): one half of Sigma1 (rs1 that half, rs2 the other) of SHA-512, sign-extended
+// sha512sum1r (XLEN 32): one half of Sigma1 (rs1 that half, rs2 the other) of SHA-512,
+// sign-extended
 #pragma once
 
 #include "riscv/instructions/helpers.h"

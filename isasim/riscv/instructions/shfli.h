@@ -11,7 +11,8 @@ reg_t insn_shfli(C& c) {
   c.require(c.has(EXT_ZBKB) && (c.shamt() & 31) == 15);
   return bitmanip_r(c, [](reg_t a) {
     reg_t r = 0;
-    for (unsigned i = 0; i < 16; i++) r |= (((a >> i) & 1) << (2 * i)) | (((a >> (i + 16)) & 1) << (2 * i + 1));
+    for (unsigned i = 0; i < 16; i++)
+      r |= (((a >> i) & 1) << (2 * i)) | (((a >> (i + 16)) & 1) << (2 * i + 1));
     return r;
   });
 }

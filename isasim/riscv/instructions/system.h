@@ -83,7 +83,8 @@ reg_t hinval(C& c, bool gvma) {
   state_t& s = c.s;
   c.require(c.has(EXT_SVINVAL) && c.has('H'));
   if (s.v) c.virtual_insn();
-  if (gvma ? s.prv < ((s.mstatus->read() & MSTATUS_TVM) ? PRV_M : PRV_S) : s.prv == PRV_U) c.illegal();
+  if (gvma ? s.prv < ((s.mstatus->read() & MSTATUS_TVM) ? PRV_M : PRV_S) : s.prv == PRV_U)
+    c.illegal();
   c.mmu()->flush_tlb();
   return c.next();
 }

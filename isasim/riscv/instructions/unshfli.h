@@ -11,7 +11,8 @@ reg_t insn_unshfli(C& c) {
   c.require(c.has(EXT_ZBKB) && (c.shamt() & 31) == 15);
   return bitmanip_r(c, [](reg_t a) {
     reg_t r = 0;
-    for (unsigned i = 0; i < 16; i++) r |= (((a >> (2 * i)) & 1) << i) | (((a >> (2 * i + 1)) & 1) << (i + 16));
+    for (unsigned i = 0; i < 16; i++)
+      r |= (((a >> (2 * i)) & 1) << i) | (((a >> (2 * i + 1)) & 1) << (i + 16));
     return r;
   });
 }

@@ -1,4 +1,5 @@
-// vaesdf.vs: the last decryption round on each group of vd (InvShiftRows, InvSubBytes, AddRoundKey), round key group 0 of vs2
+// vaesdf.vs: the last decryption round on each group of vd (InvShiftRows, InvSubBytes,
+// AddRoundKey), round key group 0 of vs2
 #pragma once
 
 #include "riscv/instructions/vector_crypto.h"

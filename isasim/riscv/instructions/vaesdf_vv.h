@@ -1,4 +1,5 @@
-// vaesdf.vv: the last decryption round on each group of vd (InvShiftRows, InvSubBytes, AddRoundKey), round key group n of vs2
+// vaesdf.vv: the last decryption round on each group of vd (InvShiftRows, InvSubBytes,
+// AddRoundKey), round key group n of vs2
 #pragma once
 
 #include "riscv/instructions/vector_crypto.h"

@@ -1,4 +1,5 @@
-// vaesdm.vv: a middle decryption round on each group of vd (InvShiftRows, InvSubBytes, AddRoundKey, InvMixColumns), round key group n of vs2
+// vaesdm.vv: a middle decryption round on each group of vd (InvShiftRows, InvSubBytes, AddRoundKey,
+// InvMixColumns), round key group n of vs2
 #pragma once
 
 #include "riscv/instructions/vector_crypto.h"

@@ -1,4 +1,5 @@
-// vaesef.vs: the last encryption round on each group of vd (SubBytes, ShiftRows, AddRoundKey), round key group 0 of vs2
+// vaesef.vs: the last encryption round on each group of vd (SubBytes, ShiftRows, AddRoundKey),
+// round key group 0 of vs2
 #pragma once
 
 #include "riscv/instructions/vector_crypto.h"

@@ -1,4 +1,5 @@
-// vaesef.vv: the last encryption round on each group of vd (SubBytes, ShiftRows, AddRoundKey), round key group n of vs2
+// vaesef.vv: the last encryption round on each group of vd (SubBytes, ShiftRows, AddRoundKey),
+// round key group n of vs2
 #pragma once
 
 #include "riscv/instructions/vector_crypto.h"

@@ -1,4 +1,5 @@
-// vaesem.vv: a middle encryption round on each group of vd (SubBytes, ShiftRows, MixColumns, AddRoundKey), round key group n of vs2
+// vaesem.vv: a middle encryption round on each group of vd (SubBytes, ShiftRows, MixColumns,
+// AddRoundKey), round key group n of vs2
 #pragma once
 
 #include "riscv/instructions/vector_crypto.h"

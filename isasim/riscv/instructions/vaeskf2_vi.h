@@ -1,4 +1,5 @@
-// vaeskf2.vi: AES-256 round key rnd (uimm bits 3:0) from round keys rnd - 2 in vd and rnd - 1 in vs2
+// vaeskf2.vi: AES-256 round key rnd (uimm bits 3:0) from round keys rnd - 2 in vd and rnd - 1 in
+// vs2
 #pragma once
 
 #include "riscv/instructions/vector_crypto.h"
@@ -9,7 +10,8 @@
   eg_run<eg_words_t>(f, EXT_ZVKNED, {false, false, false}, [&](reg_t n, const eg_words_t&) {
     const eg_words_t d = eg_get<eg_words_t>(f, f.vd, n);
     const uint32_t w3 = eg_get<eg_words_t>(f, f.vs2, n)[3];
-    const uint32_t t = rnd % 2 == 0 ? aes_sub_word(rotr32c(w3, 8)) ^ AES_RCON[rnd / 2 - 1] : aes_sub_word(w3);
+    const uint32_t t =
+        rnd % 2 == 0 ? aes_sub_word(rotr32c(w3, 8)) ^ AES_RCON[rnd / 2 - 1] : aes_sub_word(w3);
     eg_words_t r;
     r[0] = d[0] ^ t;
     r[1] = d[1] ^ r[0];

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_bits.h"
 
-[[gnu::noinline]] inline void vwork_vclmul_vv(vframe_t& f) {
-  vbc_clmul<false, vop_t::vv>(f);
-}
+[[gnu::noinline]] inline void vwork_vclmul_vv(vframe_t& f) { vbc_clmul<false, vop_t::vv>(f); }
 
 template <class C>
 reg_t insn_vclmul_vv(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_bits.h"
 
-[[gnu::noinline]] inline void vwork_vclmul_vx(vframe_t& f) {
-  vbc_clmul<false, vop_t::vx>(f);
-}
+[[gnu::noinline]] inline void vwork_vclmul_vx(vframe_t& f) { vbc_clmul<false, vop_t::vx>(f); }
 
 template <class C>
 reg_t insn_vclmul_vx(C& c) {

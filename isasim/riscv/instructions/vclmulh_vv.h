@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_bits.h"
 
-[[gnu::noinline]] inline void vwork_vclmulh_vv(vframe_t& f) {
-  vbc_clmul<true, vop_t::vv>(f);
-}
+[[gnu::noinline]] inline void vwork_vclmulh_vv(vframe_t& f) { vbc_clmul<true, vop_t::vv>(f); }
 
 template <class C>
 reg_t insn_vclmulh_vv(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_perm.h"
 
-[[gnu::noinline]] inline void vwork_vcompress_vm(vframe_t& f) {
-  compress(f);
-}
+[[gnu::noinline]] inline void vwork_vcompress_vm(vframe_t& f) { compress(f); }
 
 template <class C>
 reg_t insn_vcompress_vm(C& c) {

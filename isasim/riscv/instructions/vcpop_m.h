@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_mask.h"
 
-[[gnu::noinline]] inline reg_t vwork_vcpop_m(vframe_t& f) {
-  return mask_scan<false>(f);
-}
+[[gnu::noinline]] inline reg_t vwork_vcpop_m(vframe_t& f) { return mask_scan<false>(f); }
 
 template <class C>
 reg_t insn_vcpop_m(C& c) {

@@ -160,19 +160,31 @@ void aes_round(const vframe_t& f, bool vs_form, Step step) {
 // ---- SHA-2 -------------------------------------------------------------------------
 template <class W>
 W sha2_sum0(W x) {
-  if constexpr (sizeof(W) == 4) return sha256_sum0(x); else return sha512_sum0(x);
+  if constexpr (sizeof(W) == 4)
+    return sha256_sum0(x);
+  else
+    return sha512_sum0(x);
 }
 template <class W>
 W sha2_sum1(W x) {
-  if constexpr (sizeof(W) == 4) return sha256_sum1(x); else return sha512_sum1(x);
+  if constexpr (sizeof(W) == 4)
+    return sha256_sum1(x);
+  else
+    return sha512_sum1(x);
 }
 template <class W>
 W sha2_sig0(W x) {
-  if constexpr (sizeof(W) == 4) return sha256_sig0(x); else return sha512_sig0(x);
+  if constexpr (sizeof(W) == 4)
+    return sha256_sig0(x);
+  else
+    return sha512_sig0(x);
 }
 template <class W>
 W sha2_sig1(W x) {
-  if constexpr (sizeof(W) == 4) return sha256_sig1(x); else return sha512_sig1(x);
+  if constexpr (sizeof(W) == 4)
+    return sha256_sig1(x);
+  else
+    return sha512_sig1(x);
 }
 
 // The SHA-2 frame: SEW 32 or 64 and vd clear of vs1 and vs2 before the

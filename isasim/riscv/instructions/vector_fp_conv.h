@@ -67,12 +67,15 @@ enum class vcvt_t { f_f, rod_f_f, f_x, f_xu, x_f, xu_f, rtz_x_f, rtz_xu_f };
 constexpr bool vcvt_to_int(vcvt_t k) {
   return k == vcvt_t::x_f || k == vcvt_t::xu_f || k == vcvt_t::rtz_x_f || k == vcvt_t::rtz_xu_f;
 }
-constexpr bool vcvt_signed(vcvt_t k) { return k == vcvt_t::f_x || k == vcvt_t::x_f || k == vcvt_t::rtz_x_f; }
+constexpr bool vcvt_signed(vcvt_t k) {
+  return k == vcvt_t::f_x || k == vcvt_t::x_f || k == vcvt_t::rtz_x_f;
+}
 constexpr bool vcvt_rtz(vcvt_t k) { return k == vcvt_t::rtz_x_f || k == vcvt_t::rtz_xu_f; }
 
 // The floating-point format of an element of B bytes.
 template <unsigned B>
-using vfp_fmt_t = std::conditional_t<B == 2, float16_t, std::conditional_t<B == 4, float32_t, float64_t>>;
+using vfp_fmt_t =
+    std::conditional_t<B == 2, float16_t, std::conditional_t<B == 4, float32_t, float64_t>>;
 
 // Source S bytes, destination D bytes: the pairs the library serves.
 template <vcvt_t K, unsigned S, unsigned D>
@@ -121,7 +124,10 @@ uint64_t vcvt_element(uint64_t x) {
     }
   } else if constexpr (vcvt_signed(K)) {
     // Integer sources narrower than 64 bits go through the 32-bit routines.
-    const int64_t v = S == 8 ? int64_t(x) : S == 4 ? int64_t(int32_t(x)) : S == 2 ? int64_t(int16_t(x)) : int64_t(int8_t(x));
+    const int64_t v = S == 8   ? int64_t(x)
+                      : S == 4 ? int64_t(int32_t(x))
+                      : S == 2 ? int64_t(int16_t(x))
+                               : int64_t(int8_t(x));
     if constexpr (D == 2) return i32_to_f16(int32_t(v)).v;
     if constexpr (D == 4 && S == 8) return i64_to_f32(v).v;
     if constexpr (D == 4 && S < 8) return i32_to_f32(int32_t(v)).v;
@@ -306,7 +312,8 @@ void vfp_bf16_macc(vframe_t& f) {
         vfp_loop(f, [&](reg_t i) {
           float32_t& d = f.vu.elt<float32_t>(f.vd, i, true);
           const float32_t a = bf16_to_f32(bfloat16_t{f.vu.elt<uint16_t>(f.vs2, i)});
-          const bfloat16_t bb = VV ? bfloat16_t{f.vu.elt<uint16_t>(f.vs1, i)} : fp_unbox<bfloat16_t>(f.s.fpr[f.rs1]);
+          const bfloat16_t bb =
+              VV ? bfloat16_t{f.vu.elt<uint16_t>(f.vs1, i)} : fp_unbox<bfloat16_t>(f.s.fpr[f.rs1]);
           d = f32_mulAdd(bf16_to_f32(bb), a, d);
         });
       });

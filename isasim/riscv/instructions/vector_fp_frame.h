@@ -32,19 +32,19 @@
 
 // ---- the library routines of each element format -------------------------------
 #define VFP_ROUTINES(X) \
-  X(add)                \
-  X(sub)                \
-  X(mul)                \
-  X(div)                \
-  X(min)                \
-  X(max)                \
-  X(mulAdd)             \
-  X(sqrt)               \
-  X(recip7)             \
-  X(rsqrte7)            \
-  X(classify)           \
-  X(eq)                 \
-  X(lt)                 \
+  X(add) \
+  X(sub) \
+  X(mul) \
+  X(div) \
+  X(min) \
+  X(max) \
+  X(mulAdd) \
+  X(sqrt) \
+  X(recip7) \
+  X(rsqrte7) \
+  X(classify) \
+  X(eq) \
+  X(lt) \
   X(le)
 
 template <class T>
@@ -326,7 +326,8 @@ inline void vfp_wreduce_sum(vframe_t& f, vfp_empty_t empty) {
     auto wide = [&](auto tag) {
       using T = decltype(tag);
       using W = typename vfp_lib<T>::wide;
-      vfp_fold<W, T>(f, empty, [](W acc, T e) { return vfp_lib<W>::add(acc, vfp_lib<T>::widen(e)); });
+      vfp_fold<W, T>(f, empty,
+                     [](W acc, T e) { return vfp_lib<W>::add(acc, vfp_lib<T>::widen(e)); });
     };
     if (f.vu.vsew == 16)
       wide(float16_t{});

@@ -92,11 +92,13 @@ void gather(vframe_t& f) {
     f.require(emul >= 0.125f && emul <= 8.0f);
     f.require(vframe_t::aligned(f.vd, n) && vframe_t::aligned(f.vs2, n));
     f.require(vframe_t::aligned(f.vs1, reg_t(emul)));
-    f.require(!vframe_t::overlap(f.vd, std::max<reg_t>(1, n), f.vs1, std::max<reg_t>(1, reg_t(emul))));
+    f.require(
+        !vframe_t::overlap(f.vd, std::max<reg_t>(1, n), f.vs1, std::max<reg_t>(1, reg_t(emul))));
     f.require(f.vd != f.vs2);
     f.require(f.vm || f.vd != 0);
   } else if constexpr (G == vgather_t::vv) {
-    f.require(vframe_t::aligned(f.vd, n) && vframe_t::aligned(f.vs2, n) && vframe_t::aligned(f.vs1, n));
+    f.require(vframe_t::aligned(f.vd, n) && vframe_t::aligned(f.vs2, n) &&
+              vframe_t::aligned(f.vs1, n));
     f.require(f.vd != f.vs2 && f.vd != f.vs1);
     f.require(f.vm || f.vd != 0);
   } else {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_fp_conv.h"
 
-[[gnu::noinline]] inline void vwork_vfcvt_f_xu_v(vframe_t& f) {
-  vfp_convert<vcvt_t::f_xu>(f);
-}
+[[gnu::noinline]] inline void vwork_vfcvt_f_xu_v(vframe_t& f) { vfp_convert<vcvt_t::f_xu>(f); }
 
 template <class C>
 reg_t insn_vfcvt_f_xu_v(C& c) {

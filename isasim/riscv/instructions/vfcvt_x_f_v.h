@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_fp_conv.h"
 
-[[gnu::noinline]] inline void vwork_vfcvt_x_f_v(vframe_t& f) {
-  vfp_convert<vcvt_t::x_f>(f);
-}
+[[gnu::noinline]] inline void vwork_vfcvt_x_f_v(vframe_t& f) { vfp_convert<vcvt_t::x_f>(f); }
 
 template <class C>
 reg_t insn_vfcvt_x_f_v(C& c) {

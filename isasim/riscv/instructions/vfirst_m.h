@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_mask.h"
 
-[[gnu::noinline]] inline reg_t vwork_vfirst_m(vframe_t& f) {
-  return mask_scan<true>(f);
-}
+[[gnu::noinline]] inline reg_t vwork_vfirst_m(vframe_t& f) { return mask_scan<true>(f); }
 
 template <class C>
 reg_t insn_vfirst_m(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_fp_frame.h"
 
-[[gnu::noinline]] inline void vwork_vfmerge_vfm(vframe_t& f) {
-  vfp_merge(f);
-}
+[[gnu::noinline]] inline void vwork_vfmerge_vfm(vframe_t& f) { vfp_merge(f); }
 
 template <class C>
 reg_t insn_vfmerge_vfm(C& c) {

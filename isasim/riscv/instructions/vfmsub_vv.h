@@ -4,7 +4,8 @@
 #include "riscv/instructions/vector_fp_frame.h"
 
 [[gnu::noinline]] inline void vwork_vfmsub_vv(vframe_t& f) {
-  vfp_single_width<vfop_t::vv>(f, [](auto L, auto a, auto o, auto d) { return L.mulAdd(d, o, fp_neg(a)); });
+  vfp_single_width<vfop_t::vv>(
+      f, [](auto L, auto a, auto o, auto d) { return L.mulAdd(d, o, fp_neg(a)); });
 }
 
 template <class C>

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_fmove.h"
 
-[[gnu::noinline]] inline void vwork_vfmv_s_f(vframe_t& f) {
-  vfmove_s_f(f);
-}
+[[gnu::noinline]] inline void vwork_vfmv_s_f(vframe_t& f) { vfmove_s_f(f); }
 
 template <class C>
 reg_t insn_vfmv_s_f(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_fp_frame.h"
 
-[[gnu::noinline]] inline void vwork_vfmv_v_f(vframe_t& f) {
-  vfp_splat(f);
-}
+[[gnu::noinline]] inline void vwork_vfmv_v_f(vframe_t& f) { vfp_splat(f); }
 
 template <class C>
 reg_t insn_vfmv_v_f(C& c) {

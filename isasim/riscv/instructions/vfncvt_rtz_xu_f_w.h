@@ -1,4 +1,5 @@
-// vfncvt.rtz.xu.f.w: vd[i] = the 2*SEW value vs2[i] as an unsigned integer of SEW, rounded toward zero
+// vfncvt.rtz.xu.f.w: vd[i] = the 2*SEW value vs2[i] as an unsigned integer of SEW, rounded toward
+// zero
 #pragma once
 
 #include "riscv/instructions/vector_fp_conv.h"

@@ -1,4 +1,5 @@
-// vfncvt.x.f.w: vd[i] = the 2*SEW value vs2[i] as a signed integer of SEW, rounded by frm, saturating
+// vfncvt.x.f.w: vd[i] = the 2*SEW value vs2[i] as a signed integer of SEW, rounded by frm,
+// saturating
 #pragma once
 
 #include "riscv/instructions/vector_fp_conv.h"

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_fp_conv.h"
 
-[[gnu::noinline]] inline void vwork_vfncvtbf16_f_f_w(vframe_t& f) {
-  vfp_bf16_convert<false>(f);
-}
+[[gnu::noinline]] inline void vwork_vfncvtbf16_f_f_w(vframe_t& f) { vfp_bf16_convert<false>(f); }
 
 template <class C>
 reg_t insn_vfncvtbf16_f_f_w(C& c) {

@@ -4,7 +4,8 @@
 #include "riscv/instructions/vector_fp_frame.h"
 
 [[gnu::noinline]] inline void vwork_vfnmacc_vf(vframe_t& f) {
-  vfp_single_width<vfop_t::vf>(f, [](auto L, auto a, auto o, auto d) { return L.mulAdd(o, fp_neg(a), fp_neg(d)); });
+  vfp_single_width<vfop_t::vf>(
+      f, [](auto L, auto a, auto o, auto d) { return L.mulAdd(o, fp_neg(a), fp_neg(d)); });
 }
 
 template <class C>

@@ -1,4 +1,5 @@
-// vfredusum.vs: vd[0] = the sum in the order of vfredosum.vs; with no active element a NaN seed becomes the canonical NaN
+// vfredusum.vs: vd[0] = the sum in the order of vfredosum.vs; with no active element a NaN seed
+// becomes the canonical NaN
 #pragma once
 
 #include "riscv/instructions/vector_fp_frame.h"

@@ -4,7 +4,8 @@
 #include "riscv/instructions/vector_fp_frame.h"
 
 [[gnu::noinline]] inline void vwork_vfsgnjn_vv(vframe_t& f) {
-  vfp_single_width<vfop_t::vv>(f, [](auto, auto a, auto o, auto) { return fp_sgnj(a, o, FP_SGNJN); });
+  vfp_single_width<vfop_t::vv>(f,
+                               [](auto, auto a, auto o, auto) { return fp_sgnj(a, o, FP_SGNJN); });
 }
 
 template <class C>

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_fmove.h"
 
-[[gnu::noinline]] inline void vwork_vfslide1down_vf(vframe_t& f) {
-  vfslide1<false>(f);
-}
+[[gnu::noinline]] inline void vwork_vfslide1down_vf(vframe_t& f) { vfslide1<false>(f); }
 
 template <class C>
 reg_t insn_vfslide1down_vf(C& c) {

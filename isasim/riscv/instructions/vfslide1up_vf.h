@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_fmove.h"
 
-[[gnu::noinline]] inline void vwork_vfslide1up_vf(vframe_t& f) {
-  vfslide1<true>(f);
-}
+[[gnu::noinline]] inline void vwork_vfslide1up_vf(vframe_t& f) { vfslide1<true>(f); }
 
 template <class C>
 reg_t insn_vfslide1up_vf(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_fp_conv.h"
 
-[[gnu::noinline]] inline void vwork_vfwcvtbf16_f_f_v(vframe_t& f) {
-  vfp_bf16_convert<true>(f);
-}
+[[gnu::noinline]] inline void vwork_vfwcvtbf16_f_f_v(vframe_t& f) { vfp_bf16_convert<true>(f); }
 
 template <class C>
 reg_t insn_vfwcvtbf16_f_f_v(C& c) {

@@ -1,4 +1,5 @@
-// vfwmacc.vf: vd[i] = +(b * a) + vd[i] at 2*SEW, a = vs2[i] widened, b = f[rs1] widened, one rounding by frm
+// vfwmacc.vf: vd[i] = +(b * a) + vd[i] at 2*SEW, a = vs2[i] widened, b = f[rs1] widened, one
+// rounding by frm
 #pragma once
 
 #include "riscv/instructions/vector_fp_conv.h"

@@ -1,4 +1,5 @@
-// vfwmacc.vv: vd[i] = +(b * a) + vd[i] at 2*SEW, a = vs2[i] widened, b = vs1[i] widened, one rounding by frm
+// vfwmacc.vv: vd[i] = +(b * a) + vd[i] at 2*SEW, a = vs2[i] widened, b = vs1[i] widened, one
+// rounding by frm
 #pragma once
 
 #include "riscv/instructions/vector_fp_conv.h"

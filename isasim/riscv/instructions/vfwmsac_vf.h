@@ -1,10 +1,12 @@
-// vfwmsac.vf: vd[i] = +(b * a) - vd[i] at 2*SEW, a = vs2[i] widened, b = f[rs1] widened, one rounding by frm
+// vfwmsac.vf: vd[i] = +(b * a) - vd[i] at 2*SEW, a = vs2[i] widened, b = f[rs1] widened, one
+// rounding by frm
 #pragma once
 
 #include "riscv/instructions/vector_fp_conv.h"
 
 [[gnu::noinline]] inline void vwork_vfwmsac_vf(vframe_t& f) {
-  vfp_widening<vfw_form_t::vf>(f, [](auto L, auto a, auto b, auto z) { return L.mulAdd(b, a, fp_neg(z)); });
+  vfp_widening<vfw_form_t::vf>(
+      f, [](auto L, auto a, auto b, auto z) { return L.mulAdd(b, a, fp_neg(z)); });
 }
 
 template <class C>

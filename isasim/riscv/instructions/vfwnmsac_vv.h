@@ -1,10 +1,12 @@
-// vfwnmsac.vv: vd[i] = -(b * a) + vd[i] at 2*SEW, a = vs2[i] widened, b = vs1[i] widened, one rounding by frm
+// vfwnmsac.vv: vd[i] = -(b * a) + vd[i] at 2*SEW, a = vs2[i] widened, b = vs1[i] widened, one
+// rounding by frm
 #pragma once
 
 #include "riscv/instructions/vector_fp_conv.h"
 
 [[gnu::noinline]] inline void vwork_vfwnmsac_vv(vframe_t& f) {
-  vfp_widening<vfw_form_t::vv>(f, [](auto L, auto a, auto b, auto z) { return L.mulAdd(fp_neg(b), a, z); });
+  vfp_widening<vfw_form_t::vv>(
+      f, [](auto L, auto a, auto b, auto z) { return L.mulAdd(fp_neg(b), a, z); });
 }
 
 template <class C>

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_mask.h"
 
-[[gnu::noinline]] inline void vwork_vid_v(vframe_t& f) {
-  mask_index(f);
-}
+[[gnu::noinline]] inline void vwork_vid_v(vframe_t& f) { mask_index(f); }
 
 template <class C>
 reg_t insn_vid_v(C& c) {

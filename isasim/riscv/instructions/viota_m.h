@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_mask.h"
 
-[[gnu::noinline]] inline void vwork_viota_m(vframe_t& f) {
-  mask_iota(f);
-}
+[[gnu::noinline]] inline void vwork_viota_m(vframe_t& f) { mask_iota(f); }
 
 template <class C>
 reg_t insn_viota_m(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_int.h"
 
-[[gnu::noinline]] inline void vwork_vmerge_vim(vframe_t& f) {
-  merge_elements<vop_t::vi>(f);
-}
+[[gnu::noinline]] inline void vwork_vmerge_vim(vframe_t& f) { merge_elements<vop_t::vi>(f); }
 
 template <class C>
 reg_t insn_vmerge_vim(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_int.h"
 
-[[gnu::noinline]] inline void vwork_vmerge_vvm(vframe_t& f) {
-  merge_elements<vop_t::vv>(f);
-}
+[[gnu::noinline]] inline void vwork_vmerge_vvm(vframe_t& f) { merge_elements<vop_t::vv>(f); }
 
 template <class C>
 reg_t insn_vmerge_vvm(C& c) {

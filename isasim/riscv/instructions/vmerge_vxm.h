@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_int.h"
 
-[[gnu::noinline]] inline void vwork_vmerge_vxm(vframe_t& f) {
-  merge_elements<vop_t::vx>(f);
-}
+[[gnu::noinline]] inline void vwork_vmerge_vxm(vframe_t& f) { merge_elements<vop_t::vx>(f); }
 
 template <class C>
 reg_t insn_vmerge_vxm(C& c) {

@@ -4,7 +4,8 @@
 #include "riscv/instructions/vector_int.h"
 
 [[gnu::noinline]] inline void vwork_vmulh_vv(vframe_t& f) {
-  single_width<true, vop_t::vv>(f, [](auto a, auto o, auto) { return vmul_high<true, true>(a, o); });
+  single_width<true, vop_t::vv>(f,
+                                [](auto a, auto o, auto) { return vmul_high<true, true>(a, o); });
 }
 
 template <class C>

@@ -4,7 +4,8 @@
 #include "riscv/instructions/vector_int.h"
 
 [[gnu::noinline]] inline void vwork_vmulhsu_vv(vframe_t& f) {
-  single_width<true, vop_t::vv>(f, [](auto a, auto o, auto) { return vmul_high<true, false>(a, o); });
+  single_width<true, vop_t::vv>(f,
+                                [](auto a, auto o, auto) { return vmul_high<true, false>(a, o); });
 }
 
 template <class C>

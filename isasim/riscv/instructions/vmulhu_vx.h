@@ -4,7 +4,8 @@
 #include "riscv/instructions/vector_int.h"
 
 [[gnu::noinline]] inline void vwork_vmulhu_vx(vframe_t& f) {
-  single_width<false, vop_t::vx>(f, [](auto a, auto o, auto) { return vmul_high<false, false>(a, o); });
+  single_width<false, vop_t::vx>(
+      f, [](auto a, auto o, auto) { return vmul_high<false, false>(a, o); });
 }
 
 template <class C>

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_move.h"
 
-[[gnu::noinline]] inline void vwork_vmv4r_v(vframe_t& f) {
-  vmove_whole(f);
-}
+[[gnu::noinline]] inline void vwork_vmv4r_v(vframe_t& f) { vmove_whole(f); }
 
 template <class C>
 reg_t insn_vmv4r_v(C& c) {

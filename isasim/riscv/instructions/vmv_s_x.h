@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_move.h"
 
-[[gnu::noinline]] inline void vwork_vmv_s_x(vframe_t& f) {
-  vmove_s_x(f);
-}
+[[gnu::noinline]] inline void vwork_vmv_s_x(vframe_t& f) { vmove_s_x(f); }
 
 template <class C>
 reg_t insn_vmv_s_x(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_narrow.h"
 
-[[gnu::noinline]] inline void vwork_vnsra_wv(vframe_t& f) {
-  narrow_shift<true, vop_t::vv>(f);
-}
+[[gnu::noinline]] inline void vwork_vnsra_wv(vframe_t& f) { narrow_shift<true, vop_t::vv>(f); }
 
 template <class C>
 reg_t insn_vnsra_wv(C& c) {

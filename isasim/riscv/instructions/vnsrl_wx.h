@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_narrow.h"
 
-[[gnu::noinline]] inline void vwork_vnsrl_wx(vframe_t& f) {
-  narrow_shift<false, vop_t::vx>(f);
-}
+[[gnu::noinline]] inline void vwork_vnsrl_wx(vframe_t& f) { narrow_shift<false, vop_t::vx>(f); }
 
 template <class C>
 reg_t insn_vnsrl_wx(C& c) {

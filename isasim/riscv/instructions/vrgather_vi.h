@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_perm.h"
 
-[[gnu::noinline]] inline void vwork_vrgather_vi(vframe_t& f) {
-  gather<vgather_t::vi>(f);
-}
+[[gnu::noinline]] inline void vwork_vrgather_vi(vframe_t& f) { gather<vgather_t::vi>(f); }
 
 template <class C>
 reg_t insn_vrgather_vi(C& c) {

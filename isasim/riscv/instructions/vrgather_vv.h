@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_perm.h"
 
-[[gnu::noinline]] inline void vwork_vrgather_vv(vframe_t& f) {
-  gather<vgather_t::vv>(f);
-}
+[[gnu::noinline]] inline void vwork_vrgather_vv(vframe_t& f) { gather<vgather_t::vv>(f); }
 
 template <class C>
 reg_t insn_vrgather_vv(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_perm.h"
 
-[[gnu::noinline]] inline void vwork_vrgather_vx(vframe_t& f) {
-  gather<vgather_t::vx>(f);
-}
+[[gnu::noinline]] inline void vwork_vrgather_vx(vframe_t& f) { gather<vgather_t::vx>(f); }
 
 template <class C>
 reg_t insn_vrgather_vx(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_perm.h"
 
-[[gnu::noinline]] inline void vwork_vrgatherei16_vv(vframe_t& f) {
-  gather<vgather_t::ei16>(f);
-}
+[[gnu::noinline]] inline void vwork_vrgatherei16_vv(vframe_t& f) { gather<vgather_t::ei16>(f); }
 
 template <class C>
 reg_t insn_vrgatherei16_vv(C& c) {

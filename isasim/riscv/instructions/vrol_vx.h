@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_bits.h"
 
-[[gnu::noinline]] inline void vwork_vrol_vx(vframe_t& f) {
-  vbb_rotate_by<true>(f, true);
-}
+[[gnu::noinline]] inline void vwork_vrol_vx(vframe_t& f) { vbb_rotate_by<true>(f, true); }
 
 template <class C>
 reg_t insn_vrol_vx(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_bits.h"
 
-[[gnu::noinline]] inline void vwork_vror_vi(vframe_t& f) {
-  vbb_rotate_by<false>(f, false);
-}
+[[gnu::noinline]] inline void vwork_vror_vi(vframe_t& f) { vbb_rotate_by<false>(f, false); }
 
 template <class C>
 reg_t insn_vror_vi(C& c) {

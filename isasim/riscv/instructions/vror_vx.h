@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_bits.h"
 
-[[gnu::noinline]] inline void vwork_vror_vx(vframe_t& f) {
-  vbb_rotate_by<false>(f, true);
-}
+[[gnu::noinline]] inline void vwork_vror_vx(vframe_t& f) { vbb_rotate_by<false>(f, true); }
 
 template <class C>
 reg_t insn_vror_vx(C& c) {

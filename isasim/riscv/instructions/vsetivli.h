@@ -6,5 +6,6 @@
 
 template <class C>
 reg_t insn_vsetivli(C& c) {
-  return vset_steps(c, USE_RD, -1, [&] { return c.zimm(); }, [&] { return c.insn.v_zimm10(); });
+  return vset_steps(
+      c, USE_RD, -1, [&] { return c.zimm(); }, [&] { return c.insn.v_zimm10(); });
 }

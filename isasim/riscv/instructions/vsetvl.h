@@ -6,6 +6,7 @@
 
 template <class C>
 reg_t insn_vsetvl(C& c) {
-  return vset_steps(c, USE_RD | USE_RS1 | USE_RS2, int(c.rs1()), [&] { return c.s.xpr[c.rs1()]; },
-                    [&] { return c.s.xpr[c.rs2()]; });
+  return vset_steps(
+      c, USE_RD | USE_RS1 | USE_RS2, int(c.rs1()), [&] { return c.s.xpr[c.rs1()]; },
+      [&] { return c.s.xpr[c.rs2()]; });
 }

@@ -5,6 +5,7 @@
 
 template <class C>
 reg_t insn_vsetvli(C& c) {
-  return vset_steps(c, USE_RD | USE_RS1, int(c.rs1()), [&] { return c.s.xpr[c.rs1()]; },
-                    [&] { return c.insn.v_zimm11(); });
+  return vset_steps(
+      c, USE_RD | USE_RS1, int(c.rs1()), [&] { return c.s.xpr[c.rs1()]; },
+      [&] { return c.insn.v_zimm11(); });
 }

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_move.h"
 
-[[gnu::noinline]] inline void vwork_vsext_vf4(vframe_t& f) {
-  sign_extend_elements<4>(f);
-}
+[[gnu::noinline]] inline void vwork_vsext_vf4(vframe_t& f) { sign_extend_elements<4>(f); }
 
 template <class C>
 reg_t insn_vsext_vf4(C& c) {

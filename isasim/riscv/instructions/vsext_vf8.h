@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_move.h"
 
-[[gnu::noinline]] inline void vwork_vsext_vf8(vframe_t& f) {
-  sign_extend_elements<8>(f);
-}
+[[gnu::noinline]] inline void vwork_vsext_vf8(vframe_t& f) { sign_extend_elements<8>(f); }
 
 template <class C>
 reg_t insn_vsext_vf8(C& c) {

@@ -1,4 +1,5 @@
-// vsha2ch.vv: two compression rounds with the words M2, then M3 of vs1; vd (h, g, d, c) and vs2 (f, e, b, a) in, the new (f, e, b, a) out
+// vsha2ch.vv: two compression rounds with the words M2, then M3 of vs1; vd (h, g, d, c) and vs2 (f,
+// e, b, a) in, the new (f, e, b, a) out
 #pragma once
 
 #include "riscv/instructions/vector_crypto.h"

@@ -1,4 +1,5 @@
-// vsha2cl.vv: two compression rounds with the words M0, then M1 of vs1; vd (h, g, d, c) and vs2 (f, e, b, a) in, the new (f, e, b, a) out
+// vsha2cl.vv: two compression rounds with the words M0, then M1 of vs1; vd (h, g, d, c) and vs2 (f,
+// e, b, a) in, the new (f, e, b, a) out
 #pragma once
 
 #include "riscv/instructions/vector_crypto.h"

@@ -7,7 +7,7 @@
   sha2_run(f, [&](reg_t n, const auto& tag) {
     using EG = std::decay_t<decltype(tag)>;
     using W = typename EG::value_type;
-    const EG d = eg_get<EG>(f, f.vd, n);   // W[t-16] .. W[t-13]
+    const EG d = eg_get<EG>(f, f.vd, n);    // W[t-16] .. W[t-13]
     const EG s1 = eg_get<EG>(f, f.vs1, n);  // W[t-4] .. W[t-1]
     const EG s2 = eg_get<EG>(f, f.vs2, n);  // W[t-12], W[t-7], W[t-6], W[t-5]
     EG w;

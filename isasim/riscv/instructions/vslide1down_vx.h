@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_perm.h"
 
-[[gnu::noinline]] inline void vwork_vslide1down_vx(vframe_t& f) {
-  slide1_down(f);
-}
+[[gnu::noinline]] inline void vwork_vslide1down_vx(vframe_t& f) { slide1_down(f); }
 
 template <class C>
 reg_t insn_vslide1down_vx(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_perm.h"
 
-[[gnu::noinline]] inline void vwork_vslide1up_vx(vframe_t& f) {
-  slide1_up(f);
-}
+[[gnu::noinline]] inline void vwork_vslide1up_vx(vframe_t& f) { slide1_up(f); }
 
 template <class C>
 reg_t insn_vslide1up_vx(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_perm.h"
 
-[[gnu::noinline]] inline void vwork_vslidedown_vi(vframe_t& f) {
-  slide_down<false>(f);
-}
+[[gnu::noinline]] inline void vwork_vslidedown_vi(vframe_t& f) { slide_down<false>(f); }
 
 template <class C>
 reg_t insn_vslidedown_vi(C& c) {

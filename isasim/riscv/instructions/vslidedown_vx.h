@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_perm.h"
 
-[[gnu::noinline]] inline void vwork_vslidedown_vx(vframe_t& f) {
-  slide_down<true>(f);
-}
+[[gnu::noinline]] inline void vwork_vslidedown_vx(vframe_t& f) { slide_down<true>(f); }
 
 template <class C>
 reg_t insn_vslidedown_vx(C& c) {

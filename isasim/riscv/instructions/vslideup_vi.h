@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_perm.h"
 
-[[gnu::noinline]] inline void vwork_vslideup_vi(vframe_t& f) {
-  slide_up<false>(f);
-}
+[[gnu::noinline]] inline void vwork_vslideup_vi(vframe_t& f) { slide_up<false>(f); }
 
 template <class C>
 reg_t insn_vslideup_vi(C& c) {

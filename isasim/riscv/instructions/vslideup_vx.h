@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_perm.h"
 
-[[gnu::noinline]] inline void vwork_vslideup_vx(vframe_t& f) {
-  slide_up<true>(f);
-}
+[[gnu::noinline]] inline void vwork_vslideup_vx(vframe_t& f) { slide_up<true>(f); }
 
 template <class C>
 reg_t insn_vslideup_vx(C& c) {

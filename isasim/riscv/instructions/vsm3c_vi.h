@@ -1,4 +1,5 @@
-// vsm3c.vi: SM3 compression rounds 2 uimm and 2 uimm + 1 on each group of vd, message words from vs2
+// vsm3c.vi: SM3 compression rounds 2 uimm and 2 uimm + 1 on each group of vd, message words from
+// vs2
 #pragma once
 
 #include "riscv/instructions/vector_crypto.h"

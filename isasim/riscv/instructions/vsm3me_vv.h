@@ -1,4 +1,5 @@
-// vsm3me.vv: SM3 message words W[j] to W[j+7] from W[j-16] .. W[j-9] in vs1 and W[j-8] .. W[j-1] in vs2
+// vsm3me.vv: SM3 message words W[j] to W[j+7] from W[j-16] .. W[j-9] in vs1 and W[j-8] .. W[j-1] in
+// vs2
 #pragma once
 
 #include "riscv/instructions/vector_crypto.h"

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_crypto.h"
 
-[[gnu::noinline]] inline void vwork_vsm4r_vs(vframe_t& f) {
-  sm4_rounds(f, true);
-}
+[[gnu::noinline]] inline void vwork_vsm4r_vs(vframe_t& f) { sm4_rounds(f, true); }
 
 template <class C>
 reg_t insn_vsm4r_vs(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_crypto.h"
 
-[[gnu::noinline]] inline void vwork_vsm4r_vv(vframe_t& f) {
-  sm4_rounds(f, false);
-}
+[[gnu::noinline]] inline void vwork_vsm4r_vv(vframe_t& f) { sm4_rounds(f, false); }
 
 template <class C>
 reg_t insn_vsm4r_vv(C& c) {

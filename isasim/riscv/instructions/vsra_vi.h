@@ -4,7 +4,8 @@
 #include "riscv/instructions/vector_int.h"
 
 [[gnu::noinline]] inline void vwork_vsra_vi(vframe_t& f) {
-  single_width<true, vop_t::vi_unsigned>(f, [](auto a, auto o, auto) { return a >> vshift_amount(o); });
+  single_width<true, vop_t::vi_unsigned>(
+      f, [](auto a, auto o, auto) { return a >> vshift_amount(o); });
 }
 
 template <class C>

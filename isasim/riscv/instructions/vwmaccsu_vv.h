@@ -4,7 +4,8 @@
 #include "riscv/instructions/vector_widen.h"
 
 [[gnu::noinline]] inline void vwork_vwmaccsu_vv(vframe_t& f) {
-  widen<vwide_t::vv, false, true, true>(f, [](uint64_t a, uint64_t o, uint64_t d) { return d + o * a; });
+  widen<vwide_t::vv, false, true, true>(
+      f, [](uint64_t a, uint64_t o, uint64_t d) { return d + o * a; });
 }
 
 template <class C>

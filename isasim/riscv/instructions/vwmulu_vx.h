@@ -4,7 +4,8 @@
 #include "riscv/instructions/vector_widen.h"
 
 [[gnu::noinline]] inline void vwork_vwmulu_vx(vframe_t& f) {
-  widen<vwide_t::vx, false, false, false>(f, [](uint64_t a, uint64_t o, uint64_t) { return a * o; });
+  widen<vwide_t::vx, false, false, false>(f,
+                                          [](uint64_t a, uint64_t o, uint64_t) { return a * o; });
 }
 
 template <class C>

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_bits.h"
 
-[[gnu::noinline]] inline void vwork_vwsll_vi(vframe_t& f) {
-  vbb_wsll<vop_t::vi_unsigned>(f);
-}
+[[gnu::noinline]] inline void vwork_vwsll_vi(vframe_t& f) { vbb_wsll<vop_t::vi_unsigned>(f); }
 
 template <class C>
 reg_t insn_vwsll_vi(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_bits.h"
 
-[[gnu::noinline]] inline void vwork_vwsll_vv(vframe_t& f) {
-  vbb_wsll<vop_t::vv>(f);
-}
+[[gnu::noinline]] inline void vwork_vwsll_vv(vframe_t& f) { vbb_wsll<vop_t::vv>(f); }
 
 template <class C>
 reg_t insn_vwsll_vv(C& c) {

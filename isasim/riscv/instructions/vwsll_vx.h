@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_bits.h"
 
-[[gnu::noinline]] inline void vwork_vwsll_vx(vframe_t& f) {
-  vbb_wsll<vop_t::vx>(f);
-}
+[[gnu::noinline]] inline void vwork_vwsll_vx(vframe_t& f) { vbb_wsll<vop_t::vx>(f); }
 
 template <class C>
 reg_t insn_vwsll_vx(C& c) {

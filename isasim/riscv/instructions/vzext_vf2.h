@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_int.h"
 
-[[gnu::noinline]] inline void vwork_vzext_vf2(vframe_t& f) {
-  zero_extend_elements<2>(f);
-}
+[[gnu::noinline]] inline void vwork_vzext_vf2(vframe_t& f) { zero_extend_elements<2>(f); }
 
 template <class C>
 reg_t insn_vzext_vf2(C& c) {

@@ -3,9 +3,7 @@
 
 #include "riscv/instructions/vector_int.h"
 
-[[gnu::noinline]] inline void vwork_vzext_vf8(vframe_t& f) {
-  zero_extend_elements<8>(f);
-}
+[[gnu::noinline]] inline void vwork_vzext_vf8(vframe_t& f) { zero_extend_elements<8>(f); }
 
 template <class C>
 reg_t insn_vzext_vf8(C& c) {
