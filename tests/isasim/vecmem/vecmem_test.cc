@@ -560,4 +560,187 @@ TEST(vecmem, e_builds_refuse_high_address_registers_even_at_vl_0) {
   EXPECT_FALSE(f.run(enc_unit(false, 8, 0, true, 8, 10), FAST_RV64E).has_value());
 }
 
+
+// ---- the REF store trace ---------------------------------------------------------------
+// One store as the ISA orders it: address, value and width.
+struct st_acc_t {
+  reg_t addr;
+  uint64_t value;
+  unsigned len;
+};
+// The store trace record of an access that stays within its doubleword:
+// the doubleword's address, the bytes in their lanes and one mask bit per
+// lane written.
+store_trace_t trace_record(const st_acc_t& a) {
+  const unsigned lane = a.addr % 8;
+  const uint64_t data = a.len == 8 ? a.value : a.value & ((uint64_t(1) << (8 * a.len)) - 1);
+  return {a.addr - lane, data << (8 * lane), uint8_t(((1u << a.len) - 1) << lane)};
+}
+
+struct store_order_case_t {
+  const char* what;
+  uint32_t bits;
+  unsigned sew_field, lmul_field;
+  reg_t vl;
+  sreg_t stride;
+  // The stores element by element, from the register file before the run.
+  std::vector<st_acc_t> (*model)(vm_fixture_t& f, reg_t base, sreg_t stride);
+};
+
+// vse32.v v8 from a base 4 bytes into a doubleword: the lanes alternate.
+std::vector<st_acc_t> vse32_model(vm_fixture_t& f, reg_t base, sreg_t) {
+  std::vector<st_acc_t> out;
+  for (reg_t i = 0; i < 4; ++i) out.push_back({base + 4 * i, f.get(8, i, 32), 4});
+  return out;
+}
+// vsse16.v v8 with a negative stride: the addresses fall as i grows.
+std::vector<st_acc_t> vsse16_model(vm_fixture_t& f, reg_t base, sreg_t stride) {
+  std::vector<st_acc_t> out;
+  for (reg_t i = 0; i < 4; ++i) out.push_back({base + i * reg_t(stride), f.get(8, i, 16), 2});
+  return out;
+}
+// vsuxei8.v of 64-bit elements (v8, v9) at the byte offsets in v2.
+std::vector<st_acc_t> vsuxei8_model(vm_fixture_t& f, reg_t base, sreg_t) {
+  std::vector<st_acc_t> out;
+  for (reg_t i = 0; i < 4; ++i)
+    out.push_back({base + f.get(2, i, 8), f.get(8 + i / 2, i % 2, 64), 8});
+  return out;
+}
+// Masked two-field segment store vsseg2e8.v v8 (fields in v8 and v9) with
+// v0 = 0b1011: element 2 is skipped, the fields of an element are adjacent.
+std::vector<st_acc_t> vsseg2e8_model(vm_fixture_t& f, reg_t base, sreg_t) {
+  std::vector<st_acc_t> out;
+  for (reg_t i : {0, 1, 3})
+    for (unsigned fl = 0; fl < 2; ++fl) out.push_back({base + 2 * i + fl, f.get(8 + fl, i, 8), 1});
+  return out;
+}
+
+const store_order_case_t kStoreOrder[] = {
+    {"vse32.v", enc_unit(true, 32, 0, true, 8), 2, L1, 4, 0, vse32_model},
+    {"vsse16.v stride -6", enc_strided(true, 16, 0, true, 8), 1, L1, 4, -6, vsse16_model},
+    {"vsuxei8.v, offsets out of order", enc_indexed(true, false, 8, 0, true, 8, 2), 3, L2, 4, 0,
+     vsuxei8_model},
+    {"masked vsseg2e8.v", enc_unit(true, 8, 1, false, 8), 0, L1, 4, 0, vsseg2e8_model},
+};
+
+TEST(vecmem, stores_reach_the_store_trace_in_element_order) {
+  for (const auto& c : kStoreOrder) {
+    SCOPED_TRACE(c.what);
+    vm_fixture_t f;
+    f.config(vtype_of(c.sew_field, c.lmul_field), c.vl);
+    ASSERT_EQ(f.vu().vl->read(), c.vl);
+    const reg_t base = VRAM + 0x840;
+    f.x(10) = base;
+    f.x(11) = reg_t(c.stride);
+    f.vreg(0)[0] = 0x0b;
+    const uint8_t offsets[4] = {0x30, 0x08, 0x20, 0x00};
+    for (unsigned i = 0; i < 4; ++i) f.put(2, i, 8, offsets[i]);
+    const auto accs = c.model(f, base, c.stride);
+    f.sim.store_trace.clear();
+    const auto trap = f.run(c.bits);
+    ASSERT_FALSE(trap.has_value()) << trap->cause;
+    ASSERT_EQ(f.sim.store_trace.size(), accs.size());
+    for (size_t k = 0; k < accs.size(); ++k) {
+      SCOPED_TRACE(k);
+      const store_trace_t want = trace_record(accs[k]);
+      EXPECT_EQ(f.sim.store_trace[k].addr, want.addr);
+      EXPECT_EQ(f.sim.store_trace[k].data, want.data);
+      EXPECT_EQ(f.sim.store_trace[k].mask, want.mask);
+    }
+  }
+}
+
+// ---- fault-only-first: triggers, vstart and masked leading elements ------------------------
+uint32_t enc_ff_masked(unsigned eew, bool vm, unsigned vd) {
+  return enc_mem(false, 0, 0, vm, 0x10, 10, eew, vd);
+}
+
+// The vector hart with one trigger.
+struct trigger_vm_t : vm_fixture_t {
+  trigger_vm_t() {
+    cfg.num_triggers = 1;
+    sim.harts.clear();
+    hart = std::make_unique<processor_t>("rv64gcv", "MSU", &cfg, &sim, 0, false, stderr, std::cout);
+    sim.harts[0] = hart.get();
+    st().pc = VRAM;
+    vs(1);
+  }
+  // A load-address trigger (mcontrol6, equal match, M mode, breakpoint
+  // action) at addr; breakpoints in M need mstatus.MIE.
+  void watch_load(reg_t addr) {
+    constexpr reg_t TYPE6 = reg_t(6) << 60, M = 1 << 6, LOAD = 1;
+    st().csr_map.at(0x7a0)->write(0);  // tselect
+    st().csr_map.at(0x7a1)->write(TYPE6 | M | LOAD);
+    st().csr_map.at(0x7a2)->write(addr);
+    st().mstatus->write(st().mstatus->read() | 0x8);
+  }
+  // run, answering a trigger match as the cause 3 (breakpoint) with its address.
+  std::optional<vtrap_t> run_ff(uint32_t bits) {
+    try {
+      return run(bits);
+    } catch (triggers::matched_t& m) {
+      return vtrap_t{3, m.address};
+    }
+  }
+};
+
+TEST(vecmem, fault_only_first_stopped_by_a_trigger_trims_vl_and_fires_only_on_element_0) {
+  {  // the trigger watches element 4 of a vle32ff.v with vl 8
+    trigger_vm_t f;
+    f.config(vtype_of(2, L2), 8);
+    ASSERT_EQ(f.vu().vl->read(), 8u);
+    const reg_t base = VRAM + 0x100;
+    f.x(10) = base;
+    f.watch_load(base + 16);
+    auto regs = f.regfile();
+    memcpy(&regs[8 * 16], f.ram(base), 16);  // elements 0..3
+    const auto t = f.run_ff(enc_ff_masked(32, true, 8));
+    EXPECT_FALSE(t.has_value()) << t->cause;
+    EXPECT_EQ(f.vu().vl->read(), 4u);
+    EXPECT_EQ(f.vu().vstart->read(), 0u);
+    EXPECT_EQ(f.regfile(), regs);
+  }
+  {  // watching element 0: the match leaves the instruction
+    trigger_vm_t f;
+    f.config(vtype_of(2, L2), 8);
+    f.x(10) = VRAM + 0x100;
+    f.watch_load(VRAM + 0x100);
+    const auto regs = f.regfile();
+    const auto t = f.run_ff(enc_ff_masked(32, true, 8));
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->cause, 3u);
+    EXPECT_EQ(t->tval, VRAM + 0x100);
+    EXPECT_EQ(f.vu().vl->read(), 8u);
+    EXPECT_EQ(f.regfile(), regs);
+  }
+}
+
+TEST(vecmem, fault_only_first_trims_at_the_first_element_it_reaches_after_vstart_or_a_mask) {
+  const reg_t end = VRAM + MEM_SIZE;
+  {  // entered with vstart 3, element 3 past the end of RAM: vl 3, no trap
+    vm_fixture_t f;
+    f.config(vtype_of(2, L1), 4);
+    f.x(10) = end - 12;
+    f.vu().vstart->write(3);
+    const auto regs = f.regfile();  // elements 0..2 lie below vstart: untouched
+    const auto t = f.run(enc_ff_masked(32, true, 8));
+    EXPECT_FALSE(t.has_value()) << t->cause;
+    EXPECT_EQ(f.vu().vl->read(), 3u);
+    EXPECT_EQ(f.vu().vstart->read(), 0u);
+    EXPECT_EQ(f.regfile(), regs);
+  }
+  {  // element 0 masked off, element 1 past the end of RAM: vl 1, no trap
+    vm_fixture_t f;
+    f.config(vtype_of(0, L1), 8);
+    f.vreg(0)[0] = 0xfe;
+    f.x(10) = end - 1;  // element 0 would be the last byte of RAM
+    const auto regs = f.regfile();
+    const auto t = f.run(enc_ff_masked(8, false, 8));
+    EXPECT_FALSE(t.has_value()) << t->cause;
+    EXPECT_EQ(f.vu().vl->read(), 1u);
+    EXPECT_EQ(f.vu().vstart->read(), 0u);
+    EXPECT_EQ(f.regfile(), regs);
+  }
+}
+
 }  // namespace
