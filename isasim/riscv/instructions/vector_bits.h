@@ -93,21 +93,16 @@ void vbb_rotate_by(vframe_t& f, bool from_x) {
 template <vop_t OP>
 void vbb_wsll(vframe_t& f) {
   vbits_gate(f, EXT_ZVBB);
-  f.order_b([&] { shape_widen(f, false, OP == vop_t::vv); },
-            [&] {
-              by_sew<false>(f.vu.vsew, [&](auto tag) {
-                using T = decltype(tag);
-                if constexpr (sizeof(T) < 8) {
-                  using W = vuint_t<2 * sizeof(T)>;
-                  f.loop([&](reg_t i) {
-                    W& d = f.vu.elt<W>(f.vd, i, true);
-                    const T e = f.vu.elt<T>(f.vs2, i);
-                    const unsigned s = unsigned(operand<T, OP>(f, i)) & (16 * sizeof(T) - 1);
-                    d = W(W(e) << s);
-                  });
-                }
-              });
-            });
+  wide_elements<false>(
+      f, [&] { shape_widen(f, false, OP == vop_t::vv); },
+      [&](auto t, auto w, reg_t i) {
+        using T = decltype(t);
+        using W = decltype(w);
+        W& d = f.vu.elt<W>(f.vd, i, true);
+        const T e = f.vu.elt<T>(f.vs2, i);
+        const unsigned s = unsigned(operand<T, OP>(f, i)) & (16 * sizeof(T) - 1);
+        d = W(W(e) << s);
+      });
 }
 
 // vclmul / vclmulh: the gate with Zvbc, SEW 64, the same-width shape, the

@@ -99,21 +99,15 @@ void fixed_same_width(vframe_t& f, Fn fn) {
 // clamped to the SEW-bit range.
 template <bool SIGNED, vop_t OP>
 void fixed_clip(vframe_t& f) {
-  f.order_b([&] { shape_narrow(f, OP == vop_t::vv); },
-            [&] {
-              by_sew<SIGNED>(f.vu.vsew, [&](auto tag) {
-                using T = decltype(tag);
-                if constexpr (sizeof(T) < 8) {
-                  using UW = vuint_t<2 * sizeof(T)>;
-                  using W = std::conditional_t<SIGNED, std::make_signed_t<UW>, UW>;
-                  f.loop([&](reg_t i) {
-                    T& d = f.vu.elt<T>(f.vd, i, true);
-                    const W a = f.vu.elt<W>(f.vs2, i);
-                    const unsigned sh = unsigned(operand<T, OP>(f, i)) & (16 * sizeof(T) - 1);
-                    const vxrm_t m = vxrm_mode(f);
-                    d = vfix_clamp<T>(f, vfix_roundoff(vfix_wide(a), sh, m));
-                  });
-                }
-              });
-            });
+  wide_elements<SIGNED>(
+      f, [&] { shape_narrow(f, OP == vop_t::vv); },
+      [&](auto t, auto uw, reg_t i) {
+        using T = decltype(t);
+        using W = std::conditional_t<SIGNED, std::make_signed_t<decltype(uw)>, decltype(uw)>;
+        T& d = f.vu.elt<T>(f.vd, i, true);
+        const W a = f.vu.elt<W>(f.vs2, i);
+        const unsigned sh = unsigned(operand<T, OP>(f, i)) & (16 * sizeof(T) - 1);
+        const vxrm_t m = vxrm_mode(f);
+        d = vfix_clamp<T>(f, vfix_roundoff(vfix_wide(a), sh, m));
+      });
 }

@@ -131,6 +131,21 @@ using vuint_t = std::conditional_t<
     BYTES == 1, uint8_t,
     std::conditional_t<BYTES == 2, uint16_t, std::conditional_t<BYTES == 4, uint32_t, uint64_t>>>;
 
+// The element loop of the widening and narrowing forms, in order B: the
+// shape checks, then fn(T{}, W{}, i) for every active element, with T the
+// SEW-bit element type (signed when SIGNED) and W the unsigned 2*SEW-bit
+// type.  SEW 64 has no wider type; the shapes refuse it (2*SEW within ELEN)
+// before any element.
+template <bool SIGNED, class Shape, class Fn>
+void wide_elements(vframe_t& f, Shape shape, Fn fn) {
+  f.order_b(shape, [&] {
+    by_sew<SIGNED>(f.vu.vsew, [&](auto tag) {
+      using T = decltype(tag);
+      if constexpr (sizeof(T) < 8) f.loop([&](reg_t i) { fn(T{}, vuint_t<2 * sizeof(T)>{}, i); });
+    });
+  });
+}
+
 // vzext.vfN (order A, extension shape): the source element of SEW / N bits
 // is read before the destination reference; vd[i] := its zero extension.
 template <unsigned N>

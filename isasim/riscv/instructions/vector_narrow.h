@@ -27,20 +27,15 @@ inline void shape_narrow(const vframe_t& f, bool has_vs1) {
 // SEW bits of the shifted value.
 template <bool ARITH, vop_t OP>
 void narrow_shift(vframe_t& f) {
-  f.order_b([&] { shape_narrow(f, OP == vop_t::vv); },
-            [&] {
-              by_sew<false>(f.vu.vsew, [&](auto tag) {
-                using T = decltype(tag);
-                if constexpr (sizeof(T) < 8) {
-                  using W = vuint_t<2 * sizeof(T)>;
-                  using SW = std::make_signed_t<W>;
-                  f.loop([&](reg_t i) {
-                    T& d = f.vu.elt<T>(f.vd, i, true);
-                    const unsigned sh = unsigned(operand<T, OP>(f, i)) & (16 * sizeof(T) - 1);
-                    const W a = f.vu.elt<W>(f.vs2, i);
-                    d = ARITH ? T(SW(a) >> sh) : T(a >> sh);
-                  });
-                }
-              });
-            });
+  wide_elements<false>(
+      f, [&] { shape_narrow(f, OP == vop_t::vv); },
+      [&](auto t, auto w, reg_t i) {
+        using T = decltype(t);
+        using W = decltype(w);
+        using SW = std::make_signed_t<W>;
+        T& d = f.vu.elt<T>(f.vd, i, true);
+        const unsigned sh = unsigned(operand<T, OP>(f, i)) & (16 * sizeof(T) - 1);
+        const W a = f.vu.elt<W>(f.vs2, i);
+        d = ARITH ? T(SW(a) >> sh) : T(a >> sh);
+      });
 }

@@ -71,24 +71,19 @@ template <vwide_t FORM, bool S2, bool S1, bool ACC, class Fn>
 void widen(vframe_t& f, Fn fn) {
   constexpr vop_t OP = (FORM == vwide_t::vv || FORM == vwide_t::wv) ? vop_t::vv : vop_t::vx;
   constexpr bool WIDE_VS2 = FORM == vwide_t::wv || FORM == vwide_t::wx;
-  f.order_b([&] { shape_widen(f, WIDE_VS2, OP == vop_t::vv); },
-            [&] {
-              by_sew<false>(f.vu.vsew, [&](auto tag) {
-                using T = decltype(tag);
-                if constexpr (sizeof(T) < 8) {
-                  using W = vuint_t<2 * sizeof(T)>;
-                  f.loop([&](reg_t i) {
-                    f.vu.elt<T>(f.vd, i, true);
-                    const uint64_t o = widen_operand<S1>(operand<T, OP>(f, i));
-                    uint64_t a;
-                    if constexpr (WIDE_VS2)
-                      a = f.vu.elt<W>(f.vs2, i);
-                    else
-                      a = widen_operand<S2>(f.vu.elt<T>(f.vs2, i));
-                    const uint64_t old = ACC ? uint64_t(f.vu.elt<W>(f.vd, i)) : 0;
-                    f.vu.elt<W>(f.vd, i, true) = W(fn(a, o, old));
-                  });
-                }
-              });
-            });
+  wide_elements<false>(
+      f, [&] { shape_widen(f, WIDE_VS2, OP == vop_t::vv); },
+      [&](auto t, auto w, reg_t i) {
+        using T = decltype(t);
+        using W = decltype(w);
+        f.vu.elt<T>(f.vd, i, true);
+        const uint64_t o = widen_operand<S1>(operand<T, OP>(f, i));
+        uint64_t a;
+        if constexpr (WIDE_VS2)
+          a = f.vu.elt<W>(f.vs2, i);
+        else
+          a = widen_operand<S2>(f.vu.elt<T>(f.vs2, i));
+        const uint64_t old = ACC ? uint64_t(f.vu.elt<W>(f.vd, i)) : 0;
+        f.vu.elt<W>(f.vd, i, true) = W(fn(a, o, old));
+      });
 }
