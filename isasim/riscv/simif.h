@@ -76,6 +76,59 @@ class store_tracker_t {
   std::unordered_map<uint64_t, std::unique_ptr<region_t>> whole_pages;  // by page >> 15
 };
 
+// ---- store_tracker_t, inline: the memory unit empties trackers too -------------
+
+inline bool store_tracker_t::contains(uint64_t key) const {
+  if (!any) return false;
+  const uint64_t page = key / WORDS_PER_PAGE;
+  const exact_page_t& e = exact[page % EXACT_PAGES];
+  if (e.epoch == epoch && e.page == page) {
+    const unsigned w = key % WORDS_PER_PAGE;
+    return (e.words[w / 64] >> (w % 64)) & 1;
+  }
+  return whole_page(page);
+}
+
+inline void store_tracker_t::note_key(uint64_t key) {
+  const uint64_t page = key / WORDS_PER_PAGE;
+  const unsigned w = key % WORDS_PER_PAGE;
+  if (exact.empty()) exact.resize(EXACT_PAGES);
+  any = true;
+  exact_page_t& e = exact[page % EXACT_PAGES];
+  if (e.epoch != epoch || e.page != page) {
+    if (whole_page(page)) return;
+    // The entry's page, if any, is kept whole from now on.
+    if (e.epoch == epoch) add_whole_page(e.page);
+    e = exact_page_t{};
+    e.page = page;
+    e.epoch = epoch;
+  }
+  e.words[w / 64] |= uint64_t(1) << (w % 64);
+}
+
+inline bool store_tracker_t::whole_page(uint64_t page) const {
+  if (whole_pages.empty()) return false;
+  auto it = whole_pages.find(page / PAGES_PER_REGION);
+  if (it == whole_pages.end()) return false;
+  const unsigned p = page % PAGES_PER_REGION;
+  return ((*it->second)[p / 64] >> (p % 64)) & 1;
+}
+
+inline void store_tracker_t::add_whole_page(uint64_t page) {
+  std::unique_ptr<region_t>& r = whole_pages[page / PAGES_PER_REGION];
+  if (!r) r = std::make_unique<region_t>(region_t{});
+  const unsigned p = page % PAGES_PER_REGION;
+  (*r)[p / 64] |= uint64_t(1) << (p % 64);
+}
+
+inline void store_tracker_t::clear() {
+  // Entries of an older epoch hold no page; the bitmaps are given back.
+  epoch++;
+  whole_pages.clear();
+  any = false;
+  hit = false;
+}
+
 // One store of the REF's store trace, in doubleword form: the address
 // rounded down to 8, the stored bytes in their byte lanes (other bits 0) and
 // one mask bit per byte lane written.

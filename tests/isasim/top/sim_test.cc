@@ -147,20 +147,20 @@ TEST(SimRefRoad, StoresIntoCodeAreSeenAfterALargeFootprint) {
 
   processor_t* p = f.sim->get_core(0);
   state_t* st = p->get_state();
-  // Runs from entry with the registers given until the entry's spin.
-  auto run = [&](reg_t entry, std::initializer_list<std::pair<int, reg_t>> regs) {
+  // Runs from entry with the registers given until the spin at stop.
+  auto run = [&](reg_t entry, reg_t stop, std::initializer_list<std::pair<int, reg_t>> regs) {
     st->pc = entry;
     for (auto [r, v] : regs) st->xpr[r] = v;
-    for (int i = 0; i < 100000 && st->pc != entry + DONE; i++) f.sim->step(1);
-    ASSERT_EQ(st->pc, entry + DONE);
+    for (int i = 0; i < 100000 && st->pc != stop; i++) f.sim->step(1);
+    ASSERT_EQ(st->pc, stop);
   };
 
   // 2 MiB past the code, one store in each of 3000 pages.
   const reg_t data = RAM + 0x200000;
-  run(SWEEP, {{10, data}, {11, data + 3000 * 4096}});
+  run(SWEEP, SWEEP + DONE, {{10, data}, {11, data + 3000 * 4096}});
   EXPECT_FALSE(f.sim->fetch_tracker.empty());
   EXPECT_FALSE(f.sim->fetch_tracker.hit) << "no fetch met a stored doubleword";
-  run(SLOT, {{12, SWEEP + DONE}});
+  run(SLOT, SWEEP + DONE, {{12, SWEEP + DONE}});
   EXPECT_EQ(st->xpr[10], 1u);
   EXPECT_FALSE(f.sim->fetch_tracker.hit);
 
@@ -168,16 +168,16 @@ TEST(SimRefRoad, StoresIntoCodeAreSeenAfterALargeFootprint) {
   // instruction cache; once that is emptied (the trackers are not), the
   // next fetch reads the stored bytes, and the fetch tracker sees it.
   const reg_t li_a0_2 = 0x00200513, li_a0_3 = 0x00300513;
-  run(PATCH, {{11, SLOT}, {12, PATCH + DONE}, {13, li_a0_2}});
+  run(PATCH, PATCH + DONE, {{11, SLOT}, {12, PATCH + DONE}, {13, li_a0_2}});
   p->get_mmu()->flush_icache();
-  run(SLOT, {{12, SWEEP + DONE}});
+  run(SLOT, SWEEP + DONE, {{12, SWEEP + DONE}});
   EXPECT_EQ(st->xpr[10], 2u);
   EXPECT_TRUE(f.sim->fetch_tracker.hit) << "the fetch read a doubleword stored since fence.i";
 
   // With fence.i between the store and the jump: the new code runs and the
   // fetch tracker, emptied by fence.i, meets nothing.
   f.sim->fetch_tracker.hit = false;
-  run(PATCH_FENCED, {{11, SLOT}, {12, PATCH_FENCED + DONE}, {13, li_a0_3}});
+  run(PATCH_FENCED, PATCH_FENCED + DONE, {{11, SLOT}, {12, PATCH_FENCED + DONE}, {13, li_a0_3}});
   EXPECT_EQ(st->xpr[10], 3u);
   EXPECT_FALSE(f.sim->fetch_tracker.hit);
   EXPECT_TRUE(f.sim->fetch_tracker.empty());

@@ -184,6 +184,9 @@ TEST(TraceTrackers, NeverMissAStoredDoublewordWhateverTheFootprint) {
   store(0x80003ff8);
   for (uint64_t key = code >> 3; key < (0x80004000 >> 3); key++)
     ASSERT_EQ(t.contains(key), stored.count(key) == 1) << std::hex << (key << 3);
+  // An 8-byte access 4 past a boundary reaches the stored doubleword next to it.
+  EXPECT_TRUE(t.touches(code + 0xc));
+  EXPECT_FALSE(t.touches(code + 0x18));
 
   // Far more pages than the exact table holds, two doublewords in each, in
   // an order that makes pages share table entries: none is ever lost.
@@ -197,9 +200,6 @@ TEST(TraceTrackers, NeverMissAStoredDoublewordWhateverTheFootprint) {
                         uint64_t(0x7fffffff000)})
     for (uint64_t off = 0; off < 4096; off += 8)
       ASSERT_FALSE(t.contains((page + off) >> 3)) << std::hex << page + off;
-  // An 8-byte access 4 past a boundary reaches the stored doubleword next to it.
-  EXPECT_TRUE(t.touches(code + 0xc));
-  EXPECT_FALSE(t.touches(code + 0x18));
 
   t.hit = true;
   t.clear();

@@ -11,6 +11,7 @@ sweep:
   sd zero, 0(a0)
   add a0, a0, t0
   bltu a0, a1, 1b
+  j 2f
   .org 0x40
 2:
   j 2b
@@ -34,9 +35,12 @@ patch_fenced:
 4:
   j 4b
 
-# slot: the instruction the patches replace (li a0, 1), then a jump to the
+# slot: the 4-byte instruction the patches replace (li a0, 1), then a jump to the
 # spin of the entry that ran it (a2)
   .org 0x300
 slot:
+  .option push
+  .option norvc
   li a0, 1
   jr a2
+  .option pop
