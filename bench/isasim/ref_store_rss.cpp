@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   };
   auto set_ramsize = reinterpret_cast<void (*)(uint64_t)>(sym("cosim_set_ramsize"));
   auto init = reinterpret_cast<void (*)()>(sym("cosim_init"));
-  auto memcpy_ref = reinterpret_cast<void (*)(uint64_t, void*, uint64_t, bool)>(sym("cosim_memcpy"));
+  auto memcpy_ref =
+      reinterpret_cast<void (*)(uint64_t, void*, uint64_t, bool)>(sym("cosim_memcpy"));
   auto regcpy = reinterpret_cast<void (*)(void*, bool, bool)>(sym("cosim_regcpy"));
   auto exec = reinterpret_cast<void (*)(uint64_t)>(sym("cosim_exec"));
 

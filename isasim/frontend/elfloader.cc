@@ -185,7 +185,7 @@ elf_symbols_t load_elf_image(const uint8_t* image, size_t size, memif_t* memif, 
                    : "symbol table entry size below 16 bytes, the size of one entry");
     uint64_t count = symtab.size / symtab.entsize;
     auto table = std::make_shared<std::vector<char>>(image + strtab.offset,
-                                                      image + strtab.offset + strtab.size);
+                                                     image + strtab.offset + strtab.size);
     for (uint64_t i = 0; i < count; i++) {
       uint64_t sym = symtab.offset + i * symtab.entsize;
       uint32_t st_name = v.get<uint32_t>(sym + offsetof(Elf64_Sym, st_name));

@@ -52,8 +52,8 @@ class elf_symbols_t {
 // Of several symbols of one name, the last in the file is kept.
 // A file that fails a validity check raises std::invalid_argument naming the
 // check; segments written before that check stay written.
-elf_symbols_t load_elf(const char* path, memif_t* memif, reg_t* entry,
-                                         reg_t load_offset, unsigned required_xlen = 0);
+elf_symbols_t load_elf(const char* path, memif_t* memif, reg_t* entry, reg_t load_offset,
+                       unsigned required_xlen = 0);
 
 // The same over a file image already in host memory.
 elf_symbols_t load_elf_image(const uint8_t* image, size_t size, memif_t* memif, reg_t* entry,

@@ -84,8 +84,7 @@ void htif_t::clear_chunk(addr_t taddr, size_t len) {
     write_chunk(taddr + pos, std::min(len - pos, chunk_max_size()), zeros.data());
 }
 
-elf_symbols_t htif_t::load_payload(const std::string& payload, reg_t* entry,
-                                                     reg_t load_offset) {
+elf_symbols_t htif_t::load_payload(const std::string& payload, reg_t* entry, reg_t load_offset) {
   std::string path;
   if (access(payload.c_str(), F_OK) == 0) {
     path = payload;

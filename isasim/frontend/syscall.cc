@@ -187,10 +187,11 @@ syscall_t::~syscall_t() {
 }
 
 void syscall_t::handle_syscall(command_t cmd) {
-  if (cmd.payload() & 1) {  // the target's exit report
+  if (cmd.payload() & 1) {                                 // the target's exit report
     htif->exitcode = static_cast<int64_t>(cmd.payload());  // 48 bits: the code is kept whole
     if (htif->exit_code())
-      fprintf(stderr, "*** FAILED *** (tohost = %lld)\n", static_cast<long long>(htif->exit_code()));
+      fprintf(stderr, "*** FAILED *** (tohost = %lld)\n",
+              static_cast<long long>(htif->exit_code()));
     return;
   }
   dispatch(cmd.payload());

@@ -57,7 +57,7 @@ class store_tracker_t {
   bool hit = false;
 
  private:
-  static constexpr unsigned WORDS_PER_PAGE = 512;    // 4 KiB of doublewords
+  static constexpr unsigned WORDS_PER_PAGE = 512;         // 4 KiB of doublewords
   static constexpr unsigned PAGES_PER_REGION = 1u << 15;  // 128 MiB of pages
   struct exact_page_t {
     uint64_t page = 0;
