@@ -96,8 +96,9 @@ TEST(Console, WaitingReadsAreBoundedDroppingTheOldestSaidOnce) {
   std::vector<int> answered(total, 0);
   for (size_t n = 0; n < total; n++)
     list.handle_command(command_t(b.memif, n, [&answered, n](uint64_t) { answered[n]++; }));
-  EXPECT_EQ(err.drain(),
-            "bcd: more than 1024 console reads wait for input; the oldest are dropped unanswered\n");
+  EXPECT_EQ(
+      err.drain(),
+      "bcd: more than 1024 console reads wait for input; the oldest are dropped unanswered\n");
   list.handle_command(command_t(b.memif, 0, [](uint64_t) {}));
   EXPECT_EQ(err.drain(), "") << "said once";
   // The oldest extra + 1 reads are gone; the next one is answered first.
@@ -112,7 +113,10 @@ TEST(DevicesDeathTest, NamesOf64CharactersStopInEveryBuild) {
   struct long_name_t : device_t {
     explicit long_name_t(std::string id) : id(std::move(id)) {}
     const char* identity() override { return id.c_str(); }
-    void add(const char* name) { register_command(3, [](command_t) {}, name); }
+    void add(const char* name) {
+      register_command(
+          3, [](command_t) {}, name);
+    }
     std::string id;
   };
   const std::string name63(63, 'n'), name64(64, 'n');
@@ -123,7 +127,8 @@ TEST(DevicesDeathTest, NamesOf64CharactersStopInEveryBuild) {
   list.register_device(&fits);
   EXPECT_EQ(b.identify(list, 0, 255), name63 + '\0');
   EXPECT_EQ(b.identify(list, 0, 3), name63 + '\0');
-  EXPECT_DEATH(long_name_t(name63).add(name64.c_str()), "Assertion `strlen\\(name\\) < IDENTITY_SIZE' failed");
+  EXPECT_DEATH(long_name_t(name63).add(name64.c_str()),
+               "Assertion `strlen\\(name\\) < IDENTITY_SIZE' failed");
   EXPECT_DEATH(
       {
         long_name_t too_long(name64);

@@ -60,12 +60,13 @@ class bounded_sim_t : public sim_t {
 
 [[noreturn]] void usage(const char* why) {
   fprintf(stderr, "isasim-run: %s\n", why);
-  fprintf(stderr,
-          "usage: isasim-run [--isa=ISA] [--priv=MODES] [--max-instructions=N] [host-target options] "
-          "PROGRAM [args]\n"
-          "exit status: 0 when PROGRAM exits with code 0; for another code its low 8 bits, or 1\n"
-          "when those are 0; 2 when the instruction bound is reached first; 64 for a usage error\n"
-          "or a program that cannot be loaded\n");
+  fprintf(
+      stderr,
+      "usage: isasim-run [--isa=ISA] [--priv=MODES] [--max-instructions=N] [host-target options] "
+      "PROGRAM [args]\n"
+      "exit status: 0 when PROGRAM exits with code 0; for another code its low 8 bits, or 1\n"
+      "when those are 0; 2 when the instruction bound is reached first; 64 for a usage error\n"
+      "or a program that cannot be loaded\n");
   exit(USAGE_ERROR);
 }
 
