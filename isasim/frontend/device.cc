@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cassert>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include "frontend/term.h"
+#include "riscv/check.h"
 
 using namespace std::placeholders;
 
@@ -22,8 +25,8 @@ device_t::device_t()
 
 void device_t::register_command(size_t cmd, std::function<void(command_t)> handler,
                                 const char* name) {
-  assert(cmd < command_t::MAX_COMMANDS);
-  assert(strlen(name) < IDENTITY_SIZE);
+  ISASIM_CHECK(cmd < command_t::MAX_COMMANDS);
+  ISASIM_CHECK(strlen(name) < IDENTITY_SIZE);
   command_handlers[cmd] = std::move(handler);
   command_names[cmd] = name;
 }
@@ -34,13 +37,12 @@ void device_t::handle_identify(command_t cmd) {
   size_t what = cmd.payload() % command_t::MAX_COMMANDS;
   uint64_t addr = cmd.payload() / command_t::MAX_COMMANDS;
 
+  // The name and its NUL fill IDENTITY_SIZE bytes at most.
+  const std::string_view name =
+      what == command_t::MAX_COMMANDS - 1 ? std::string_view(identity()) : command_names[what];
+  ISASIM_CHECK(name.size() < IDENTITY_SIZE);
   char id[IDENTITY_SIZE] = {0};
-  if (what == command_t::MAX_COMMANDS - 1) {
-    assert(strlen(identity()) < IDENTITY_SIZE);
-    strcpy(id, identity());
-  } else {
-    strcpy(id, command_names[what].c_str());
-  }
+  memcpy(id, name.data(), std::min(name.size(), IDENTITY_SIZE - 1));
   cmd.memif().write(addr, IDENTITY_SIZE, id);
   cmd.respond(1);
 }
@@ -64,7 +66,18 @@ bcd_t::bcd_t() {
   register_command(1, std::bind(&bcd_t::handle_write, this, _1), "write");
 }
 
-void bcd_t::handle_read(command_t cmd) { pending_reads.push(cmd); }
+void bcd_t::handle_read(command_t cmd) {
+  if (pending_reads.size() >= MAX_PENDING_READS) {
+    if (!dropped_reads)
+      fprintf(stderr,
+              "bcd: more than %zu console reads wait for input; the oldest are dropped "
+              "unanswered\n",
+              MAX_PENDING_READS);
+    dropped_reads = true;
+    pending_reads.pop();
+  }
+  pending_reads.push(cmd);
+}
 
 void bcd_t::handle_write(command_t cmd) {
   canonical_terminal_t::write(static_cast<char>(cmd.payload()));

@@ -76,10 +76,14 @@ class device_list_t {
   size_t num_devices = 0;
 };
 
-// The console: reads are answered one character per tick, writes go to
-// standard output and are never answered.
+// The console: reads are answered one character per tick, oldest first,
+// writes go to standard output and are never answered.  At most
+// MAX_PENDING_READS reads wait for input: beyond that the oldest one is
+// dropped unanswered (said once, on standard error).
 class bcd_t : public device_t {
  public:
+  static constexpr size_t MAX_PENDING_READS = 1024;
+
   bcd_t();
   const char* identity() override { return "bcd"; }
   void tick() override;
@@ -89,6 +93,7 @@ class bcd_t : public device_t {
   void handle_write(command_t cmd);
 
   std::queue<command_t> pending_reads;
+  bool dropped_reads = false;  // the drop was reported
 };
 
 // A block device over a host file.

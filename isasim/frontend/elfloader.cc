@@ -51,13 +51,13 @@ struct section_ref {
   bool found = false;
 };
 
-std::string name_in(const elf_view& v, const section_ref& table, uint64_t name, const char* what) {
-  if (name >= table.size) invalid(what);
-  const char* start = reinterpret_cast<const char*>(v.image + table.offset + name);
-  size_t room = table.size - name;
-  const void* nul = std::memchr(start, 0, room);
+// The NUL-terminated name at offset name of a string table, in place.
+std::string_view name_in(const char* table, uint64_t table_size, uint64_t name, const char* what) {
+  if (name >= table_size) invalid(what);
+  const char* start = table + name;
+  const void* nul = std::memchr(start, 0, table_size - name);
   if (!nul) invalid(what);
-  return std::string(start, static_cast<const char*>(nul) - start);
+  return std::string_view(start, static_cast<const char*>(nul) - start);
 }
 
 void zero_fill(memif_t* memif, addr_t addr, uint64_t len) {
@@ -73,9 +73,14 @@ void zero_fill(memif_t* memif, addr_t addr, uint64_t len) {
 
 }  // namespace
 
-std::map<std::string, uint64_t> load_elf_image(const uint8_t* image, size_t size, memif_t* memif,
-                                               reg_t* entry, reg_t load_offset,
-                                               unsigned required_xlen) {
+void elf_symbols_t::add_missing(const elf_symbols_t& other) {
+  bool added = false;
+  for (const auto& [name, addr] : other.names) added |= names.emplace(name, addr).second;
+  if (added) tables.insert(tables.end(), other.tables.begin(), other.tables.end());
+}
+
+elf_symbols_t load_elf_image(const uint8_t* image, size_t size, memif_t* memif, reg_t* entry,
+                             reg_t load_offset, unsigned required_xlen) {
   if (size < sizeof(Elf64_Ehdr)) invalid("file shorter than an ELF header");
   if (std::memcmp(image, ELFMAG, SELFMAG) != 0) invalid("no ELF magic");
   uint8_t cls = image[EI_CLASS];
@@ -98,7 +103,7 @@ std::map<std::string, uint64_t> load_elf_image(const uint8_t* image, size_t size
 
   if (v.big)
     throw std::invalid_argument(
-        "Specified ELF is big endian.  Configure with --enable-dual-endian to enable support");
+        "Specified ELF is big-endian: only little-endian RISC-V programs can be loaded");
   if (memif->get_target_endianness() != endianness_little)
     throw std::invalid_argument(
         "Specified ELF is little endian, but system uses a big-endian memory system. Rerun without "
@@ -138,7 +143,7 @@ std::map<std::string, uint64_t> load_elf_image(const uint8_t* image, size_t size
 
   // Sections: find the string and symbol tables. A file without section
   // headers has no symbols.
-  std::map<std::string, uint64_t> symbols;
+  elf_symbols_t symbols;
   if (shnum == 0) return symbols;
   uint64_t shsize = is64 ? sizeof(Elf64_Shdr) : sizeof(Elf32_Shdr);
   if (!inside(shoff, shnum * shsize, size)) invalid("section headers outside the file");
@@ -153,12 +158,14 @@ std::map<std::string, uint64_t> load_elf_image(const uint8_t* image, size_t size
   };
   section_ref names = section(shstrndx);
   if (!inside(names.offset, names.size, size)) invalid("section-name table outside the file");
+  const char* name_table = reinterpret_cast<const char*>(image + names.offset);
   section_ref strtab, symtab;
   for (unsigned i = 0; i < shnum; i++) {
     uint64_t sh = shoff + i * shsize;
     uint32_t sh_name = v.get<uint32_t>(sh + offsetof(Elf64_Shdr, sh_name));
     uint32_t sh_type = v.get<uint32_t>(sh + offsetof(Elf64_Shdr, sh_type));
-    std::string name = name_in(v, names, sh_name, "section name outside the section-name table");
+    std::string_view name =
+        name_in(name_table, names.size, sh_name, "section name outside the section-name table");
     if (sh_type & SHT_NOBITS) continue;
     section_ref s = section(i);
     if (!inside(s.offset, s.size, size)) invalid("section outside the file");
@@ -168,24 +175,31 @@ std::map<std::string, uint64_t> load_elf_image(const uint8_t* image, size_t size
   }
 
   // Symbols, every entry, later ones replacing earlier ones of one name.
+  // Entries lie sh_entsize apart (at least one entry's size); their names
+  // stay views into one copy of the string table.
   if (strtab.found && symtab.found && symtab.size != 0) {
     if (symtab.entsize == 0) invalid("symbol table entry size is 0");
-    uint64_t count = symtab.size / symtab.entsize;
     uint64_t symsize = is64 ? sizeof(Elf64_Sym) : sizeof(Elf32_Sym);
-    if (count > symtab.size / symsize) invalid("symbol entries outside the symbol table");
+    if (symtab.entsize < symsize)
+      invalid(is64 ? "symbol table entry size below 24 bytes, the size of one entry"
+                   : "symbol table entry size below 16 bytes, the size of one entry");
+    uint64_t count = symtab.size / symtab.entsize;
+    auto table = std::make_shared<std::vector<char>>(image + strtab.offset,
+                                                     image + strtab.offset + strtab.size);
     for (uint64_t i = 0; i < count; i++) {
-      uint64_t sym = symtab.offset + i * symsize;
+      uint64_t sym = symtab.offset + i * symtab.entsize;
       uint32_t st_name = v.get<uint32_t>(sym + offsetof(Elf64_Sym, st_name));
       uint64_t value = v.word(offsetof(Elf32_Sym, st_value), offsetof(Elf64_Sym, st_value), sym);
-      symbols[name_in(v, strtab, st_name, "symbol name outside the string table")] =
-          value + load_offset;
+      symbols.names[name_in(table->data(), table->size(), st_name,
+                            "symbol name outside the string table")] = value + load_offset;
     }
+    symbols.tables.push_back(std::move(table));
   }
   return symbols;
 }
 
-std::map<std::string, uint64_t> load_elf(const char* path, memif_t* memif, reg_t* entry,
-                                         reg_t load_offset, unsigned required_xlen) {
+elf_symbols_t load_elf(const char* path, memif_t* memif, reg_t* entry, reg_t load_offset,
+                       unsigned required_xlen) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     throw std::invalid_argument(std::string("Specified ELF can't be opened: ") + strerror(errno));

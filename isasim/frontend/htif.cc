@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 
 #include "frontend/elfloader.h"
 #include "frontend/rfb.h"
+#include "riscv/check.h"
 #include "riscv/trap.h"
 
 namespace {
@@ -74,7 +74,7 @@ void htif_t::register_devices() {
 
 endianness_t htif_t::endianness() const {
   endianness_t e = get_target_endianness();
-  assert(e == endianness_little || e == endianness_big);
+  ISASIM_CHECK(e == endianness_little || e == endianness_big);
   return e;
 }
 
@@ -84,8 +84,7 @@ void htif_t::clear_chunk(addr_t taddr, size_t len) {
     write_chunk(taddr + pos, std::min(len - pos, chunk_max_size()), zeros.data());
 }
 
-std::map<std::string, uint64_t> htif_t::load_payload(const std::string& payload, reg_t* entry,
-                                                     reg_t load_offset) {
+elf_symbols_t htif_t::load_payload(const std::string& payload, reg_t* entry, reg_t load_offset) {
   std::string path;
   if (access(payload.c_str(), F_OK) == 0) {
     path = payload;
@@ -113,23 +112,23 @@ std::map<std::string, uint64_t> htif_t::load_payload(const std::string& payload,
 }
 
 void htif_t::load_program() {
-  std::map<std::string, uint64_t> symbols = load_payload(targs[0], &entry, load_offset);
+  symbols = load_payload(targs[0], &entry, load_offset);
 
   if (symbols.count("tohost") && symbols.count("fromhost")) {
-    tohost_addr = symbols["tohost"];
-    fromhost_addr = symbols["fromhost"];
+    tohost_addr = symbols.at("tohost");
+    fromhost_addr = symbols.at("fromhost");
   } else {
     fprintf(stderr,
             "warning: tohost and fromhost symbols not in ELF; can't communicate with target\n");
   }
 
   if (symbols.count("begin_signature") && symbols.count("end_signature")) {
-    if (symbols["end_signature"] < symbols["begin_signature"]) {
+    if (symbols.at("end_signature") < symbols.at("begin_signature")) {
       fprintf(stderr,
               "warning: end_signature lies before begin_signature; no signature will be written\n");
     } else {
-      sig_addr = symbols["begin_signature"];
-      sig_len = symbols["end_signature"] - sig_addr;
+      sig_addr = symbols.at("begin_signature");
+      sig_len = symbols.at("end_signature") - sig_addr;
     }
   }
 
@@ -141,17 +140,20 @@ void htif_t::load_program() {
   for (const std::string& elf : symbol_elfs) {
     reg_t dummy_entry;
     nop_memif_t nop_memif(this);
-    std::map<std::string, uint64_t> other =
-        load_elf(elf.c_str(), &nop_memif, &dummy_entry, 0, expected_xlen);
-    symbols.insert(other.begin(), other.end());
+    symbols.add_missing(load_elf(elf.c_str(), &nop_memif, &dummy_entry, 0, expected_xlen));
   }
 
-  for (const auto& [name, addr] : symbols) addr2symbol.emplace(addr, name);
+  // Of several names of one address, the first in name order.
+  for (const auto& [name, addr] : symbols) {
+    auto [it, added] = addr2symbol.emplace(addr, name);
+    if (!added && name < it->second) it->second = name;
+  }
 }
 
 const char* htif_t::get_symbol(uint64_t addr) {
   auto it = addr2symbol.find(addr);
-  return it == addr2symbol.end() ? nullptr : it->second.c_str();
+  // A name ends in a NUL inside its string table.
+  return it == addr2symbol.end() ? nullptr : it->second.data();
 }
 
 void htif_t::start() {
@@ -237,7 +239,8 @@ int htif_t::run() {
   }
 
   stop();
-  return exit_code();
+  const int64_t code = exit_code();
+  return code == static_cast<int>(code) ? static_cast<int>(code) : 1;
 }
 
 void htif_t::parse_arguments(int argc, char** argv) {

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/device.h"
+#include "frontend/elfloader.h"
 #include "frontend/memif.h"
 #include "frontend/syscall.h"
 
@@ -21,9 +23,11 @@ class htif_t : public chunked_memif_t {
 
   virtual void start();
   virtual void stop();
+  // The exit code; a code that an int cannot hold comes back as 1, which
+  // is not 0 either (exit_code() has it whole).
   int run();
   bool done() const { return stopped; }
-  int exit_code() const { return exitcode >> 1; }
+  int64_t exit_code() const { return exitcode >> 1; }
   // The loaded program's entry point (0x80000000 until one is loaded).
   reg_t get_entry_point() const { return entry; }
   virtual memif_t& memif() { return mem; }
@@ -52,8 +56,7 @@ class htif_t : public chunked_memif_t {
 
  protected:
   virtual void reset() = 0;
-  virtual std::map<std::string, uint64_t> load_payload(const std::string& payload, reg_t* entry,
-                                                       reg_t load_offset);
+  virtual elf_symbols_t load_payload(const std::string& payload, reg_t* entry, reg_t load_offset);
   virtual void load_program();
   virtual void idle() {}
 
@@ -76,7 +79,7 @@ class htif_t : public chunked_memif_t {
   addr_t sig_len = 0;
   addr_t tohost_addr = 0;
   addr_t fromhost_addr = 0;
-  int exitcode = 0;
+  int64_t exitcode = 0;  // the target's exit report: code << 1 | 1
   bool stopped = false;
   bool devices_registered = false;
 
@@ -86,5 +89,6 @@ class htif_t : public chunked_memif_t {
   std::vector<device_t*> dynamic_devices;
   std::vector<std::string> payloads;
   std::vector<std::string> symbol_elfs;
-  std::map<uint64_t, std::string> addr2symbol;
+  elf_symbols_t symbols;  // of the program and the symbol files
+  std::map<uint64_t, std::string_view> addr2symbol;
 };

@@ -187,9 +187,11 @@ syscall_t::~syscall_t() {
 }
 
 void syscall_t::handle_syscall(command_t cmd) {
-  if (cmd.payload() & 1) {  // the target's exit report
-    htif->exitcode = static_cast<int32_t>(static_cast<uint32_t>(cmd.payload()));
-    if (htif->exit_code()) fprintf(stderr, "*** FAILED *** (tohost = %d)\n", htif->exit_code());
+  if (cmd.payload() & 1) {                                 // the target's exit report
+    htif->exitcode = static_cast<int64_t>(cmd.payload());  // 48 bits: the code is kept whole
+    if (htif->exit_code())
+      fprintf(stderr, "*** FAILED *** (tohost = %lld)\n",
+              static_cast<long long>(htif->exit_code()));
     return;
   }
   dispatch(cmd.payload());
@@ -283,7 +285,7 @@ void syscall_t::set_chroot(const char* where) {
 // ---- calls -------------------------------------------------------------------
 
 reg_t syscall_t::sys_exit(reg_t code, reg_t, reg_t, reg_t, reg_t, reg_t, reg_t) {
-  htif->exitcode = static_cast<int32_t>(static_cast<uint32_t>(code) << 1 | 1);
+  htif->exitcode = int64_t(static_cast<int32_t>(code)) * 2 + 1;  // the guest's int, whole
   return 0;
 }
 

@@ -310,5 +310,12 @@ void sim_t::write_chunk(addr_t taddr, size_t len, const void* src) {
   ISASIM_CHECK(len == 8);
   uint64_t value;
   memcpy(&value, src, 8);
+  // Loading a program and the host-target interface's writes are not
+  // guest stores: they stay out of the store trace and the trackers.
+  struct host_write_t {
+    bool& flag;
+    explicit host_write_t(bool& flag) : flag(flag) { flag = true; }
+    ~host_write_t() { flag = false; }
+  } host(host_write);
   debug_mmu->store<uint64_t>(taddr, value);
 }

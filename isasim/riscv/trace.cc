@@ -54,8 +54,9 @@ void diff_trace_t::cosim_log_mem(int kind, uint64_t paddr, uint64_t data, int le
       if (ptw_tracker.touches(paddr)) ptw_tracker.hit = true;
       break;
     case MEM_STORE: {
-      fetch_tracker.words.insert(fetch_tracker.hash_key(paddr));
-      ptw_tracker.words.insert(ptw_tracker.hash_key(paddr));
+      if (host_write) break;
+      fetch_tracker.note_store(paddr);
+      ptw_tracker.note_store(paddr);
       if (!skip_store_trace) {
         const unsigned n = len <= 0 ? 0 : len >= 8 ? 8 : unsigned(len);
         const uint8_t mask = n >= 8 ? 0xff : uint8_t((1u << n) - 1);

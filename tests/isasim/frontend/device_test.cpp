@@ -85,6 +85,60 @@ TEST(Console, ReadsAreAnsweredOneCharacterPerTickOldestFirst) {
   EXPECT_EQ(b.responses[1], 0x1ff);
 }
 
+TEST(Console, WaitingReadsAreBoundedDroppingTheOldestSaidOnce) {
+  bench b;
+  redirect in(0), err(2);
+  device_list_t list;
+  bcd_t console;
+  list.register_device(&console);
+  // Read n answers into answered[n] (the response carries no payload).
+  const size_t extra = 5, total = bcd_t::MAX_PENDING_READS + extra;
+  std::vector<int> answered(total, 0);
+  for (size_t n = 0; n < total; n++)
+    list.handle_command(command_t(b.memif, n, [&answered, n](uint64_t) { answered[n]++; }));
+  EXPECT_EQ(
+      err.drain(),
+      "bcd: more than 1024 console reads wait for input; the oldest are dropped unanswered\n");
+  list.handle_command(command_t(b.memif, 0, [](uint64_t) {}));
+  EXPECT_EQ(err.drain(), "") << "said once";
+  // The oldest extra + 1 reads are gone; the next one is answered first.
+  ASSERT_EQ(write(in.ends[1], "xy", 2), 2);
+  list.tick();
+  list.tick();
+  for (size_t n = 0; n < total; n++)
+    EXPECT_EQ(answered[n], n == extra + 1 || n == extra + 2 ? 1 : 0) << n;
+}
+
+TEST(DevicesDeathTest, NamesOf64CharactersStopInEveryBuild) {
+  struct long_name_t : device_t {
+    explicit long_name_t(std::string id) : id(std::move(id)) {}
+    const char* identity() override { return id.c_str(); }
+    void add(const char* name) {
+      register_command(
+          3, [](command_t) {}, name);
+    }
+    std::string id;
+  };
+  const std::string name63(63, 'n'), name64(64, 'n');
+  bench b;
+  device_list_t list;
+  long_name_t fits(name63);
+  fits.add(name63.c_str());
+  list.register_device(&fits);
+  EXPECT_EQ(b.identify(list, 0, 255), name63 + '\0');
+  EXPECT_EQ(b.identify(list, 0, 3), name63 + '\0');
+  EXPECT_DEATH(long_name_t(name63).add(name64.c_str()),
+               "Assertion `strlen\\(name\\) < IDENTITY_SIZE' failed");
+  EXPECT_DEATH(
+      {
+        long_name_t too_long(name64);
+        device_list_t l;
+        l.register_device(&too_long);
+        b.identify(l, 0, 255);
+      },
+      "Assertion `name.size\\(\\) < IDENTITY_SIZE' failed");
+}
+
 TEST(Console, ResponseKeepsDeviceAndCommandBits) {
   bench b;
   redirect in(0);

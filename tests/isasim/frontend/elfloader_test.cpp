@@ -26,7 +26,7 @@ std::vector<uint8_t> read_file(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-using symbols_t = std::map<std::string, uint64_t>;
+using symbols_t = elf_symbols_t;
 
 // The fixture's text: nop; j _start (jal x0, -4).
 const uint8_t kText[] = {0x13, 0x00, 0x00, 0x00, 0x6f, 0xf0, 0xdf, 0xff};
@@ -149,13 +149,19 @@ TEST(ElfLoader, MalformedFilesAreRefusedNamingTheCheck) {
     const char* error;  // expected message; nullptr: the load succeeds
   };
   const row rows[] = {
-      {"too short", [](elf64_image& f) { f.bytes.resize(63); }, "invalid ELF file: file shorter than an ELF header"},
+      {"too short", [](elf64_image& f) { f.bytes.resize(63); },
+       "invalid ELF file: file shorter than an ELF header"},
       {"no magic", [](elf64_image& f) { f.bytes[1] = 'e'; }, "invalid ELF file: no ELF magic"},
-      {"class 3", [](elf64_image& f) { f.bytes[EI_CLASS] = 3; }, "invalid ELF file: class is neither 32- nor 64-bit"},
-      {"encoding 3", [](elf64_image& f) { f.bytes[EI_DATA] = 3; }, "invalid ELF file: data encoding is neither little- nor big-endian"},
-      {"relocatable", [](elf64_image& f) { f.ehdr().e_type = ET_REL; }, "invalid ELF file: type is neither EXEC nor DYN"},
-      {"x86-64", [](elf64_image& f) { f.ehdr().e_machine = EM_X86_64; }, "invalid ELF file: machine is not RISC-V"},
-      {"version 0", [](elf64_image& f) { f.ehdr().e_version = 0; }, "invalid ELF file: version is not 1"},
+      {"class 3", [](elf64_image& f) { f.bytes[EI_CLASS] = 3; },
+       "invalid ELF file: class is neither 32- nor 64-bit"},
+      {"encoding 3", [](elf64_image& f) { f.bytes[EI_DATA] = 3; },
+       "invalid ELF file: data encoding is neither little- nor big-endian"},
+      {"relocatable", [](elf64_image& f) { f.ehdr().e_type = ET_REL; },
+       "invalid ELF file: type is neither EXEC nor DYN"},
+      {"x86-64", [](elf64_image& f) { f.ehdr().e_machine = EM_X86_64; },
+       "invalid ELF file: machine is not RISC-V"},
+      {"version 0", [](elf64_image& f) { f.ehdr().e_version = 0; },
+       "invalid ELF file: version is not 1"},
       {"big-endian",
        [](elf64_image& f) {
          f.bytes[EI_DATA] = ELFDATA2MSB;
@@ -163,22 +169,38 @@ TEST(ElfLoader, MalformedFilesAreRefusedNamingTheCheck) {
          f.ehdr().e_machine = __builtin_bswap16(EM_RISCV);
          f.ehdr().e_version = __builtin_bswap32(EV_CURRENT);
        },
-       "Specified ELF is big endian.  Configure with --enable-dual-endian to enable support"},
-      {"program headers past the end", [](elf64_image& f) { f.ehdr().e_phoff = f.bytes.size() - 8; }, "invalid ELF file: program headers outside the file"},
-      {"program-header offset wraps", [](elf64_image& f) { f.ehdr().e_phoff = kHuge; }, "invalid ELF file: program headers outside the file"},
-      {"segment past the end", [](elf64_image& f) { f.load().p_offset = f.bytes.size(); }, "invalid ELF file: segment outside the file"},
-      {"segment offset wraps", [](elf64_image& f) { f.load().p_offset = kHuge; }, "invalid ELF file: segment outside the file"},
-      {"file size above memory size", [](elf64_image& f) { f.load().p_filesz = f.load().p_memsz + 1; }, "invalid ELF file: segment file size above its memory size"},
+       "Specified ELF is big-endian: only little-endian RISC-V programs can be loaded"},
+      {"program headers past the end",
+       [](elf64_image& f) { f.ehdr().e_phoff = f.bytes.size() - 8; },
+       "invalid ELF file: program headers outside the file"},
+      {"program-header offset wraps", [](elf64_image& f) { f.ehdr().e_phoff = kHuge; },
+       "invalid ELF file: program headers outside the file"},
+      {"segment past the end", [](elf64_image& f) { f.load().p_offset = f.bytes.size(); },
+       "invalid ELF file: segment outside the file"},
+      {"segment offset wraps", [](elf64_image& f) { f.load().p_offset = kHuge; },
+       "invalid ELF file: segment outside the file"},
+      {"file size above memory size",
+       [](elf64_image& f) { f.load().p_filesz = f.load().p_memsz + 1; },
+       "invalid ELF file: segment file size above its memory size"},
       {"segment wraps the address space",
-       [](elf64_image& f) { f.load(1).p_paddr = 0xfffffffffffff000ull; }, "invalid ELF file: segment address range wraps"},
+       [](elf64_image& f) { f.load(1).p_paddr = 0xfffffffffffff000ull; },
+       "invalid ELF file: segment address range wraps"},
       {"memory size 0 writes nothing", [](elf64_image& f) { f.load().p_memsz = 0; }, nullptr},
-      {"section headers past the end", [](elf64_image& f) { f.ehdr().e_shoff = kHuge; }, "invalid ELF file: section headers outside the file"},
-      {"name-table index out of range", [](elf64_image& f) { f.ehdr().e_shstrndx = f.ehdr().e_shnum; }, "invalid ELF file: section-name table index out of range"},
-      {"name table past the end", [](elf64_image& f) { f.section(".shstrtab").sh_size = kHuge; }, "invalid ELF file: section-name table outside the file"},
-      {"section name past the name table", [](elf64_image& f) { f.shdr(1).sh_name = 0x7fffffff; }, "invalid ELF file: section name outside the section-name table"},
-      {"section past the end", [](elf64_image& f) { f.section(".strtab").sh_offset = kHuge; }, "invalid ELF file: section outside the file"},
-      {"symbol entry size 0", [](elf64_image& f) { f.section(".symtab").sh_entsize = 0; }, "invalid ELF file: symbol table entry size is 0"},
-      {"symbol entry size too small", [](elf64_image& f) { f.section(".symtab").sh_entsize = 1; }, "invalid ELF file: symbol entries outside the symbol table"},
+      {"section headers past the end", [](elf64_image& f) { f.ehdr().e_shoff = kHuge; },
+       "invalid ELF file: section headers outside the file"},
+      {"name-table index out of range",
+       [](elf64_image& f) { f.ehdr().e_shstrndx = f.ehdr().e_shnum; },
+       "invalid ELF file: section-name table index out of range"},
+      {"name table past the end", [](elf64_image& f) { f.section(".shstrtab").sh_size = kHuge; },
+       "invalid ELF file: section-name table outside the file"},
+      {"section name past the name table", [](elf64_image& f) { f.shdr(1).sh_name = 0x7fffffff; },
+       "invalid ELF file: section name outside the section-name table"},
+      {"section past the end", [](elf64_image& f) { f.section(".strtab").sh_offset = kHuge; },
+       "invalid ELF file: section outside the file"},
+      {"symbol entry size 0", [](elf64_image& f) { f.section(".symtab").sh_entsize = 0; },
+       "invalid ELF file: symbol table entry size is 0"},
+      {"symbol entry size too small", [](elf64_image& f) { f.section(".symtab").sh_entsize = 23; },
+       "invalid ELF file: symbol table entry size below 24 bytes, the size of one entry"},
       {"symbol name past the string table",
        [](elf64_image& f) {
          Elf64_Shdr& s = f.section(".symtab");
@@ -220,6 +242,84 @@ TEST(ElfLoader, MalformedFilesAreRefusedNamingTheCheck) {
       EXPECT_STREQ(e.what(), r.error) << r.what;
     }
   }
+}
+
+// Moves section name of f to new bytes appended to the file.
+Elf64_Shdr& move_section(elf64_image& f, const char* name, const std::vector<uint8_t>& contents,
+                         uint64_t entsize) {
+  f.bytes.resize((f.bytes.size() + 7) / 8 * 8);
+  const uint64_t offset = f.bytes.size();
+  f.bytes.insert(f.bytes.end(), contents.begin(), contents.end());
+  Elf64_Shdr& s = f.section(name);
+  s.sh_offset = offset;
+  s.sh_size = contents.size();
+  s.sh_entsize = entsize;
+  return s;
+}
+
+TEST(ElfLoader, SymbolEntriesAreSteppedByTheDeclaredSize) {
+  const std::vector<uint8_t> original = read_file(fixture("rv64-exec.elf"));
+  elf64_image f{original};
+  // The same entries 48 bytes apart, the second half of each slot filled
+  // with a symbol that must not be read.
+  const Elf64_Shdr& old = f.section(".symtab");
+  const size_t n = old.sh_size / sizeof(Elf64_Sym);
+  std::vector<uint8_t> wide(n * 48, 0);
+  for (size_t i = 0; i < n; i++) {
+    std::memcpy(&wide[i * 48], &original[old.sh_offset + i * sizeof(Elf64_Sym)], sizeof(Elf64_Sym));
+    Elf64_Sym decoy{};
+    decoy.st_name = 1;  // a name of the string table
+    decoy.st_value = 0xdead;
+    std::memcpy(&wide[i * 48 + 24], &decoy, sizeof decoy);
+  }
+  move_section(f, ".symtab", wide, 48);
+  fake_memory_t mem;
+  memif_t memif(&mem);
+  reg_t entry = 0;
+  symbols_t syms = load_elf_image(f.bytes.data(), f.bytes.size(), &memif, &entry, 0);
+  expect_program(mem, syms, entry, 0, "entry size 48");
+  symbols_t plain = load_elf_image(original.data(), original.size(), &memif, &entry, 0);
+  EXPECT_EQ(syms.size(), plain.size());
+  for (const auto& [name, addr] : plain) EXPECT_EQ(syms.at(name), addr) << name;
+}
+
+TEST(ElfLoader, NamesAreReadInPlaceWhateverTheirLengthAndNumber) {
+  // One name of 4000 characters and a symbol at each of its suffixes: the
+  // names overlap in the string table and must not cost a copy each.
+  const size_t len = 4000;
+  elf64_image f{read_file(fixture("rv64-exec.elf"))};
+  std::vector<uint8_t> strtab(1, 0);
+  for (size_t i = 0; i < len; i++) strtab.push_back('a' + i % 26);
+  strtab.push_back(0);
+  std::vector<uint8_t> symtab((len + 1) * sizeof(Elf64_Sym), 0);  // entry 0: the empty name
+  for (size_t i = 0; i < len; i++) {
+    Elf64_Sym sym{};
+    sym.st_name = uint32_t(1 + i);
+    sym.st_value = 0x1000 + i;
+    std::memcpy(&symtab[(i + 1) * sizeof(Elf64_Sym)], &sym, sizeof sym);
+  }
+  move_section(f, ".strtab", strtab, 0);
+  move_section(f, ".symtab", symtab, sizeof(Elf64_Sym));
+  fake_memory_t mem;
+  memif_t memif(&mem);
+  reg_t entry = 0;
+  symbols_t syms = load_elf_image(f.bytes.data(), f.bytes.size(), &memif, &entry, 0);
+  ASSERT_EQ(syms.size(), len + 1);
+  EXPECT_EQ(syms.at(""), 0u);
+  const std::string whole(reinterpret_cast<const char*>(&strtab[1]));
+  const char* base = nullptr;
+  for (const auto& [name, addr] : syms)
+    if (name.size() == len) base = name.data();
+  ASSERT_NE(base, nullptr);
+  for (size_t i = 0; i < len; i++) {
+    const std::string name = whole.substr(i);
+    ASSERT_EQ(syms.at(name), 0x1000 + i) << i;
+  }
+  for (const auto& [name, addr] : syms)
+    if (!name.empty()) {
+      EXPECT_EQ(name.data(), base + (len - name.size())) << "one copy of the string table";
+      EXPECT_EQ(name.data()[name.size()], '\0');
+    }
 }
 
 TEST(ElfLoader, DynOffsetThatWrapsTheSegmentIsRefused) {

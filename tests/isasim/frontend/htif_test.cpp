@@ -33,7 +33,19 @@ std::string temp_name(const char* stem) {
 }
 
 TEST(Htif, ExitReportEndsTheLoopWithItsCode) {
-  for (uint64_t report : {1, 7}) {
+  // (report, code, run's result): a code is kept whole up to the 47 bits a
+  // report holds; one an int cannot hold still does not come back as 0.
+  struct row {
+    uint64_t report;
+    int64_t code;
+    int result;
+  } rows[] = {{1, 0, 0},
+              {7, 3, 3},
+              {(256 << 1) | 1, 256, 256},
+              {(uint64_t(1) << 32) | 1, int64_t(1) << 31, 1},
+              {(uint64_t(1) << 47) - 1, (int64_t(1) << 46) - 1, 1}};
+  for (const row& r : rows) {
+    const uint64_t report = r.report;
     fake_htif_t htif;
     htif.parse({fixture("rv64-exec.elf")});
     htif.target = [report](fake_htif_t& t, int pass) {
@@ -41,8 +53,10 @@ TEST(Htif, ExitReportEndsTheLoopWithItsCode) {
     };
     redirect err(2);
     int code = htif.run();
-    EXPECT_EQ(code, report == 1 ? 0 : 3);
-    EXPECT_EQ(err.drain(), report == 1 ? "" : "*** FAILED *** (tohost = 3)\n");
+    EXPECT_EQ(code, r.result) << report;
+    EXPECT_EQ(htif.exit_code(), r.code) << report;
+    EXPECT_EQ(err.drain(),
+              r.code == 0 ? "" : "*** FAILED *** (tohost = " + std::to_string(r.code) + ")\n");
     EXPECT_EQ(htif.get64(kTohost), 0u) << "tohost cleared";
     EXPECT_EQ(htif.get64(kFromhost), 0u) << "the exit report is not answered";
     EXPECT_TRUE(htif.done());

@@ -385,9 +385,9 @@ TEST(Memory, CommitLogOfLoadsAndStores) {
 
 TEST(Memory, FenceIEmptiesTheFetchTracker) {
   intcore_fixture_t f("rv64imac");
-  f.sim.fetch_tracker.words.insert(RAM >> 3);
+  f.sim.fetch_tracker.note_store(RAM);
   f.exec(0x0000100f);  // fence.i
-  EXPECT_TRUE(f.sim.fetch_tracker.words.empty());
+  EXPECT_TRUE(f.sim.fetch_tracker.empty());
   f.exec(0x0ff0000f);  // fence
   EXPECT_EQ(f.st().pc, RAM + 8);
 }

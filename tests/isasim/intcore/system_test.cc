@@ -269,9 +269,9 @@ TEST(Privileged, Wfi) {
 
 TEST(Privileged, SfenceVma) {
   intcore_fixture_t f("rv64imac");
-  f.sim.ptw_tracker.words.insert(1);
+  f.sim.ptw_tracker.note_store(8);
   f.exec(SFENCE_VMA);
-  EXPECT_TRUE(f.sim.ptw_tracker.words.empty());
+  EXPECT_TRUE(f.sim.ptw_tracker.empty());
   f.hart->set_privilege(PRV_S, false);
   EXPECT_FALSE(f.try_exec(SFENCE_VMA));
   f.hart->set_privilege(PRV_U, false);

@@ -23,8 +23,8 @@ void diff_trace_t::cosim_log_mem(int kind, uint64_t paddr, uint64_t data, int le
   // byte lanes and the byte mask, unless the report is to be skipped; the
   // report always clears the skip flag.  A length of 8 keeps every byte
   // (no shift by 64).
-  fetch_tracker.words.insert(paddr >> 3);
-  ptw_tracker.words.insert(paddr >> 3);
+  fetch_tracker.note_store(paddr);
+  ptw_tracker.note_store(paddr);
   if (!skip_store_trace) {
     const unsigned lane = paddr % 8;
     const uint64_t cut = len >= 8 ? data : data & ((uint64_t(1) << (8 * len)) - 1);

@@ -10,9 +10,12 @@
 //                           counted in the simulator's slices of 5000
 //   host-target options     --signature=FILE, --signature-granularity=N,
 //                           --payload=PATH, ... (and their +forms)
-// Exit status: the program's tohost exit code (0 for a pass); 2 with the
-// line "isasim-run: no result after N instructions" when the bound is
-// reached first; 64 for a usage error or a program that cannot be loaded.
+// Exit status: 0 when the program reports exit code 0 through tohost; for
+// any other code, its low 8 bits, or 1 when those are 0 (so 256 and 2^31
+// still fail); 2 with the line "isasim-run: no result after N
+// instructions" when the bound is reached first; 64 for a usage error or a
+// program that cannot be loaded.  Extension libraries (--isa=..._xNAME)
+// find the simulator's symbols in this executable.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,10 +60,21 @@ class bounded_sim_t : public sim_t {
 
 [[noreturn]] void usage(const char* why) {
   fprintf(stderr, "isasim-run: %s\n", why);
-  fprintf(stderr,
-          "usage: isasim-run [--isa=ISA] [--priv=MODES] [--max-instructions=N] [host-target options] "
-          "PROGRAM [args]\n");
+  fprintf(
+      stderr,
+      "usage: isasim-run [--isa=ISA] [--priv=MODES] [--max-instructions=N] [host-target options] "
+      "PROGRAM [args]\n"
+      "exit status: 0 when PROGRAM exits with code 0; for another code its low 8 bits, or 1\n"
+      "when those are 0; 2 when the instruction bound is reached first; 64 for a usage error\n"
+      "or a program that cannot be loaded\n");
   exit(USAGE_ERROR);
+}
+
+// The process status of a program's exit code: never 0 for a failure.
+int exit_status(int64_t code) {
+  if (code == 0) return 0;
+  const int low = static_cast<int>(static_cast<uint64_t>(code) & 0xff);
+  return low != 0 ? low : 1;
 }
 
 bool parse_count(const char* text, uint64_t* out) {
@@ -109,7 +123,8 @@ int main(int argc, char** argv) {
       usage(e.what());
     }
     try {
-      status = sim.run();
+      sim.run();
+      status = exit_status(sim.exit_code());
     } catch (const std::exception& e) {
       // A program that cannot be read or loaded.
       fprintf(stderr, "isasim-run: %s\n", e.what());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,8 +110,11 @@ TEST(SimRefRoad, StepRunsTheHartAndChunksGoThroughTheTrace) {
   processor_t* p = f.sim->get_core(0);
   // addi a0, a0, 1 (0x00150513) four times at 0x80000000.
   for (int i = 0; i < 4; i++) f.sim->write_chunk(0x80000000 + 8 * i, 8, "\x13\x05\x15\x00\x13\x05\x15\x00");
-  ASSERT_EQ(f.sim->store_trace.size(), 4u) << "chunk writes enter the store trace";
-  EXPECT_EQ(f.sim->store_trace[0].mask, 0xff);
+  // Loading is the host's doing, not a guest store.
+  EXPECT_TRUE(f.sim->store_trace.empty());
+  EXPECT_TRUE(f.sim->fetch_tracker.empty());
+  EXPECT_TRUE(f.sim->ptw_tracker.empty());
+  EXPECT_FALSE(f.sim->host_write);
   p->get_state()->pc = 0x80000000;
   f.sim->step(0);
   EXPECT_EQ(p->get_state()->pc, 0x80000000u);
@@ -123,6 +127,62 @@ TEST(SimRefRoad, StepRunsTheHartAndChunksGoThroughTheTrace) {
   f.sim->read_chunk(0x80000008, 8, &v);
   EXPECT_EQ(v, 0x0015051300150513u);
 }
+
+#ifdef TRACKER_PROGRAM
+// tracker.S on the hart of a REF-like top: after the guest has stored to far
+// more pages than the trackers keep one by one, fetches from code it never
+// stored to still meet nothing; a store into code that is then fetched is
+// seen; fence.i empties the fetch tracker and the new code runs.
+TEST(SimRefRoad, StoresIntoCodeAreSeenAfterALargeFootprint) {
+  constexpr reg_t RAM = 0x80000000;
+  constexpr reg_t SWEEP = RAM, PATCH = RAM + 0x100, PATCH_FENCED = RAM + 0x200, SLOT = RAM + 0x300;
+  constexpr reg_t DONE = 0x40;  // spin of an entry, past its start
+  sim_fixture_t f(ref_like_cfg({0}, 0x1000000));
+  std::ifstream in(TRACKER_PROGRAM, std::ios::binary);
+  std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(image.size(), SLOT - RAM);
+  image.resize((image.size() + 7) / 8 * 8);
+  for (size_t i = 0; i < image.size(); i += 8) f.sim->write_chunk(RAM + i, 8, image.data() + i);
+  ASSERT_TRUE(f.sim->fetch_tracker.empty());
+
+  processor_t* p = f.sim->get_core(0);
+  state_t* st = p->get_state();
+  // Runs from entry with the registers given until the spin at stop.
+  auto run = [&](reg_t entry, reg_t stop, std::initializer_list<std::pair<int, reg_t>> regs) {
+    st->pc = entry;
+    for (auto [r, v] : regs) st->xpr[r] = v;
+    for (int i = 0; i < 100000 && st->pc != stop; i++) f.sim->step(1);
+    ASSERT_EQ(st->pc, stop);
+  };
+
+  // 2 MiB past the code, one store in each of 3000 pages.
+  const reg_t data = RAM + 0x200000;
+  run(SWEEP, SWEEP + DONE, {{10, data}, {11, data + 3000 * 4096}});
+  EXPECT_FALSE(f.sim->fetch_tracker.empty());
+  EXPECT_FALSE(f.sim->fetch_tracker.hit) << "no fetch met a stored doubleword";
+  run(SLOT, SWEEP + DONE, {{12, SWEEP + DONE}});
+  EXPECT_EQ(st->xpr[10], 1u);
+  EXPECT_FALSE(f.sim->fetch_tracker.hit);
+
+  // li a0, 2 over the slot, without fence.i.  The slot may still sit in the
+  // instruction cache; once that is emptied (the trackers are not), the
+  // next fetch reads the stored bytes, and the fetch tracker sees it.
+  const reg_t li_a0_2 = 0x00200513, li_a0_3 = 0x00300513;
+  run(PATCH, PATCH + DONE, {{11, SLOT}, {12, PATCH + DONE}, {13, li_a0_2}});
+  p->get_mmu()->flush_icache();
+  run(SLOT, SWEEP + DONE, {{12, SWEEP + DONE}});
+  EXPECT_EQ(st->xpr[10], 2u);
+  EXPECT_TRUE(f.sim->fetch_tracker.hit) << "the fetch read a doubleword stored since fence.i";
+
+  // With fence.i between the store and the jump: the new code runs and the
+  // fetch tracker, emptied by fence.i, meets nothing.
+  f.sim->fetch_tracker.hit = false;
+  run(PATCH_FENCED, PATCH_FENCED + DONE, {{11, SLOT}, {12, PATCH_FENCED + DONE}, {13, li_a0_3}});
+  EXPECT_EQ(st->xpr[10], 3u);
+  EXPECT_FALSE(f.sim->fetch_tracker.hit);
+  EXPECT_TRUE(f.sim->fetch_tracker.empty());
+}
+#endif
 
 // Counts the ticks it is given.
 struct tick_counter_t : abstract_device_t {

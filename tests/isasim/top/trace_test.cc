@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "riscv/simif.h"
@@ -120,8 +121,8 @@ TEST(TraceStoreTrace, SkipFlagKeepsOneStoreOutButFeedsTheTrackers) {
   t.cosim_log_mem(diff_trace_t::MEM_STORE, 0x80000100, 7, 8);
   EXPECT_TRUE(t.store_trace.empty());
   EXPECT_FALSE(t.skip_store_trace);
-  EXPECT_TRUE(t.fetch_tracker.words.count(0x80000100 >> 3));
-  EXPECT_TRUE(t.ptw_tracker.words.count(0x80000100 >> 3));
+  EXPECT_TRUE(t.fetch_tracker.contains(0x80000100 >> 3));
+  EXPECT_TRUE(t.ptw_tracker.contains(0x80000100 >> 3));
   t.cosim_log_mem(diff_trace_t::MEM_STORE, 0x80000108, 8, 8);
   EXPECT_EQ(t.store_trace.size(), 1u);
   // Other kinds leave the flag alone.
@@ -144,8 +145,9 @@ TEST(TraceTrackers, FetchAndPageWalkHits) {
   diff_trace_t t;
   // A 4-byte store 6 past a boundary enters only its first byte's doubleword.
   t.cosim_log_mem(diff_trace_t::MEM_STORE, 0x80000106, 0, 4);
-  EXPECT_EQ(t.fetch_tracker.words.size(), 1u);
-  EXPECT_TRUE(t.fetch_tracker.words.count(0x80000100 >> 3));
+  EXPECT_TRUE(t.fetch_tracker.contains(0x80000100 >> 3));
+  EXPECT_FALSE(t.fetch_tracker.contains(0x80000108 >> 3));
+  EXPECT_FALSE(t.fetch_tracker.contains(0x800000f8 >> 3));
 
   // Fetch at a boundary: only that doubleword.
   t.cosim_log_mem(diff_trace_t::MEM_INSTR, 0x80000108, 0, 8);
@@ -162,7 +164,68 @@ TEST(TraceTrackers, FetchAndPageWalkHits) {
   u.cosim_log_mem(diff_trace_t::MEM_LOAD, 0x80000000, 0, 8);
   u.cosim_log_mem(9, 0x80000000, 0, 8);
   EXPECT_TRUE(u.store_trace.empty());
-  EXPECT_TRUE(u.fetch_tracker.words.empty());
+  EXPECT_TRUE(u.fetch_tracker.empty());
+}
+
+// The trackers against a plain set of stored doublewords (the model): a
+// doubleword stored to is always found, whatever else was stored; while the
+// stored pages fit the tracker's exact table, nothing else is.
+TEST(TraceTrackers, NeverMissAStoredDoublewordWhateverTheFootprint) {
+  store_tracker_t t;
+  std::set<uint64_t> stored;
+  auto store = [&](uint64_t addr) {
+    t.note_store(addr);
+    stored.insert(addr >> 3);
+  };
+  // A few pages, within the exact table: exactly the stored doublewords.
+  const uint64_t code = 0x80000000;
+  store(code + 0x10);
+  store(code + 0x7ff);
+  store(0x80003ff8);
+  for (uint64_t key = code >> 3; key < (0x80004000 >> 3); key++)
+    ASSERT_EQ(t.contains(key), stored.count(key) == 1) << std::hex << (key << 3);
+  // An 8-byte access 4 past a boundary reaches the stored doubleword next to it.
+  EXPECT_TRUE(t.touches(code + 0xc));
+  EXPECT_FALSE(t.touches(code + 0x18));
+
+  // Far more pages than the exact table holds, two doublewords in each, in
+  // an order that makes pages share table entries: none is ever lost.
+  const uint64_t data = 0x80100000;
+  const uint64_t pages = 4 * store_tracker_t::EXACT_PAGES + 3;
+  for (uint64_t round = 0; round < 2; round++)
+    for (uint64_t i = 0; i < pages; i++) store(data + (i * 7919 % pages) * 4096 + round * 0x808);
+  for (uint64_t key : stored) ASSERT_TRUE(t.contains(key)) << std::hex << (key << 3);
+  // Pages never stored to stay clean, next to and far from the stored ones.
+  for (uint64_t page : {data + pages * 4096, data - 4096, uint64_t(0x80004000), uint64_t(0x1000),
+                        uint64_t(0x7fffffff000)})
+    for (uint64_t off = 0; off < 4096; off += 8)
+      ASSERT_FALSE(t.contains((page + off) >> 3)) << std::hex << page + off;
+
+  t.hit = true;
+  t.clear();
+  EXPECT_TRUE(t.empty());
+  EXPECT_FALSE(t.hit);
+  for (uint64_t key : stored) ASSERT_FALSE(t.contains(key)) << std::hex << (key << 3);
+  // After emptying, the tracker is exact again.
+  t.note_store(code + 0x40);
+  EXPECT_TRUE(t.contains((code + 0x40) >> 3));
+  EXPECT_FALSE(t.contains((code + 0x48) >> 3));
+}
+
+TEST(TraceTrackers, HostWritesGetTheirLineOnly) {
+  diff_trace_t t;
+  t.skip_store_trace = true;
+  t.host_write = true;
+  t.cosim_log_mem(diff_trace_t::MEM_STORE, 0x80000100, 7, 8);
+  EXPECT_TRUE(t.store_trace.empty());
+  EXPECT_TRUE(t.fetch_tracker.empty());
+  EXPECT_TRUE(t.ptw_tracker.empty());
+  EXPECT_TRUE(t.skip_store_trace) << "the one-shot flag waits for the guest's next store";
+  t.host_write = false;
+  t.cosim_log_mem(diff_trace_t::MEM_STORE, 0x80000100, 7, 8);
+  EXPECT_TRUE(t.store_trace.empty());
+  EXPECT_FALSE(t.skip_store_trace);
+  EXPECT_TRUE(t.fetch_tracker.contains(0x80000100 >> 3));
 }
 
 TEST(TraceLines, FormatsAndSwitch) {
