@@ -30,6 +30,8 @@ class Monitor : public ::testing::Test {
     cosim_init();
     log_close();  // log lines on standard output, where the tests read them
     init_wp_pool();
+    iqueue_reset();
+    br_log_set_count(0);
     vorel_state.state = VOREL_RUNNING;
   }
   void TearDown() override { context_idx = -1; }

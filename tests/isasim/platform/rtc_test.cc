@@ -7,7 +7,7 @@
 #include "platform_fixture.h"
 
 namespace {
-struct timeval fake_now = {1700000000, 250000};
+struct timeval fake_now;  // set by each test
 }
 
 // The host clock of this test program: the CLINT reads its time here.
@@ -21,6 +21,7 @@ namespace {
 using namespace csr_bits;
 
 TEST(RealTimeClint, CountsHostMicroseconds) {
+  fake_now = {1700000000, 250000};
   platform_t p;
   clint_t clint(&p.sim, clint_t::FREQ_HZ, true);
   EXPECT_EQ(clint.get_mtime(), 0u);
