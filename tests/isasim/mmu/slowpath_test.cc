@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mmu_fixture.h"
+#include "isa_bits.h"
 
 namespace {
 
@@ -215,8 +216,9 @@ TEST(Tlb, FlushesAndTheSatpWriteAfterAWalk) {
 
 TEST(Tlb, MprvInMachineModeNeverCaches) {
   mmu_fixture_t f("rv64imac_zicsr");
-  f.csr_write(csr_num::mstatus, f.csr_read(csr_num::mstatus) | csr_bits::MSTATUS_MPRV | csr_bits::MSTATUS_MPP);
-  ASSERT_TRUE(f.csr_read(csr_num::mstatus) & csr_bits::MSTATUS_MPRV);
+  f.csr_write(csr_num::mstatus,
+              f.csr_read(csr_num::mstatus) | isa_bits::MSTATUS_MPRV | isa_bits::MSTATUS_MPP);
+  ASSERT_TRUE(f.csr_read(csr_num::mstatus) & isa_bits::MSTATUS_MPRV);
   f.w32(RAM_BASE + 0x40, 99);
   EXPECT_EQ(f.mmu().load<uint32_t>(RAM_BASE + 0x40), 99u);
   f.mmu().store<uint32_t>(RAM_BASE + 0x40, 5);
@@ -278,7 +280,7 @@ TEST(PointerMasking, MaskedBitsAndExtension) {
   f.csr_write(csr_num::satp, (reg_t(8) << 60) | ((RAM_BASE + 0x10000) >> 12));
   EXPECT_EQ(f.mmu().generate_access_info(0x01ffffffffff1000, STORE, {}).masked_vaddr, 0xffffffffffff1000u);
   // MXR turns masking off.
-  f.csr_write(csr_num::mstatus, f.csr_read(csr_num::mstatus) | csr_bits::MSTATUS_MXR);
+  f.csr_write(csr_num::mstatus, f.csr_read(csr_num::mstatus) | isa_bits::MSTATUS_MXR);
   EXPECT_EQ(f.mmu().generate_access_info(0x01ffffffffff1000, LOAD, {}).masked_vaddr, 0x01ffffffffff1000u);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/time.h>
 
 #include "platform_fixture.h"
+#include "isa_bits.h"
 
 namespace {
 struct timeval fake_now;  // set by each test
@@ -18,7 +19,7 @@ extern "C" int gettimeofday(struct timeval* tv, void*) {
 
 namespace {
 
-using namespace csr_bits;
+using namespace isa_bits;
 
 TEST(RealTimeClint, CountsHostMicroseconds) {
   fake_now = {1700000000, 250000};

@@ -47,7 +47,8 @@ struct stderr_capture_t {
     std::string text = partial;
     char buf[1 << 16];
     off_t at = 0;
-    for (ssize_t n; (n = pread(file_fd, buf, sizeof buf, at)) > 0; at += n) text.append(buf, size_t(n));
+    for (ssize_t n; (n = pread(file_fd, buf, sizeof buf, at)) > 0; at += n)
+      text.append(buf, size_t(n));
     if (ftruncate(file_fd, 0) != 0) perror("trace capture: ftruncate");
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
