@@ -30,7 +30,11 @@ enum : size_t {
 // CSR numbers (privileged architecture).
 enum : unsigned { kPmpcfg0 = 0x3a0, kPmpaddr0 = 0x3b0 };
 
-constexpr uint64_t kCode = 0x80000000, kHandler = 0x80000100;
+// Each instruction a case runs has an address of its own: the fast build's
+// decoded-instruction cache outlives a reset and is not told of code written
+// through cosim_memcpy, so one address holding two instructions in turn
+// would run the first again.
+constexpr uint64_t kCode = 0x80000000, kWrsCode = 0x80000040, kHandler = 0x80000100;
 constexpr uint64_t kGuarded = 0x80100000;  // one 4 KiB page
 
 struct Lib {
@@ -126,10 +130,12 @@ TEST_F(Options, ZawrsOnlyWhereBuiltIn) {
   // Each run starts from the reset mstatus, so that the first trap's
   // double-trap guard does not turn the second into a critical error.
   const uint64_t reset_mstatus = regs()[kMstatus];
+  uint64_t at = kWrsCode;
   for (uint32_t insn : {0x00d00073u /* wrs.nto */, 0x01d00073u /* wrs.sto */}) {
-    lib().memcpy_(kCode, &insn, 4, COSIM_TO_REF);
+    at += 4;
+    lib().memcpy_(at, &insn, 4, COSIM_TO_REF);
     std::vector<uint64_t> r = regs();
-    r[kPc] = kCode;
+    r[kPc] = at;
     r[kMstatus] = reset_mstatus;
     r[kMtvec] = kHandler;
     r[kMcause] = 0;
@@ -137,7 +143,7 @@ TEST_F(Options, ZawrsOnlyWhereBuiltIn) {
     lib().exec(1);
     r = regs();
     if (VOREL_ZAWRS) {
-      EXPECT_EQ(r[kPc], kCode + 4) << std::hex << insn;
+      EXPECT_EQ(r[kPc], at + 4) << std::hex << insn;
       EXPECT_EQ(r[kMcause], 0u);
     } else {
       EXPECT_EQ(r[kPc], kHandler);
