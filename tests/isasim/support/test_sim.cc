@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,15 +23,13 @@ struct stderr_capture_t {
   stderr_capture_t() {
     char name[] = "/tmp/isasim_trace_XXXXXX";
     const int fd = mkstemp(name);
-    if (fd < 0) {
-      perror("trace capture: mkstemp");
-      abort();
+    file_fd = fd < 0 ? -1 : open(name, O_RDWR | O_APPEND);
+    if (fd >= 0) {
+      close(fd);
+      unlink(name);
     }
-    unlink(name);
-    file_fd = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDWR | O_APPEND);
-    close(fd);
     if (file_fd < 0) {
-      perror("trace capture: reopen");
+      perror("trace capture: temporary file");
       abort();
     }
     fflush(stderr);
