@@ -37,7 +37,7 @@ class Monitor : public ::testing::Test {
   void TearDown() override { context_idx = -1; }
 
   std::string tmpfile(const std::string &name, const std::vector<uint8_t> &bytes) {
-    std::string path = ::testing::TempDir() + "monitor-" + name;
+    std::string path = ::testing::TempDir() + "monitor-" + std::to_string(getpid()) + "-" + name;
     FILE *f = fopen(path.c_str(), "wb");
     if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
@@ -305,7 +305,7 @@ TEST_F(Monitor, ExitStatus) {
 TEST_F(Monitor, RegisterDump) {
   EXPECT_EQ(capture_stdout(dump_regs),
             "No register dump file is specified, register dump skipped.\n");
-  std::string path = ::testing::TempDir() + "monitor-regs";
+  std::string path = ::testing::TempDir() + "monitor-regs-" + std::to_string(getpid());
   reg_dump_file = path.c_str();
   cpu.gpr[10]._64 = 0x2a;
   cpu.fpr[31]._64 = 0xffffffff3f800000ULL;
