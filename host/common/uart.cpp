@@ -8,6 +8,11 @@ namespace {
 constexpr char kPreset[] = "root\n";
 constexpr int kPresetLen = sizeof(kPreset) - 1;
 
+// The readers' own state, kept for the life of the process.
+uint32_t getc_last_shown = 0;
+uint32_t legacy_last_shown = 0;
+int legacy_last = 0;  // position in the preset text
+
 // Prints the run time at most once a minute.
 void show_time(uint32_t now_ms, uint32_t* last_shown) {
   if (now_ms - *last_shown >= 60001u) {
@@ -19,22 +24,19 @@ void show_time(uint32_t now_ms, uint32_t* last_shown) {
 }  // namespace
 
 uint8_t uart_getc_at(uint32_t now_ms) {
-  static uint32_t last_shown = 0;
-  show_time(now_ms, &last_shown);
+  show_time(now_ms, &getc_last_shown);
   return 0xFF;
 }
 
 uint8_t uart_getc() { return uart_getc_at(uptime()); }
 
 void uart_getc_legacy_at(uint32_t now_ms, uint8_t* ch) {
-  static uint32_t last_shown = 0;
-  static int last = 0;  // position in the preset text
   *ch = 0xFF;
-  show_time(now_ms, &last_shown);
+  show_time(now_ms, &legacy_last_shown);
   if (now_ms <= kUartLegacyQuietMs) return;
   if (uart_queue.front == uart_queue.rear) {
-    *ch = kPreset[last];
-    last = (last + 1) % kPresetLen;
+    *ch = kPreset[legacy_last];
+    legacy_last = (legacy_last + 1) % kPresetLen;
   } else {
     *ch = uart_queue.data[uart_queue.front];
     uart_queue.front = (uart_queue.front + 1) % kUartQueueSize;
@@ -42,3 +44,9 @@ void uart_getc_legacy_at(uint32_t now_ms, uint8_t* ch) {
 }
 
 extern "C" void uart_getc_legacy(uint8_t* ch) { uart_getc_legacy_at(uptime(), ch); }
+
+void uart_reset_readers() {
+  getc_last_shown = 0;
+  legacy_last_shown = 0;
+  legacy_last = 0;
+}

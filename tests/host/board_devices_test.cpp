@@ -73,6 +73,7 @@ TEST(KeyboardTest, FullRingDropsWithWarning) {
 }
 
 TEST(UartTest, LegacyReaderWaitsFourHoursThenReadsRingOrPreset) {
+  uart_reset_readers();  // as at the start of a process
   init_device();
   EXPECT_EQ(uart_queue.front, 0);
   EXPECT_EQ(uart_queue.rear, 5);

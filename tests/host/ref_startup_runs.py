@@ -7,7 +7,7 @@ libraries, with the board's DMA channel replaced by a FIFO.
    having set the RAM size, initialised and finally closed the REF.
 2. The stand-in that copies the 1,400-byte register block: boardcheck stops
    at start-up with the register-form message and a failure status, without
-   a memory error (under valgrind when it is installed).
+   a memory error (under valgrind, unless the build has a sanitizer).
 """
 import argparse
 import os
@@ -26,7 +26,9 @@ def main():
     ap.add_argument("--boardcheck", required=True)
     ap.add_argument("--refs", required=True)
     ap.add_argument("--elf", required=True)
-    ap.add_argument("--no-valgrind", action="store_true",
+    vg = ap.add_mutually_exclusive_group(required=True)
+    vg.add_argument("--valgrind", help="valgrind to run the refused start-up under")
+    vg.add_argument("--no-valgrind", action="store_true",
                     help="the programs are built with a sanitizer, which valgrind cannot run")
     args = ap.parse_args()
     workdir = tempfile.mkdtemp(prefix="ref_startup_")
@@ -52,9 +54,8 @@ def main():
         # 2. The vector-form REF is refused at start-up.
         vec = os.path.join(args.refs, "testref-vec1400.so")
         cmd = [args.boardcheck, "--diff", vec]
-        valgrind = None if args.no_valgrind else shutil.which("valgrind")
-        if valgrind:
-            cmd = [valgrind, "-q", "--error-exitcode=99"] + cmd
+        if args.valgrind:
+            cmd = [args.valgrind, "-q", "--error-exitcode=99"] + cmd
         status, out = run_closed_fifo(cmd, workdir, timeout=TIMEOUT)
         check(status not in (0, 99), "failure status without memory errors (status %d)" % status,
               out)

@@ -150,7 +150,21 @@ TEST(RemoteBitbangTest, WaitingForClientDoesNotSpin) {
   EXPECT_LT(cpu_ms, 100.0);
 }
 
-TEST(JtagTickTest, DisabledBridgeLeavesPinsAlone) {
+// The bridge's globals are the process's: each case leaves them as it found
+// them, with no bridge.
+class JtagTickTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    delete jtag;
+    jtag = nullptr;
+    enable_simjtag = saved_enable;
+    remote_jtag_port = saved_port;
+  }
+  const bool saved_enable = enable_simjtag;
+  const uint16_t saved_port = remote_jtag_port;
+};
+
+TEST_F(JtagTickTest, DisabledBridgeLeavesPinsAlone) {
   enable_simjtag = false;
   Pins p;
   EXPECT_EQ(jtag_tick(&p.tck, &p.tms, &p.tdi, &p.trstn, 1), 0);
@@ -158,7 +172,7 @@ TEST(JtagTickTest, DisabledBridgeLeavesPinsAlone) {
   EXPECT_EQ(jtag, nullptr);
 }
 
-TEST(JtagTickTest, QuitIsReportedFromThenOn) {
+TEST_F(JtagTickTest, QuitIsReportedFromThenOn) {
   EXPECT_EQ(remote_jtag_port, 23334);
   remote_jtag_port = 0;  // any free port
   enable_simjtag = true;
@@ -178,10 +192,6 @@ TEST(JtagTickTest, QuitIsReportedFromThenOn) {
   Client again(port);
   EXPECT_EQ(jtag_tick(&p.tck, &p.tms, &p.tdi, &p.trstn, 0), 1);
   EXPECT_GT(jtag->client_fd, 0);
-
-  delete jtag;
-  jtag = nullptr;
-  enable_simjtag = false;
 }
 
 }  // namespace

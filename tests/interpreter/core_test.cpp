@@ -287,7 +287,10 @@ TEST_F(Core, FlashPresetAndImages) {
   auto word = [](uint64_t off) {
     return paddr_read(CONFIG_FLASH_START_ADDR + off, 4, MEM_TYPE_READ, MEM_TYPE_READ, MODE_M, 0);
   };
-  // Before any image the flash reads zeros.
+  // Before any image the flash reads zeros.  The backing lives as long as
+  // the process, so an earlier run of this case left its image there: clear
+  // it to the state a process starts with.
+  memset(get_flash_base(), 0, get_flash_size());
   EXPECT_EQ(word(0), 0u);
 
   cosim_load_flash(nullptr, 0);

@@ -64,6 +64,14 @@ class RefApi : public ::testing::Test {
     api().cosim_set_ramsize(kRamSize);
     api().cosim_init();
     api().cosim_load_flash(nullptr, 0);
+    // A reset after the first keeps x1-x31, the floating-point and the
+    // vector registers, which an earlier case of this process may have
+    // written: clear them, as a freshly loaded library has them.
+    CosimVecRegBlock b = regs_out();
+    memset(b.gpr, 0, sizeof b.gpr);
+    memset(b.fpr, 0, sizeof b.fpr);
+    memset(b.vr, 0, sizeof b.vr);
+    regs_in(b);
   }
   CosimVecRegBlock regs_out() {
     CosimVecRegBlock b;
@@ -443,12 +451,10 @@ TEST(RefApiStops, TakenRamRangeIsNotReplaced) {
 }
 
 TEST(RefApiStops, TakenFlashRangeIsNotReplaced) {
-  // When earlier cases of this process already mapped the flash, the range
-  // cannot be taken first here.
-  void *probe = mmap((void *)FLASH_HOST_ADDR, 0x1000, PROT_READ,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-  if (probe == MAP_FAILED) GTEST_SKIP() << "flash range already mapped";
-  munmap(probe, 0x1000);
+  // The child runs this binary anew: the flash range is free there however
+  // many earlier cases of this process mapped it.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         void *p = mmap((void *)FLASH_HOST_ADDR, 0x1000, PROT_READ | PROT_WRITE,
@@ -460,6 +466,7 @@ TEST(RefApiStops, TakenFlashRangeIsNotReplaced) {
         _exit(4);
       },
       ::testing::ExitedWithCode(1), "mmap: File exists");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

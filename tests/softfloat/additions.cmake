@@ -13,7 +13,7 @@ function(softfloat_addition_test target source variant tag)
   # Host oracles must see the rounding mode and flags at run time.
   target_compile_options(${target} PRIVATE -frounding-math -fsignaling-nans)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TEST_BIN_DIR})
-  gtest_discover_tests(${target}
+  gtest_binary(${target}
     TEST_PREFIX "softfloat.${variant}.${tag}."
     PROPERTIES LABELS softfloat TIMEOUT 300
     DISCOVERY_TIMEOUT 60)

@@ -70,6 +70,9 @@ typedef struct {
 
 void iqueue_commit(vaddr_t pc, const uint8_t *instr_buf, uint8_t ilen);
 void iqueue_dump();
+// Empties the ring (every entry zero, the next index 0), as at the start of
+// the process; for tests that run more than once in one process.
+void iqueue_reset();
 
 typedef struct br_info {
   uint64_t pc;

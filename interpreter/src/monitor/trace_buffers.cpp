@@ -22,6 +22,11 @@ void iqueue_commit(vaddr_t pc, const uint8_t *instr_buf, uint8_t ilen) {
   iqueue_next = (iqueue_next + 1) % IQUEUE_ENTRIES;
 }
 
+void iqueue_reset() {
+  for (InstrQueueEntry &q : iqueue) q = InstrQueueEntry{};
+  iqueue_next = 0;
+}
+
 void iqueue_dump() {
   printf("======== instruction queue =========\n");
   int newest = (iqueue_next + IQUEUE_ENTRIES - 1) % IQUEUE_ENTRIES;

@@ -14,6 +14,7 @@
 #include "memory/paddr.h"
 #include "memory/store_queue.h"
 #include "test_util.h"
+#include "utils.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ class Comparator : public ::testing::Test {
   CPU_state ref{};
 
   void SetUp() override {
+    log_close();  // log lines on standard output, where check() reads them
     store_queue_reset();
     ref_stores.clear();
     ref_cosim_store_commit = fake_store_commit;

@@ -30,12 +30,14 @@ class Monitor : public ::testing::Test {
     cosim_init();
     log_close();  // log lines on standard output, where the tests read them
     init_wp_pool();
+    iqueue_reset();
+    br_log_set_count(0);
     vorel_state.state = VOREL_RUNNING;
   }
   void TearDown() override { context_idx = -1; }
 
   std::string tmpfile(const std::string &name, const std::vector<uint8_t> &bytes) {
-    std::string path = ::testing::TempDir() + "monitor-" + name;
+    std::string path = ::testing::TempDir() + "monitor-" + std::to_string(getpid()) + "-" + name;
     FILE *f = fopen(path.c_str(), "wb");
     if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
@@ -303,7 +305,7 @@ TEST_F(Monitor, ExitStatus) {
 TEST_F(Monitor, RegisterDump) {
   EXPECT_EQ(capture_stdout(dump_regs),
             "No register dump file is specified, register dump skipped.\n");
-  std::string path = ::testing::TempDir() + "monitor-regs";
+  std::string path = ::testing::TempDir() + "monitor-regs-" + std::to_string(getpid());
   reg_dump_file = path.c_str();
   cpu.gpr[10]._64 = 0x2a;
   cpu.fpr[31]._64 = 0xffffffff3f800000ULL;

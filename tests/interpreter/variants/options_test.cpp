@@ -30,7 +30,11 @@ enum : size_t {
 // CSR numbers (privileged architecture).
 enum : unsigned { kPmpcfg0 = 0x3a0, kPmpaddr0 = 0x3b0 };
 
-constexpr uint64_t kCode = 0x80000000, kHandler = 0x80000100;
+// Each instruction a case runs has an address of its own: the fast build's
+// decoded-instruction cache outlives a reset and is not told of code written
+// through cosim_memcpy, so one address holding two instructions in turn
+// would run the first again.
+constexpr uint64_t kCode = 0x80000000, kWrsCode = 0x80000040, kHandler = 0x80000100;
 constexpr uint64_t kGuarded = 0x80100000;  // one 4 KiB page
 
 struct Lib {
@@ -61,7 +65,6 @@ struct Lib {
     bind(h, exec, "cosim_exec");
     bind(h, display, "cosim_display");
     set_ramsize(0x400000);
-    init();
   }
 };
 
@@ -69,6 +72,12 @@ Lib &lib() {
   static Lib l;
   return l;
 }
+
+// Every case starts from a reset hart: the locked PMP entry and the trap
+// state one case leaves would otherwise reach the next.
+struct Options : ::testing::Test {
+  void SetUp() override { lib().init(); }
+};
 
 std::vector<uint64_t> regs() {
   std::vector<uint64_t> r(kWords);
@@ -78,7 +87,7 @@ std::vector<uint64_t> regs() {
 
 // A locked NAPOT entry without R, W or X over the guarded page binds machine
 // mode too; `ld a0, 0(a1)` then reads that page.
-TEST(Options, LockedPmpEntryFaultsOnlyWhereChecked) {
+TEST_F(Options, LockedPmpEntryFaultsOnlyWhereChecked) {
   uint32_t ld = 0x0005b503;  // ld a0, 0(a1)
   uint64_t data = 0x1122334455667788;
   lib().memcpy_(kCode, &ld, 4, COSIM_TO_REF);
@@ -86,6 +95,7 @@ TEST(Options, LockedPmpEntryFaultsOnlyWhereChecked) {
 
   std::vector<uint64_t> r = regs();
   r[kPc] = kCode;
+  r[kA0] = 0;
   r[kA1] = kGuarded;
   r[kMtvec] = kHandler;
   lib().regcpy(r.data(), COSIM_TO_REF, false);
@@ -116,14 +126,16 @@ TEST(Options, LockedPmpEntryFaultsOnlyWhereChecked) {
 // With Zawrs, WRS.NTO and WRS.STO in machine mode complete like a no-op;
 // without it both encodings are illegal instructions, with the instruction
 // bits as trap value.
-TEST(Options, ZawrsOnlyWhereBuiltIn) {
+TEST_F(Options, ZawrsOnlyWhereBuiltIn) {
   // Each run starts from the reset mstatus, so that the first trap's
   // double-trap guard does not turn the second into a critical error.
   const uint64_t reset_mstatus = regs()[kMstatus];
+  uint64_t at = kWrsCode;
   for (uint32_t insn : {0x00d00073u /* wrs.nto */, 0x01d00073u /* wrs.sto */}) {
-    lib().memcpy_(kCode, &insn, 4, COSIM_TO_REF);
+    at += 4;
+    lib().memcpy_(at, &insn, 4, COSIM_TO_REF);
     std::vector<uint64_t> r = regs();
-    r[kPc] = kCode;
+    r[kPc] = at;
     r[kMstatus] = reset_mstatus;
     r[kMtvec] = kHandler;
     r[kMcause] = 0;
@@ -131,7 +143,7 @@ TEST(Options, ZawrsOnlyWhereBuiltIn) {
     lib().exec(1);
     r = regs();
     if (VOREL_ZAWRS) {
-      EXPECT_EQ(r[kPc], kCode + 4) << std::hex << insn;
+      EXPECT_EQ(r[kPc], at + 4) << std::hex << insn;
       EXPECT_EQ(r[kMcause], 0u);
     } else {
       EXPECT_EQ(r[kPc], kHandler);
@@ -141,7 +153,7 @@ TEST(Options, ZawrsOnlyWhereBuiltIn) {
   }
 }
 
-TEST(Options, DumpNotesDisabledChecks) {
+TEST_F(Options, DumpNotesDisabledChecks) {
   std::string out = capture_stdout([] { lib().display(); });
   bool pmp_note = out.find("pmp csr rw: enable, pmp check: disable\n") != std::string::npos;
   bool pma_note = out.find("pma csr rw: enable, pma check: disable\n") != std::string::npos;

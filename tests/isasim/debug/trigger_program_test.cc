@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "debug_fixture.h"
+#include "isa_bits.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ struct program_hart_t : debug_hart_t {
   program_hart_t() {
     load_program("triggers");
     set_csr(csr_num::mtvec, HANDLER);
-    set_csr(csr_num::mstatus, csr_bits::MSTATUS_MIE);  // breakpoints can be taken in M
+    set_csr(csr_num::mstatus, isa_bits::MSTATUS_MIE);  // breakpoints can be taken in M
   }
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "debug_fixture.h"
+#include "isa_bits.h"
 
 using namespace triggers;
 
@@ -184,7 +185,7 @@ TEST(TriggerMatch, ModeAndInterruptEnableGate) {
   h.st().prv = PRV_M;
   // A breakpoint in M with MIE clear could not be handled: no match.
   EXPECT_FALSE(h.bank().detect_memory_access_match(OPERATION_LOAD, 0, std::nullopt));
-  h.set_csr(csr_num::mstatus, csr_bits::MSTATUS_MIE);
+  h.set_csr(csr_num::mstatus, isa_bits::MSTATUS_MIE);
   EXPECT_TRUE(h.bank().detect_memory_access_match(OPERATION_LOAD, 0, std::nullopt));
   h.st().prv = PRV_S;  // s not set
   EXPECT_FALSE(h.bank().detect_memory_access_match(OPERATION_LOAD, 0, std::nullopt));
@@ -196,7 +197,7 @@ TEST(TriggerMatch, ModeAndInterruptEnableGate) {
   // Without S, M-mode breakpoints need tcontrol.MTE.
   debug_hart_t m("rv64imac_zicsr_zifencei", "M");
   ASSERT_TRUE(m.bank().tdata1_write(0, T(6) | M | A_LOAD));
-  m.set_csr(csr_num::mstatus, csr_bits::MSTATUS_MIE);
+  m.set_csr(csr_num::mstatus, isa_bits::MSTATUS_MIE);
   EXPECT_FALSE(m.bank().detect_memory_access_match(OPERATION_LOAD, 0, std::nullopt));
   m.set_csr(csr_num::tcontrol, 0x8);
   EXPECT_TRUE(m.bank().detect_memory_access_match(OPERATION_LOAD, 0, std::nullopt));
@@ -285,7 +286,7 @@ constexpr reg_t ICOUNT_HIT = 1 << 24;
 
 TEST(TriggerIcount, CountOneFiresBeforeTheSecondInstruction) {
   debug_hart_t h;
-  h.set_csr(csr_num::mstatus, csr_bits::MSTATUS_MIE);
+  h.set_csr(csr_num::mstatus, isa_bits::MSTATUS_MIE);
   ASSERT_TRUE(h.bank().tdata1_write(0, icount(1)));
   EXPECT_TRUE(h.hart->icount_check);
   EXPECT_FALSE(h.bank().detect_icount_match());  // first instruction: now pending
@@ -304,7 +305,7 @@ TEST(TriggerIcount, DebugModeActionStopsTheOtherCounters) {
   ASSERT_TRUE(h.bank().tdata1_write(0, icount(1, DMODE | 1)));
   h.st().debug_mode = false;
   ASSERT_TRUE(h.bank().tdata1_write(2, icount(5)));
-  h.set_csr(csr_num::mstatus, csr_bits::MSTATUS_MIE);
+  h.set_csr(csr_num::mstatus, isa_bits::MSTATUS_MIE);
   EXPECT_FALSE(h.bank().detect_icount_match());
   EXPECT_EQ(h.bank().tdata1_read(2), icount(4));
   auto r = h.bank().detect_icount_match();
@@ -317,7 +318,7 @@ TEST(TriggerIcount, DebugModeActionStopsTheOtherCounters) {
 
 TEST(TriggerTrap, InterruptAndExceptionTriggers) {
   debug_hart_t h;
-  h.set_csr(csr_num::mstatus, csr_bits::MSTATUS_MIE);
+  h.set_csr(csr_num::mstatus, isa_bits::MSTATUS_MIE);
   h.st().prior_prv = PRV_M;
   ASSERT_TRUE(h.bank().tdata1_write(0, T(4) | (1 << 10) | (1 << 9)));  // itrigger, nmi, m
   ASSERT_TRUE(h.bank().tdata2_write(0, reg_t(1) << 7));              // machine timer

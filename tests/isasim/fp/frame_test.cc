@@ -197,8 +197,16 @@ TEST(Frame, Rv32RegisterPairs) {
   EXPECT_EQ(f.try_exec(fadd_d(4, 6, 1))->cause, 2u);
   EXPECT_EQ(f.try_exec(fadd_d(3, 6, 8))->cause, 2u);
   EXPECT_EQ(f.try_exec(fop(F_MINMAX, D, 2, 1, 0, 0))->cause, 2u) << "fmin.d x0, x1, x2";
-  f.exec(fop(F_CMP, D, 4, 2, 2, 5));  // feq.d x5, x2, x4
-  EXPECT_TRUE(f.x(5) == 0 || f.x(5) == 1);
+  // feq.d x5, x2, x4: one x result from two source pairs, x2:x3 (both
+  // zero since reset: +0.0) against x4:x5 (-1.5 from above).
+  ASSERT_EQ(f.x(2), 0u);
+  ASSERT_EQ(f.x(3), 0u);
+  f.exec(fop(F_CMP, D, 4, 2, 2, 5));
+  EXPECT_EQ(f.x(5), 0u) << "+0.0 == -1.5 is false";
+  f.x(2) = 0, f.x(3) = sext(0xbff80000, 32);  // -1.5 as well
+  f.x(4) = 0, f.x(5) = sext(0xbff80000, 32);
+  f.exec(fop(F_CMP, D, 4, 2, 2, 5));
+  EXPECT_EQ(f.x(5), 1u) << "-1.5 == -1.5";
   // A pair result to x0 does nothing at all, not even the register checks.
   f.st().reg_write_log.clear();
   f.x(3) = 0x7ff00000, f.x(4) = 1;  // x3 odd: never looked at

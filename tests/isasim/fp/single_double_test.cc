@@ -344,7 +344,6 @@ TEST(SingleDouble, ComparesMinMaxAndClassifyFollowTheIsaRules) {
   }
 }
 
-#ifdef HAVE_MPFR
 }  // namespace
 #include <mpfr.h>
 namespace {
@@ -403,6 +402,5 @@ TEST(SingleDouble, RoundToNearestMaxMagnitudeMatchesMpfr) {
     }
   }
 }
-#endif
 
 }  // namespace

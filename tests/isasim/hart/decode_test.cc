@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,22 @@ TEST(OpcodeTable, OnlyNarrowingRowsOverlapAndTheyComeFirst) {
       EXPECT_FALSE(intersect(kRows[i], kRows[j])) << kRows[i].name << " and " << kRows[j].name;
     }
   }
-  // The narrowing rows of the carried families (Zcf loads and stores,
-  // c.ebreak, c.jalr, c.jr); more as further families are carried.
-  EXPECT_GE(narrowing, 7u);
+  // The rows whose encodings lie inside a later row, from the ISA's encoding
+  // tables: the RV32 Zcf loads and stores inside RV64's c.ld, c.ldsp, c.sd
+  // and c.sdsp; the Zcmp and Zcmt forms inside c.fsdsp; c.ebreak inside
+  // c.jalr (rs1 = 0), c.jalr inside c.add and c.jr inside c.mv (rs2 = 0);
+  // lpad inside auipc (rd = 0); the Zicfiss forms inside the may-be-operations
+  // mop.r.N and mop.rr.N, and inside c.mop.N, which lies inside c.lui.
+  const std::set<std::string> want = {
+      "c_flw",       "c_flwsp",     "c_fsw",       "c_fswsp",       "cm_push",   "cm_pop",
+      "cm_popret",   "cm_popretz",  "cm_mva01s",   "cm_mvsa01",     "cm_jalt",   "c_ebreak",
+      "c_jalr",      "c_jr",        "lpad",        "ssrdp",         "sspush_x1", "sspush_x5",
+      "sspopchk_x1", "sspopchk_x5", "c_sspush_x1", "c_sspopchk_x5", "c_mop_N"};
+  std::set<std::string> got;
+  for (size_t i = 0; i < kRows.size(); i++)
+    if (narrows_another(i)) got.insert(kRows[i].name);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(narrowing, 23u);
 }
 
 // ---- every row to its build ---------------------------------------------------------
@@ -176,7 +190,7 @@ TEST_P(NarrowingRows, DecodeToTheNamedRow) {
   const narrow_case& c = GetParam();
   test_hart_t h(c.isa);
   const row_t* r = row_named(c.row);
-  if (!r) GTEST_SKIP() << c.row << ": its instruction family is not carried yet";
+  ASSERT_NE(r, nullptr) << c.row << ": no row of that name in the table";
   EXPECT_EQ(h->decode_insn(insn_t(c.bits)), r->builds[insn_desc_t::build_index(false, false, h->get_xlen() == 64)]);
 }
 

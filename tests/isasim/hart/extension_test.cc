@@ -49,8 +49,11 @@ TEST(ExtensionRegistry, LaterRegistrationReplacesEarlier) {
 }
 
 TEST(ExtensionRegistry, RegisteredExtensionJoinsTheHartWithoutALibrary) {
-  static counting_extension_t ext("inproc");
-  register_extension("inproc", [] { return &ext; });
+  // A fresh extension for each run of the case: its counts start at zero.
+  static std::unique_ptr<counting_extension_t> fresh;
+  fresh = std::make_unique<counting_extension_t>("inproc");
+  counting_extension_t& ext = *fresh;
+  register_extension("inproc", [] { return static_cast<extension_t*>(fresh.get()); });
   test_hart_t h("rv64imac_xinproc");
   EXPECT_EQ(h->get_extension(), &ext);
   EXPECT_EQ(h->get_extension("inproc"), &ext);

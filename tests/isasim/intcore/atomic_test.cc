@@ -106,6 +106,7 @@ TEST(Amo, FollowingPlainStoreEntersTheStoreTrace) {
 TEST(Amo, MisalignedAddressTrapsAsAStoreBeforeAnyRead) {
   for (bool misaligned : {false, true}) {
     intcore_fixture_t f("rv64imac", "MSU", misaligned);
+    f.sim.trace_enabled = true;
     captured_trace_lines().clear();
     f.wr_mem<uint64_t>(ADDR, 0x1111111111111111);
     f.x(1) = ADDR + 2;
@@ -328,11 +329,12 @@ TEST(AccessOps, CbZeroStoresEveryByte) {
   intcore_fixture_t f("rv64imac");
   f.hart->enable_log_commits();
   memset(f.host(RAM + 0x2000), 0xff, 128);
+  f.sim.trace_enabled = true;
   captured_trace_lines().clear();
   mmu_access::cbo_zero(f.hart.get(), RAM + 0x2011);
   for (int i = 0; i < 64; i++) EXPECT_EQ(uint8_t(f.host(RAM + 0x2000)[i]), 0) << i;
   EXPECT_EQ(uint8_t(f.host(RAM + 0x2040)[0]), 0xff);
-  EXPECT_EQ(count_trace_lines("mem kind 2"), 64);
+  EXPECT_EQ(count_trace_lines("mem_store"), 64);
   EXPECT_EQ(f.st().mem_write_log.size(), 64u);
 }
 

@@ -17,8 +17,9 @@
 #include "riscv/processor.h"
 #include "riscv/trap.h"
 #include "test_sim.h"
+#include "isa_bits.h"
 
-using namespace csr_bits;
+using namespace isa_bits;
 
 constexpr reg_t RAM = 0x80000000;
 constexpr reg_t DEV = 0x40000000;

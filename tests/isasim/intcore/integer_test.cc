@@ -351,7 +351,7 @@ TEST(Memory, ReportsOfPlainLoadsAndStores) {
   f.exec(enc_s(8, 2, 1, 3));  // sd: all eight bytes
   EXPECT_EQ(f.sim.store_trace.back().data, 0x1234abcdu);
   EXPECT_EQ(f.sim.store_trace.back().mask, 0xff);
-  EXPECT_EQ(count_trace_lines("mem kind 2 addr: 0x80000403"), 2);
+  EXPECT_EQ(count_trace_lines("mem_store addr: 0x80000403"), 2);
 
   f.wr_mem<uint32_t>(RAM + 0x410, 0xdeadbeef);
   captured_trace_lines().clear();

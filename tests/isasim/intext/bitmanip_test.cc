@@ -390,7 +390,6 @@ TEST(Bitmanip, LoggedBuildLogsTheWriteAlsoForX0) {
   EXPECT_EQ(f.x(7), 4u);
 }
 
-#ifdef INTEXT_PROGRAM_DIR
 // The self-checking program: the hart computes every operation on the
 // operand pairs placed in memory; the results are checked here against the
 // models above (host bit builtins).
@@ -450,6 +449,5 @@ TEST(BitmanipProgram, ResultsMatchHostBuiltins) {
     }
   }
 }
-#endif
 
 }  // namespace

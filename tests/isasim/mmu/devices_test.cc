@@ -149,7 +149,14 @@ struct null_factory_t : device_factory_t {
   std::string generate_dts(const sim_t*, const std::vector<std::string>&) const override { return ""; }
 };
 
-TEST(Registry, NamesAreRegisteredOnce) {
+// The registry is the process's own: each run of the case starts and ends
+// without its test name in it.
+struct Registry : ::testing::Test {
+  void SetUp() override { mmio_device_map().erase("test-dev"); }
+  void TearDown() override { mmio_device_map().erase("test-dev"); }
+};
+
+TEST_F(Registry, NamesAreRegisteredOnce) {
   static null_factory_t first, second;
   register_mmio_device_factory("test-dev", &first);
   EXPECT_EQ(mmio_device_map().at("test-dev"), &first);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mmu_fixture.h"
+#include "isa_bits.h"
 
 namespace {
 
@@ -66,10 +67,10 @@ TEST(SlowPath, MisalignedStoreSplitsAndAFaultInThe2ndPartKeepsThe1st) {
   f.mmu().store_slow_path(PAGE_END, 8, bytes, {}, true, false);
   EXPECT_EQ(f.r32(PAGE_END), 0x04030201u);
   EXPECT_EQ(f.r32(PAGE_END + 4), 0x08070605u);
-  auto stores = f.lines("mem kind 2");
+  auto stores = f.lines("mem_store");
   ASSERT_EQ(stores.size(), 2u);
-  EXPECT_EQ(stores[0], "mem kind 2 addr: 0x80001ffc, data: 0x0000000004030201, len: 4");
-  EXPECT_EQ(stores[1], "mem kind 2 addr: 0x80002000, data: 0x0000000008070605, len: 4");
+  EXPECT_EQ(stores[0], "mem_store addr: 0x80001ffc, data: 0x0000000004030201, len: 4");
+  EXPECT_EQ(stores[1], "mem_store addr: 0x80002000, data: 0x0000000008070605, len: 4");
 
   // Sv39: 0x5000 mapped writable, 0x6000 not.
   page_tables_t pt(f, 3, 9, 8, RAM_BASE + 0x10000);
@@ -109,7 +110,7 @@ TEST(SlowPath, DevicesOnTheBusAndTheDebugRegion) {
   f.mmu().store_slow_path(0x10000010, 1, &b, {}, true, false);
   ASSERT_EQ(dev.stores.size(), 1u);
   EXPECT_EQ(dev.last_byte, 0x5a);
-  EXPECT_TRUE(f.lines("mem kind 2").empty());  // device stores are not reported
+  EXPECT_TRUE(f.lines("mem_store").empty());  // device stores are not reported
 
   // The debug module's region, outside debug mode.
   reg_t tval = 0;
@@ -151,9 +152,9 @@ TEST(Fetch, SecondHalfOnAnUnmappedPage) {
   EXPECT_EQ(e->data.insn.bits(), 0x0001u);
   EXPECT_EQ(e->tag, 0x5ffcu);
   EXPECT_EQ(e->next, f.mmu().access_icache(0x5ffe));
-  auto instr = f.lines("mem kind 0");
+  auto instr = f.lines("mem_instr");
   ASSERT_EQ(instr.size(), 1u);
-  EXPECT_EQ(instr[0], "mem kind 0 addr: 0x80020ffc, data: 0x0000000000000001, len: 8");
+  EXPECT_EQ(instr[0], "mem_instr addr: 0x80020ffc, data: 0x0000000000000001, len: 8");
   reg_t tval = 0;
   EXPECT_EQ(trap_cause([&] { f.mmu().lookup_icache(0x5ffe); }, &tval), 12);
   EXPECT_EQ(tval, 0x6000u);
@@ -215,8 +216,9 @@ TEST(Tlb, FlushesAndTheSatpWriteAfterAWalk) {
 
 TEST(Tlb, MprvInMachineModeNeverCaches) {
   mmu_fixture_t f("rv64imac_zicsr");
-  f.csr_write(csr_num::mstatus, f.csr_read(csr_num::mstatus) | csr_bits::MSTATUS_MPRV | csr_bits::MSTATUS_MPP);
-  ASSERT_TRUE(f.csr_read(csr_num::mstatus) & csr_bits::MSTATUS_MPRV);
+  f.csr_write(csr_num::mstatus,
+              f.csr_read(csr_num::mstatus) | isa_bits::MSTATUS_MPRV | isa_bits::MSTATUS_MPP);
+  ASSERT_TRUE(f.csr_read(csr_num::mstatus) & isa_bits::MSTATUS_MPRV);
   f.w32(RAM_BASE + 0x40, 99);
   EXPECT_EQ(f.mmu().load<uint32_t>(RAM_BASE + 0x40), 99u);
   f.mmu().store<uint32_t>(RAM_BASE + 0x40, 5);
@@ -278,7 +280,7 @@ TEST(PointerMasking, MaskedBitsAndExtension) {
   f.csr_write(csr_num::satp, (reg_t(8) << 60) | ((RAM_BASE + 0x10000) >> 12));
   EXPECT_EQ(f.mmu().generate_access_info(0x01ffffffffff1000, STORE, {}).masked_vaddr, 0xffffffffffff1000u);
   // MXR turns masking off.
-  f.csr_write(csr_num::mstatus, f.csr_read(csr_num::mstatus) | csr_bits::MSTATUS_MXR);
+  f.csr_write(csr_num::mstatus, f.csr_read(csr_num::mstatus) | isa_bits::MSTATUS_MXR);
   EXPECT_EQ(f.mmu().generate_access_info(0x01ffffffffff1000, LOAD, {}).masked_vaddr, 0x01ffffffffff1000u);
 }
 

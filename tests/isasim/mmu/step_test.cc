@@ -8,6 +8,7 @@
 
 #include "disasm/disasm.h"
 #include "mmu_fixture.h"
+#include "isa_bits.h"
 
 namespace {
 
@@ -199,9 +200,9 @@ TEST(Step, ATriggerMatchBecomesABreakpointAndTheCallGoesOn) {
 TEST(Step, InterruptWindowTakesAPendingInterruptBeforeAnyInstruction) {
   hart_t h;
   h.program({LI});
-  h.csr_write(csr_num::mstatus, h.csr_read(csr_num::mstatus) | csr_bits::MSTATUS_MIE);
-  h.csr_write(csr_num::mie, csr_bits::MIP_MTIP);
-  h.st().mip->backdoor_write_with_mask(csr_bits::MIP_MTIP, csr_bits::MIP_MTIP);
+  h.csr_write(csr_num::mstatus, h.csr_read(csr_num::mstatus) | isa_bits::MSTATUS_MIE);
+  h.csr_write(csr_num::mie, isa_bits::MIP_MTIP);
+  h.st().mip->backdoor_write_with_mask(isa_bits::MIP_MTIP, isa_bits::MIP_MTIP);
   const reg_t before = h.minstret();
   h.p().step(1);  // window closed: the instruction runs
   EXPECT_EQ(h.minstret() - before, 1u);
@@ -213,8 +214,8 @@ TEST(Step, InterruptWindowTakesAPendingInterruptBeforeAnyInstruction) {
   EXPECT_EQ(h.csr_read(csr_num::mepc), RAM_BASE);
   EXPECT_EQ(h.st().pc, MTVEC);
   const reg_t status = h.csr_read(csr_num::mstatus);
-  EXPECT_FALSE(status & csr_bits::MSTATUS_MIE);
-  EXPECT_TRUE(status & csr_bits::MSTATUS_MPIE);
+  EXPECT_FALSE(status & isa_bits::MSTATUS_MIE);
+  EXPECT_TRUE(status & isa_bits::MSTATUS_MPIE);
 }
 
 TEST(CommitLog, LineFormat) {

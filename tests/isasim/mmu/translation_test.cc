@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mmu_fixture.h"
+#include "isa_bits.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(Sv39, WalkFaults) {
 
 TEST_F(Sv39, StatusAndEnvironmentBits) {
   pt.map(0x5000, 0x80020000, 0, V | R | U | A);
-  f.csr_write(csr_num::mstatus, f.csr_read(csr_num::mstatus) | csr_bits::MSTATUS_SUM);
+  f.csr_write(csr_num::mstatus, f.csr_read(csr_num::mstatus) | isa_bits::MSTATUS_SUM);
   EXPECT_EQ(translate(f, 0x5008, LOAD), 0x80020008u);
   pt.map(0x5000, 0x80020000, 0, V | X | U | A);
   EXPECT_EQ(trap_cause([&] { translate(f, 0x5008, FETCH); }), 12);  // SUM never admits fetches
@@ -93,20 +94,20 @@ TEST_F(Sv39, StatusAndEnvironmentBits) {
   EXPECT_EQ(trap_cause([&] { translate(f, 0x5008, FETCH); }), 12);  // U mode, supervisor page
   f.mode(PRV_S);
   pt.map(0x5000, 0x80020000, 0, V | X | A);
-  f.csr_write(csr_num::mstatus, f.csr_read(csr_num::mstatus) | csr_bits::MSTATUS_MXR);
+  f.csr_write(csr_num::mstatus, f.csr_read(csr_num::mstatus) | isa_bits::MSTATUS_MXR);
   EXPECT_EQ(translate(f, 0x5008, LOAD), 0x80020008u);  // MXR: executable reads
 
   // Svpbmt with menvcfg.PBMTE.
   pt.map(0x6000, 0x80021000, 0, V | R | A | PBMT_NC);
-  f.csr_write(csr_num::menvcfg, f.csr_read(csr_num::menvcfg) | csr_bits::ENVCFG_PBMTE);
+  f.csr_write(csr_num::menvcfg, f.csr_read(csr_num::menvcfg) | isa_bits::ENVCFG_PBMTE);
   EXPECT_EQ(translate(f, 0x6010, LOAD), 0x80021010u);
   pt.map(0x6000, 0x80021000, 0, V | R | A | PBMT_RSVD);
   EXPECT_EQ(trap_cause([&] { translate(f, 0x6010, LOAD); }), 13);
 }
 
 TEST_F(Sv39, HardwareAccessedAndDirtyUpdate) {
-  f.csr_write(csr_num::menvcfg, f.csr_read(csr_num::menvcfg) | csr_bits::ENVCFG_ADUE);
-  ASSERT_TRUE(f.csr_read(csr_num::menvcfg) & csr_bits::ENVCFG_ADUE);
+  f.csr_write(csr_num::menvcfg, f.csr_read(csr_num::menvcfg) | isa_bits::ENVCFG_ADUE);
+  ASSERT_TRUE(f.csr_read(csr_num::menvcfg) & isa_bits::ENVCFG_ADUE);
   pt.map(0x7000, 0x80022000, 0, V | R | W);
   const reg_t slot = pt.slot(0x7000, 0);
   EXPECT_EQ(translate(f, 0x7004, LOAD), 0x80022004u);
@@ -220,8 +221,8 @@ TEST(Translation, ShadowStackPages) {
   mmu_fixture_t f("rv64imac_zicsr_zimop_zcmop_zicfiss");
   page_tables_t pt(f, 3, 9, 8, ROOT);
   f.csr_write(csr_num::satp, (reg_t(8) << 60) | (ROOT >> 12));
-  f.csr_write(csr_num::menvcfg, f.csr_read(csr_num::menvcfg) | csr_bits::ENVCFG_SSE);
-  ASSERT_TRUE(f.csr_read(csr_num::menvcfg) & csr_bits::ENVCFG_SSE);
+  f.csr_write(csr_num::menvcfg, f.csr_read(csr_num::menvcfg) | isa_bits::ENVCFG_SSE);
+  ASSERT_TRUE(f.csr_read(csr_num::menvcfg) & isa_bits::ENVCFG_SSE);
   f.mode(PRV_S);
   pt.map(0x9000, 0x80030000, 0, V | W | A | D);  // W without R or X: a shadow-stack page
   pt.map(0xa000, 0x80031000, 0, V | R | W | A | D);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "mmu_fixture.h"
+#include "isa_bits.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ TEST(TrapEntry, DelegationTable) {
         EXPECT_EQ(h.csr_read(csr_num::mcause), c.cause);
         EXPECT_EQ(h.csr_read(csr_num::mepc), EPC);
         EXPECT_EQ(h.csr_read(csr_num::mtval), c.tval);
-        EXPECT_EQ(get(h.status(), csr_bits::MSTATUS_MPP), c.prv);
-        EXPECT_EQ(bool(h.status() & csr_bits::MSTATUS_MPV), c.v && c.prv != PRV_M);
+        EXPECT_EQ(get(h.status(), isa_bits::MSTATUS_MPP), c.prv);
+        EXPECT_EQ(bool(h.status() & isa_bits::MSTATUS_MPV), c.v && c.prv != PRV_M);
         EXPECT_EQ(h.st().prv, PRV_M);
         EXPECT_FALSE(h.st().v);
         break;
@@ -85,8 +86,8 @@ TEST(TrapEntry, DelegationTable) {
         EXPECT_EQ(h.csr_read(csr_num::scause), c.cause);
         EXPECT_EQ(h.csr_read(csr_num::sepc), EPC);
         EXPECT_EQ(h.csr_read(csr_num::stval), c.tval);
-        EXPECT_EQ(get(h.status(), csr_bits::MSTATUS_SPP), c.prv);
-        EXPECT_EQ(bool(h.csr_read(csr_num::hstatus) & csr_bits::HSTATUS_SPV), c.v);
+        EXPECT_EQ(get(h.status(), isa_bits::MSTATUS_SPP), c.prv);
+        EXPECT_EQ(bool(h.csr_read(csr_num::hstatus) & isa_bits::HSTATUS_SPV), c.v);
         EXPECT_EQ(h.st().prv, PRV_S);
         EXPECT_FALSE(h.st().v);
         EXPECT_EQ(h.csr_read(csr_num::mcause), 0u);
@@ -113,41 +114,41 @@ TEST(TrapEntry, GuestFaultValuesAndStatusStacks) {
     h.p().take_trap(t, EPC);
     EXPECT_EQ(h.csr_read(csr_num::htval), 0x400u);
     EXPECT_EQ(h.csr_read(csr_num::htinst), 0x3000u);
-    EXPECT_TRUE(h.csr_read(csr_num::hstatus) & csr_bits::HSTATUS_GVA);
+    EXPECT_TRUE(h.csr_read(csr_num::hstatus) & isa_bits::HSTATUS_GVA);
   }
   {  // To M: mtval2, mtinst, mstatus.GVA and MPV; MIE stacks into MPIE.
     trap_hart_t h;
-    h.csr_write(csr_num::mstatus, h.status() | csr_bits::MSTATUS_MIE);
+    h.csr_write(csr_num::mstatus, h.status() | isa_bits::MSTATUS_MIE);
     h.mode(PRV_U, true);
     trap_store_guest_page_fault t(true, 0x1234, 0x400, 0x3020);
     h.p().take_trap(t, EPC);
     EXPECT_EQ(h.csr_read(csr_num::mtval2), 0x400u);
     EXPECT_EQ(h.csr_read(csr_num::mtinst), 0x3020u);
     const reg_t s = h.status();
-    EXPECT_TRUE(s & csr_bits::MSTATUS_GVA);
-    EXPECT_TRUE(s & csr_bits::MSTATUS_MPV);
-    EXPECT_TRUE(s & csr_bits::MSTATUS_MPIE);
-    EXPECT_FALSE(s & csr_bits::MSTATUS_MIE);
+    EXPECT_TRUE(s & isa_bits::MSTATUS_GVA);
+    EXPECT_TRUE(s & isa_bits::MSTATUS_MPV);
+    EXPECT_TRUE(s & isa_bits::MSTATUS_MPIE);
+    EXPECT_FALSE(s & isa_bits::MSTATUS_MIE);
     EXPECT_TRUE(h.st().prv_changed);
     EXPECT_TRUE(h.st().v_changed);
   }
   {  // To HS from S with SIE set: SPIE = 1, SIE = 0, SPP = 1.
     trap_hart_t h;
     h.csr_write(csr_num::medeleg, 1 << 9);
-    h.csr_write(csr_num::mstatus, h.status() | csr_bits::MSTATUS_SIE);
+    h.csr_write(csr_num::mstatus, h.status() | isa_bits::MSTATUS_SIE);
     h.mode(PRV_S);
     trap_supervisor_ecall t;
     h.p().take_trap(t, EPC);
     const reg_t s = h.status();
-    EXPECT_TRUE(s & csr_bits::MSTATUS_SPIE);
-    EXPECT_FALSE(s & csr_bits::MSTATUS_SIE);
-    EXPECT_TRUE(s & csr_bits::MSTATUS_SPP);
+    EXPECT_TRUE(s & isa_bits::MSTATUS_SPIE);
+    EXPECT_FALSE(s & isa_bits::MSTATUS_SIE);
+    EXPECT_TRUE(s & isa_bits::MSTATUS_SPP);
     EXPECT_EQ(h.csr_read(csr_num::stval), 0u);
   }
 }
 
 TEST(Interrupts, Selection) {
-  using namespace csr_bits;
+  using namespace isa_bits;
   struct {
     reg_t pending;
     reg_t taken;
@@ -181,7 +182,7 @@ long long interrupt_taken(processor_t& p, reg_t pending) {
 }
 
 TEST(Interrupts, PrivilegeAndDelegation) {
-  using namespace csr_bits;
+  using namespace isa_bits;
   trap_hart_t h;
   h.csr_write(csr_num::mideleg, MIP_SEIP);
   EXPECT_EQ(interrupt_taken(h.p(), MIP_SEIP), -1);  // M never takes an S interrupt
@@ -210,10 +211,10 @@ TEST(Interrupts, PrivilegeAndDelegation) {
 TEST(Interrupts, NotTakenWhileNmieIsClear) {
   trap_hart_t h("rv64imac_zicsr_smrnmi");
   ASSERT_TRUE(h.st().mnstatus);
-  ASSERT_FALSE(h.st().mnstatus->read() & csr_bits::MNSTATUS_NMIE);
+  ASSERT_FALSE(h.st().mnstatus->read() & isa_bits::MNSTATUS_NMIE);
   h.mode(PRV_U);
   h.p().waiting_for_interrupt = true;
-  EXPECT_EQ(interrupt_taken(h.p(), csr_bits::MIP_MTIP), -1);
+  EXPECT_EQ(interrupt_taken(h.p(), isa_bits::MIP_MTIP), -1);
   EXPECT_FALSE(h.p().waiting_for_interrupt);
   // Without Smdbltrp a trap into M while NMIE is clear goes to address 0.
   trap_illegal_instruction t(false, 0);
@@ -224,15 +225,15 @@ TEST(Interrupts, NotTakenWhileNmieIsClear) {
 
 TEST(DoubleTrap, MachineLevelAndResumableNmi) {
   trap_hart_t h("rv64imac_zicsr_smrnmi_smdbltrp");
-  h.csr_write(csr_num::mnstatus, csr_bits::MNSTATUS_NMIE);
-  ASSERT_TRUE(h.st().mnstatus->read() & csr_bits::MNSTATUS_NMIE);
-  h.csr_write(csr_num::mstatus, h.status() & ~csr_bits::MSTATUS_MDT);
-  ASSERT_FALSE(h.status() & csr_bits::MSTATUS_MDT);
+  h.csr_write(csr_num::mnstatus, isa_bits::MNSTATUS_NMIE);
+  ASSERT_TRUE(h.st().mnstatus->read() & isa_bits::MNSTATUS_NMIE);
+  h.csr_write(csr_num::mstatus, h.status() & ~isa_bits::MSTATUS_MDT);
+  ASSERT_FALSE(h.status() & isa_bits::MSTATUS_MDT);
   h.mode(PRV_U);
 
   trap_illegal_instruction first(false, 0);
   h.p().take_trap(first, EPC);
-  EXPECT_TRUE(h.status() & csr_bits::MSTATUS_MDT);
+  EXPECT_TRUE(h.status() & isa_bits::MSTATUS_MDT);
   EXPECT_EQ(h.csr_read(csr_num::mepc), EPC);
 
   trap_load_access_fault second(false, 0x10, 0, 0);
@@ -241,8 +242,8 @@ TEST(DoubleTrap, MachineLevelAndResumableNmi) {
   EXPECT_EQ(h.csr_read(csr_num::mnepc), EPC + 4);
   EXPECT_EQ(h.csr_read(csr_num::mncause), 5u);
   const reg_t mn = h.st().mnstatus->read();
-  EXPECT_FALSE(mn & csr_bits::MNSTATUS_NMIE);
-  EXPECT_EQ(get(mn, csr_bits::MNSTATUS_MNPP), PRV_M);
+  EXPECT_FALSE(mn & isa_bits::MNSTATUS_NMIE);
+  EXPECT_EQ(get(mn, isa_bits::MNSTATUS_MNPP), PRV_M);
   EXPECT_EQ(h.csr_read(csr_num::mepc), EPC);  // untouched
   EXPECT_EQ(h.csr_read(csr_num::mcause), 2u);
   EXPECT_FALSE(h.st().critical_error);
@@ -257,9 +258,9 @@ TEST(DoubleTrap, MachineLevelAndResumableNmi) {
 
 TEST(DoubleTrap, SupervisorLevelGoesToMachine) {
   trap_hart_t h("rv64imac_zicsr_ssdbltrp");
-  h.csr_write(csr_num::menvcfg, h.csr_read(csr_num::menvcfg) | csr_bits::ENVCFG_DTE);
-  h.csr_write(csr_num::sstatus, h.csr_read(csr_num::sstatus) | csr_bits::MSTATUS_SDT);
-  ASSERT_TRUE(h.csr_read(csr_num::sstatus) & csr_bits::MSTATUS_SDT);
+  h.csr_write(csr_num::menvcfg, h.csr_read(csr_num::menvcfg) | isa_bits::ENVCFG_DTE);
+  h.csr_write(csr_num::sstatus, h.csr_read(csr_num::sstatus) | isa_bits::MSTATUS_SDT);
+  ASSERT_TRUE(h.csr_read(csr_num::sstatus) & isa_bits::MSTATUS_SDT);
   h.csr_write(csr_num::medeleg, 1 << 13);
   h.mode(PRV_S);
   trap_load_page_fault t(false, 0x1234, 0, 0);
@@ -370,7 +371,7 @@ TEST(LandingPad, ExpectedPadMustBeLpad) {
   EXPECT_EQ(cause, 18);
   EXPECT_EQ(h.csr_read(csr_num::mtval), 0u);
   EXPECT_EQ(h.st().elp, elp_no_lp_expected);
-  EXPECT_TRUE(h.status() & csr_bits::MSTATUS_MPELP);
+  EXPECT_TRUE(h.status() & isa_bits::MSTATUS_MPELP);
 }
 
 }  // namespace

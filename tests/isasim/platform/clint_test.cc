@@ -4,10 +4,11 @@
 
 #include "platform_fixture.h"
 #include "riscv/devices.h"
+#include "isa_bits.h"
 
 namespace {
 
-using namespace csr_bits;
+using namespace isa_bits;
 
 constexpr reg_t MSIP = CLINT_BASE;
 constexpr reg_t MTIMECMP = CLINT_BASE + 0x4000;

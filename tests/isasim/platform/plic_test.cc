@@ -4,10 +4,11 @@
 
 #include "platform_fixture.h"
 #include "riscv/devices.h"
+#include "isa_bits.h"
 
 namespace {
 
-using namespace csr_bits;
+using namespace isa_bits;
 
 constexpr reg_t PRIORITY = PLIC_BASE;
 constexpr reg_t PENDING = PLIC_BASE + 0x1000;

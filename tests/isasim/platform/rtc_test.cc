@@ -5,9 +5,10 @@
 #include <sys/time.h>
 
 #include "platform_fixture.h"
+#include "isa_bits.h"
 
 namespace {
-struct timeval fake_now = {1700000000, 250000};
+struct timeval fake_now;  // set by each test
 }
 
 // The host clock of this test program: the CLINT reads its time here.
@@ -18,9 +19,10 @@ extern "C" int gettimeofday(struct timeval* tv, void*) {
 
 namespace {
 
-using namespace csr_bits;
+using namespace isa_bits;
 
 TEST(RealTimeClint, CountsHostMicroseconds) {
+  fake_now = {1700000000, 250000};
   platform_t p;
   clint_t clint(&p.sim, clint_t::FREQ_HZ, true);
   EXPECT_EQ(clint.get_mtime(), 0u);

@@ -6,10 +6,11 @@
 #include "platform_fixture.h"
 #include "riscv/devices.h"
 #include "riscv/dts.h"
+#include "isa_bits.h"
 
 namespace {
 
-using namespace csr_bits;
+using namespace isa_bits;
 
 enum { RBR = 0, IER = 1, IIR = 2, FCR = 2, LCR = 3, MCR = 4, LSR = 5, MSR = 6, SCR = 7 };
 constexpr uint32_t IRQ = 3;

@@ -1,6 +1,7 @@
 // Test stand-in for the simulator top: a flat memory buffer at a base
 // address, the configuration, the harts, and capture of the trace lines and
-// hart resets.
+// hart resets.  The trace lines are those the library's trace object writes
+// (to standard error, while trace_enabled is set).
 #pragma once
 
 #include <cstdint>
@@ -38,5 +39,9 @@ class test_sim_t : public simif_t {
   std::vector<unsigned> resets;  // ids told by proc_reset, in order
 };
 
-// Trace lines written through diff_trace_t::cosim_log, in order.
+// Trace lines written through diff_trace_t::cosim_log, in order, without
+// their "[Kestin] " prefix.  The first call starts capturing standard error
+// for the rest of the process; each call takes in what was written since the
+// last one and passes every other line on to the real standard error.
+// clear() on the result drops the lines taken in so far.
 std::vector<std::string>& captured_trace_lines();

@@ -1,6 +1,7 @@
 // Memory-layout and hart-id option text, the merge of regions, the number
 // options and the usage text.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -129,7 +130,7 @@ TEST(UsageDeathTest, Text) {
 }
 
 TEST(Files, SizeAndRead) {
-  const std::string path = testing::TempDir() + "/bytes.bin";
+  const std::string path = testing::TempDir() + "/bytes-" + std::to_string(getpid()) + ".bin";
   {
     FILE* f = fopen(path.c_str(), "wb");
     fwrite("abcdefgh", 1, 8, f);

@@ -5,6 +5,7 @@
 // cosim_store_commit, interrupts, skipped instructions and the trace lines.
 #include <dlfcn.h>
 #include <malloc.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -293,7 +294,7 @@ TEST_F(RefApi, FlashPresetAndLoading) {
 
   // From a file, padded to the size asked for: a nop, then zero bytes
   // (an illegal instruction).
-  const std::string path = testing::TempDir() + "/flash.bin";
+  const std::string path = testing::TempDir() + "/flash-" + std::to_string(getpid()) + ".bin";
   {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(nops), 4);

@@ -1,6 +1,7 @@
 // sim_t on the REF road and the device-tree road: harts from the
 // configuration or the tree, the address limits, stepping, the boot ROM.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -275,7 +276,7 @@ TEST(SimDeviceTreeRoad, HartsFromABlobFile) {
       "    cpu@0 { device_type = \"cpu\"; reg = <0>; riscv,isa = \"rv64imac\"; mmu-type = \"riscv,sv39\"; };\n"
       "    cpu@1 { device_type = \"cpu\"; reg = <1>; riscv,isa = \"rv32imac\"; };\n"
       "  };\n};\n";
-  const std::string path = testing::TempDir() + "/two-harts.dtb";
+  const std::string path = testing::TempDir() + "/two-harts-" + std::to_string(getpid()) + ".dtb";
   {
     std::ofstream out(path, std::ios::binary);
     out << dts_to_dtb(dts);
@@ -292,7 +293,7 @@ TEST(SimDeviceTreeRoad, HartsFromABlobFile) {
 TEST(SimDeviceTreeRoadDeathTest, UnreadableBlobs) {
   EXPECT_EXIT(sim_fixture_t(ref_like_cfg(), true, "/nonexistent.dtb"), testing::ExitedWithCode(255),
               "can't find dtb file: /nonexistent.dtb");
-  const std::string path = testing::TempDir() + "/garbage.dtb";
+  const std::string path = testing::TempDir() + "/garbage-" + std::to_string(getpid()) + ".dtb";
   {
     std::ofstream out(path, std::ios::binary);
     out << std::string(64, 'x');

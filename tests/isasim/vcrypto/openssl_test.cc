@@ -91,7 +91,7 @@ TEST(vector_crypto_openssl, sha512_one_block) { sha2_against<uint64_t>(EVP_sha51
 
 TEST(vector_crypto_openssl, sm3_one_block) {
   const EVP_MD* md = EVP_get_digestbyname("SM3");
-  if (!md) GTEST_SKIP() << "this libcrypto has no SM3";
+  ASSERT_NE(md, nullptr) << "this libcrypto has no SM3";
   std::mt19937_64 g(24);
   for (int trial = 0; trial < 30; trial++) {
     const auto msg = random_bytes(g, size_t(g() % 56));
@@ -110,7 +110,7 @@ TEST(vector_crypto_openssl, sm3_one_block) {
 
 TEST(vector_crypto_openssl, sm4_blocks) {
   const EVP_CIPHER* cipher = EVP_get_cipherbyname("SM4-ECB");
-  if (!cipher) GTEST_SKIP() << "this libcrypto has no SM4";
+  ASSERT_NE(cipher, nullptr) << "this libcrypto has no SM4";
   std::mt19937_64 g(25);
   for (int trial = 0; trial < 30; trial++) {
     const auto key = random_bytes(g, 16);

@@ -16,8 +16,9 @@
 #include "riscv/processor.h"
 #include "riscv/trap.h"
 #include "test_sim.h"
+#include "isa_bits.h"
 
-using namespace csr_bits;
+using namespace isa_bits;
 
 constexpr reg_t CAUSE_ILLEGAL = 2;  // illegal instruction
 
