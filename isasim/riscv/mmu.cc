@@ -80,6 +80,12 @@ vm_info_t decode_hgatp(reg_t hgatp, unsigned xlen) {
 
 reg_t low_mask(int bits) { return bits >= 64 ? ~reg_t(0) : (reg_t(1) << bits) - 1; }
 
+// Calls f with a value of the type of the mode's page-table entries.
+template <typename F>
+auto with_pte_type(const vm_info_t& vm, F f) {
+  return vm.ptesize == 4 ? f(uint32_t{}) : f(uint64_t{});
+}
+
 // The table walk both stages share: the levels from the top (the top one with
 // top_extra_bits more index bits), the format of every entry, pointers to the
 // next level, and for the leaf its superpage alignment, its A and D bits and its
@@ -381,8 +387,8 @@ reg_t mmu_t::walk(mem_access_info_t info) {
 
   const auto read_pte = [&](int level, reg_t base, reg_t pte_gpa) {
     const reg_t pte_paddr = s2xlate(va, pte_gpa, LOAD, type, virt, false, true);
-    const reg_t pte = vm.ptesize == 4 ? pte_load<uint32_t>(pte_paddr, va, virt, type)
-                                      : pte_load<uint64_t>(pte_paddr, va, virt, type);
+    const reg_t pte =
+        with_pte_type(vm, [&](auto t) { return pte_load<decltype(t)>(pte_paddr, va, virt, type); });
     sim->cosim_log("ptw: level %d, vaddr 0x%lx, pg_base 0x%lx, p_pte 0x%lx, pte.val 0x%lx", level,
                    va, base, pte_paddr, pte);
     return pte;
@@ -411,10 +417,7 @@ reg_t mmu_t::walk(mem_access_info_t info) {
   const auto write_pte = [&](reg_t pte_gpa, reg_t pte) {
     // The entry's guest-physical address must be writable in the G stage.
     const reg_t pte_paddr = s2xlate(va, pte_gpa, STORE, type, virt, false, true);
-    if (vm.ptesize == 4)
-      pte_store<uint32_t>(pte_paddr, pte, va, virt, type);
-    else
-      pte_store<uint64_t>(pte_paddr, pte, va, virt, type);
+    with_pte_type(vm, [&](auto t) { pte_store<decltype(t)>(pte_paddr, pte, va, virt, type); });
   };
 
   const std::optional<reg_t> phys =
@@ -452,8 +455,8 @@ reg_t mmu_t::s2xlate(reg_t gva, reg_t gpa, access_type type, access_type trap_ty
   if (gpa_bits < 64 && (gpa >> gpa_bits) != 0) fault();
 
   const auto read_pte = [&](int, reg_t, reg_t pte_paddr) {
-    return vm.ptesize == 4 ? pte_load<uint32_t>(pte_paddr, gva, true, trap_type)
-                           : pte_load<uint64_t>(pte_paddr, gva, true, trap_type);
+    return with_pte_type(
+        vm, [&](auto t) { return pte_load<decltype(t)>(pte_paddr, gva, true, trap_type); });
   };
   const auto leaf_allowed = [&](reg_t pte) {
     const bool r = pte & PTE_R, w = pte & PTE_W, x = pte & PTE_X;
@@ -463,10 +466,8 @@ reg_t mmu_t::s2xlate(reg_t gva, reg_t gpa, access_type type, access_type trap_ty
     return w && r;
   };
   const auto write_pte = [&](reg_t pte_paddr, reg_t pte) {
-    if (vm.ptesize == 4)
-      pte_store<uint32_t>(pte_paddr, pte, gva, true, trap_type);
-    else
-      pte_store<uint64_t>(pte_paddr, pte, gva, true, trap_type);
+    with_pte_type(vm,
+                  [&](auto t) { pte_store<decltype(t)>(pte_paddr, pte, gva, true, trap_type); });
   };
 
   // The top level has two more index bits.
