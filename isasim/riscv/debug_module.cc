@@ -649,12 +649,18 @@ void debug_module_t::sb_write_start() {
     sb_write_wait = SB_WAIT;
 }
 
-void debug_module_t::sb_read() {
-  const reg_t address = (reg_t(sbaddress[1]) << 32) | sbaddress[0];
+bool debug_module_t::sb_address(reg_t* address) {
   if (sbcs.sbaccess > 3 || sb_access_bits() > config.max_sba_data_width) {
     sbcs.sberror = SBERROR_BADSIZE;
-    return;
+    return false;
   }
+  *address = (reg_t(sbaddress[1]) << 32) | sbaddress[0];
+  return true;
+}
+
+void debug_module_t::sb_read() {
+  reg_t address;
+  if (!sb_address(&address)) return;
   try {
     switch (sbcs.sbaccess) {
       case 0: sbdata[0] = sba_mmu->load<uint8_t>(address); break;
@@ -673,11 +679,8 @@ void debug_module_t::sb_read() {
 }
 
 void debug_module_t::sb_write() {
-  const reg_t address = (reg_t(sbaddress[1]) << 32) | sbaddress[0];
-  if (sbcs.sbaccess > 3 || sb_access_bits() > config.max_sba_data_width) {
-    sbcs.sberror = SBERROR_BADSIZE;
-    return;
-  }
+  reg_t address;
+  if (!sb_address(&address)) return;
   try {
     switch (sbcs.sbaccess) {
       case 0: sba_mmu->store<uint8_t>(address, uint8_t(sbdata[0])); break;

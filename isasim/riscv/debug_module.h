@@ -146,6 +146,9 @@ class debug_module_t : public abstract_device_t {
   bool sb_busy() const { return sb_read_wait != 0 || sb_write_wait != 0; }
   void sb_read_start();
   void sb_write_start();
+  // The address of a system-bus access; false, with sberror set, when the
+  // access size is not supported.
+  bool sb_address(reg_t* address);
   void sb_read();
   void sb_write();
   void compute_dmstatus();

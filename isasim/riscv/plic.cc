@@ -62,6 +62,19 @@ bool bit(const uint32_t* words, uint32_t id) { return (words[id / 32] >> (id % 3
 void set_bit(uint32_t* words, uint32_t id) { words[id / 32] |= uint32_t(1) << (id % 32); }
 void clear_bit(uint32_t* words, uint32_t id) { words[id / 32] &= ~(uint32_t(1) << (id % 32)); }
 
+// A source becomes pending in a context with the priority it has now, or
+// stops being pending there and is no longer claimed.
+void set_pending(plic_context_t& c, uint32_t id, bool pending, uint8_t prio) {
+  if (pending) {
+    set_bit(c.pending, id);
+    c.pending_priority[id] = prio;
+  } else {
+    clear_bit(c.pending, id);
+    c.pending_priority[id] = 0;
+    clear_bit(c.claimed, id);
+  }
+}
+
 }  // namespace
 
 plic_t::plic_t(simif_t* sim, uint32_t ndev)
@@ -109,14 +122,9 @@ void plic_t::context_enable_write(plic_context_t& c, reg_t offset, uint32_t val)
     if (!((changed >> i) & 1)) continue;
     const uint32_t id = uint32_t(word) * 32 + i;
     if ((val >> i) & 1) {
-      if (bit(level, id)) {
-        set_bit(c.pending, id);
-        c.pending_priority[id] = priority[id];
-      }
+      if (bit(level, id)) set_pending(c, id, true, priority[id]);
     } else {
-      clear_bit(c.pending, id);
-      c.pending_priority[id] = 0;
-      clear_bit(c.claimed, id);
+      set_pending(c, id, false, 0);
     }
   }
   c.enable[word] = val;
@@ -193,14 +201,7 @@ void plic_t::set_interrupt_level(uint32_t id, int lvl) {
   // Only the first context that has the source enabled takes it.
   for (auto& c : contexts) {
     if (!bit(c.enable, id)) continue;
-    if (lvl) {
-      set_bit(c.pending, id);
-      c.pending_priority[id] = priority[id];
-    } else {
-      clear_bit(c.pending, id);
-      c.pending_priority[id] = 0;
-      clear_bit(c.claimed, id);
-    }
+    set_pending(c, id, lvl != 0, priority[id]);
     context_update(c);
     break;
   }
