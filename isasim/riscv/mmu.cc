@@ -33,8 +33,6 @@ constexpr reg_t PTE_PBMT = reg_t(3) << 61;
 constexpr reg_t PTE_N = reg_t(1) << 63;
 constexpr int NAPOT_BITS = 4;  // the one NAPOT size: 64 KiB
 
-reg_t field(reg_t reg, reg_t mask) { return (reg & mask) / (mask & ~(mask << 1)); }
-
 // Levels, index bits and PTE size of a translation mode; levels 0 = Bare.
 struct vm_info_t {
   int levels;
@@ -47,16 +45,16 @@ struct vm_info_t {
 vm_info_t decode_satp(reg_t satp, unsigned xlen) {
   if (xlen == 32) {
     if (!(satp & SATP32_MODE)) return {0, 0, 0, 0};
-    return {2, 10, 4, (satp & SATP32_PPN) << 12};
+    return {2, 10, 4, (satp & SATP32_PPN) << mmu_t::PGSHIFT};
   }
   if (xlen != 64) abort();
-  const reg_t base = (satp & SATP64_PPN) << 12;
-  switch (field(satp, SATP64_MODE)) {
+  const reg_t base = (satp & SATP64_PPN) << mmu_t::PGSHIFT;
+  switch (get_field(satp, SATP64_MODE)) {
     case SATP_MODE_OFF: return {0, 0, 0, 0};
     case SATP_MODE_SV39: return {3, 9, 8, base};
     case SATP_MODE_SV48: return {4, 9, 8, base};
     case SATP_MODE_SV57: return {5, 9, 8, base};
-    case 11: return {6, 9, 8, base};
+    case SATP_MODE_SV64: return {6, 9, 8, base};
     default: abort();
   }
 }
@@ -65,15 +63,15 @@ vm_info_t decode_satp(reg_t satp, unsigned xlen) {
 vm_info_t decode_hgatp(reg_t hgatp, unsigned xlen) {
   if (xlen == 32) {
     if (!(hgatp & HGATP32_MODE)) return {0, 0, 0, 0};
-    return {2, 10, 4, (hgatp & HGATP32_PPN) << 12};
+    return {2, 10, 4, (hgatp & HGATP32_PPN) << mmu_t::PGSHIFT};
   }
   if (xlen != 64) abort();
-  const reg_t base = (hgatp & HGATP64_PPN) << 12;
-  switch (field(hgatp, HGATP64_MODE)) {
-    case 0: return {0, 0, 0, 0};
-    case 8: return {3, 9, 8, base};
-    case 9: return {4, 9, 8, base};
-    case 10: return {5, 9, 8, base};
+  const reg_t base = (hgatp & HGATP64_PPN) << mmu_t::PGSHIFT;
+  switch (get_field(hgatp, HGATP64_MODE)) {
+    case SATP_MODE_OFF: return {0, 0, 0, 0};
+    case SATP_MODE_SV39: return {3, 9, 8, base};  // Sv39x4
+    case SATP_MODE_SV48: return {4, 9, 8, base};  // Sv48x4
+    case SATP_MODE_SV57: return {5, 9, 8, base};  // Sv57x4
     default: abort();
   }
 }
@@ -107,7 +105,7 @@ std::optional<reg_t> walk_table(const vm_info_t& vm, int top_extra_bits, reg_t a
     reg_t pte = read_pte(i, base, pte_addr);
 
     const reg_t ppn = (pte >> PTE_PPN_SHIFT) & PTE_PPN_MASK;
-    const reg_t pbmt = field(pte, PTE_PBMT);
+    const reg_t pbmt = get_field(pte, PTE_PBMT);
     if (pte & PTE_RSVD) break;
     if ((pte & PTE_N) && !svnapot) break;
     if (pbmt == 3) break;
@@ -213,16 +211,16 @@ unsigned mmu_t::get_pmlen(bool effective_virt, reg_t effective_priv, xlate_flags
 
   reg_t pmm = 0;
   if (effective_priv == PRV_M)
-    pmm = field(state->mseccfg->read(), MSECCFG_PMM);
+    pmm = get_field(state->mseccfg->read(), MSECCFG_PMM);
   else if (!effective_virt &&
            (effective_priv == PRV_S || (effective_priv == PRV_U && !proc->extension_enabled('S'))))
-    pmm = field(state->menvcfg->read(), ENVCFG_PMM);
+    pmm = get_field(state->menvcfg->read(), ENVCFG_PMM);
   else if (effective_virt && effective_priv == PRV_S)
-    pmm = field(state->henvcfg->read(), ENVCFG_PMM);
+    pmm = get_field(state->henvcfg->read(), ENVCFG_PMM);
   else if (flags.forced_virt && state->prv == PRV_U)
-    pmm = field(state->hstatus->read(), HSTATUS_HUPMM);
+    pmm = get_field(state->hstatus->read(), HSTATUS_HUPMM);
   else if (effective_priv == PRV_U)
-    pmm = field(state->senvcfg->read(), ENVCFG_PMM);
+    pmm = get_field(state->senvcfg->read(), ENVCFG_PMM);
   else
     ISASIM_CHECK(false);
   return pmm == 2 ? 7 : pmm == 3 ? 16 : 0;
@@ -238,17 +236,17 @@ mem_access_info_t mmu_t::generate_access_info(reg_t addr, access_type type, xlat
 
   if (mprv_in_effect()) {
     const reg_t mstatus = state->mstatus->read();
-    priv = field(mstatus, MSTATUS_MPP);
+    priv = get_field(mstatus, MSTATUS_MPP);
     if (priv != PRV_M && (mstatus & MSTATUS_MPV)) virt = true;
   }
   if (flags.forced_virt) {
-    priv = field(state->hstatus->read(), HSTATUS_SPVP);
+    priv = get_field(state->hstatus->read(), HSTATUS_SPVP);
     virt = true;
   }
 
   const unsigned pmlen = get_pmlen(virt, priv, flags);
   const unsigned shift = (pmlen - proc->get_xlen()) % 64;
-  const bool logical = priv == PRV_M || field(state->satp->readvirt(virt), SATP64_MODE) == 0;
+  const bool logical = priv == PRV_M || get_field(state->satp->readvirt(virt), SATP64_MODE) == 0;
   const reg_t masked = logical ? (addr << shift) >> shift : reg_t(sreg_t(addr << shift) >> shift);
   return {addr, masked, priv, virt, flags, type};
 }
