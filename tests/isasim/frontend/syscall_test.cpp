@@ -66,16 +66,14 @@ struct proxy_bench {
 
   void send(uint64_t payload, uint8_t cmd = 0) {
     uint64_t word = (uint64_t(cmd) << 48) | payload;
-    proxy->handle_command(
-        command_t(htif.memif(), word, [this](uint64_t r) { responses.push_back(r); }));
+    proxy->handle_command(command_t(htif.memif(), word, [this](uint64_t r) { responses.push_back(r); }));
   }
-  reg_t call(reg_t n, reg_t a0 = 0, reg_t a1 = 0, reg_t a2 = 0, reg_t a3 = 0, reg_t a4 = 0,
-             reg_t a5 = 0, reg_t a6 = 0) {
+  reg_t call(reg_t n, reg_t a0 = 0, reg_t a1 = 0, reg_t a2 = 0, reg_t a3 = 0, reg_t a4 = 0, reg_t a5 = 0,
+             reg_t a6 = 0) {
     reg_t rec[8] = {n, a0, a1, a2, a3, a4, a5, a6};
     for (int i = 0; i < 8; i++) htif.put64(kRecord + 8 * i, rec[i]);
     send(kRecord);
-    for (int i = 1; i < 8; i++)
-      EXPECT_EQ(htif.get64(kRecord + 8 * i), rec[i]) << "argument " << i - 1;
+    for (int i = 1; i < 8; i++) EXPECT_EQ(htif.get64(kRecord + 8 * i), rec[i]) << "argument " << i - 1;
     return htif.get64(kRecord);
   }
   // A target name with its zero byte; returns its address.
@@ -102,9 +100,7 @@ class temp_dir {
     path = mkdtemp(tmpl);
   }
   ~temp_dir() { std::system(("rm -rf '" + path + "'").c_str()); }
-  void file(const std::string& rel, const std::string& text) {
-    std::ofstream(path + "/" + rel) << text;
-  }
+  void file(const std::string& rel, const std::string& text) { std::ofstream(path + "/" + rel) << text; }
   std::string path;
 };
 
@@ -509,8 +505,7 @@ TEST(SyscallProxy, ChrootConfinesEveryName) {
   EXPECT_EQ(stat((d.path + "/made").c_str(), &st), 0);
   EXPECT_EQ(b.call(38, kAtFdcwd, b.name("/made"), 6, sub, b.name("/../moved"), 10), 0u);
   EXPECT_EQ(stat((d.path + "/moved").c_str(), &st), 0);
-  EXPECT_EQ(b.call(37, kAtFdcwd, b.name("/etc/passwd"), 12, kAtFdcwd, b.name("/../hard"), 9, 0),
-            0u);
+  EXPECT_EQ(b.call(37, kAtFdcwd, b.name("/etc/passwd"), 12, kAtFdcwd, b.name("/../hard"), 9, 0), 0u);
   EXPECT_EQ(stat((d.path + "/hard").c_str(), &st), 0);
   EXPECT_EQ(b.call(35, kAtFdcwd, b.name("/../hard"), 9, 0), 0u);
   EXPECT_NE(stat((d.path + "/hard").c_str(), &st), 0);
