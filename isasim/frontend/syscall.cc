@@ -1,6 +1,7 @@
 #include "frontend/syscall.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "frontend/htif.h"
@@ -21,7 +23,7 @@ namespace {
 // Largest name the target can pass, with its zero byte.
 constexpr size_t kNameCap = 4096;
 // Largest piece of a read or write moved through one host buffer.
-constexpr size_t kTransferCap = 1 << 20;
+constexpr size_t kTransferCap = 64 << 10;
 // The value of AT_FDCWD in the target's calls.
 constexpr int32_t kTargetAtFdcwd = -100;
 
@@ -51,6 +53,46 @@ std::string normalize(const std::string& path) {
   std::string out;
   for (const std::string& p : parts) out += "/" + p;
   return out.empty() ? "/" : out;
+}
+
+// Whether a host read of fd would return at once.
+bool readable_now(int fd) {
+  struct pollfd p = {fd, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+constexpr bool kToTarget = true;     // a read: host to target memory
+constexpr bool kFromTarget = false;  // a write: target memory to host
+
+// A read or write of len bytes of target memory at pbuf, at the file offset
+// off when one is given, moved in pieces of at most kTransferCap bytes
+// through one host buffer, so that the host's cost follows the piece and not
+// the length the target names. The transfer ends when everything has moved,
+// when a piece comes back short, or when a host call fails; its result is the
+// number of bytes moved, or the host error when nothing has moved. A read
+// goes on after a full piece only while the descriptor has more to give at
+// once, so it never waits where one host read of the whole length would have
+// returned.
+reg_t transfer(memif_t* memif, bool to_target, int hfd, reg_t pbuf, reg_t len,
+               std::optional<reg_t> off) {
+  std::vector<char> buf(std::min<reg_t>(len, kTransferCap));
+  reg_t done = 0;
+  do {
+    const size_t n = std::min<reg_t>(len - done, kTransferCap);
+    const off_t at = off ? static_cast<off_t>(*off + done) : 0;
+    ssize_t ret;
+    if (to_target) {
+      ret = off ? pread(hfd, buf.data(), n, at) : read(hfd, buf.data(), n);
+      if (ret > 0) memif->write(pbuf + done, ret, buf.data());
+    } else {
+      memif->read(pbuf + done, n, buf.data());
+      ret = off ? pwrite(hfd, buf.data(), n, at) : write(hfd, buf.data(), n);
+    }
+    if (ret < 0) return done ? done : sysret_errno(ret);
+    done += ret;
+    if (static_cast<size_t>(ret) < n) break;
+  } while (done < len && (!to_target || readable_now(hfd)));
+  return done;
 }
 
 }  // namespace
@@ -213,6 +255,10 @@ void syscall_t::dispatch(addr_t mm) {
 
 // ---- names -------------------------------------------------------------------
 
+syscall_t::call_fd_t::~call_fd_t() {
+  if (fd >= 0) close(fd);
+}
+
 std::string syscall_t::chroot_path(const std::string& virtual_path) {
   if (chroot == "/") return virtual_path;
   return virtual_path == "/" ? chroot : chroot + virtual_path;
@@ -250,7 +296,15 @@ syscall_t::name_t syscall_t::resolve(reg_t dirfd, reg_t pname, reg_t len) {
 // relative to the working directory are taken lexically below the chroot,
 // names relative to an open directory below that directory's place in it.
 syscall_t::name_t syscall_t::resolve_name(int host_dirfd, bool at_cwd, std::string name) {
-  if (chroot.empty() || name.empty()) return {name, host_dirfd, 0};
+  if (chroot.empty()) return {name, host_dirfd, 0};
+  if (name.empty()) {
+    // The empty name (with AT_EMPTY_PATH) stands for the directory itself:
+    // for the working directory that is the target's, below the chroot.
+    if (!at_cwd) return {name, host_dirfd, 0};
+    const int dir = open(chroot_path(cwd).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return {"", -1, sysret_errno(-1)};
+    return {name, dir, 0, call_fd_t(dir)};
+  }
   if (name[0] == '/') return {chroot_path(normalize(name)), AT_FDCWD, 0};
   if (at_cwd) return {chroot_path(normalize(cwd + "/" + name)), AT_FDCWD, 0};
   if (host_dirfd < 0) return {"", -1, neg(EBADF)};
@@ -290,51 +344,19 @@ reg_t syscall_t::sys_exit(reg_t code, reg_t, reg_t, reg_t, reg_t, reg_t, reg_t) 
 }
 
 reg_t syscall_t::sys_read(reg_t fd, reg_t pbuf, reg_t len, reg_t, reg_t, reg_t, reg_t) {
-  std::vector<char> buf(std::min<reg_t>(len, kTransferCap));
-  ssize_t ret = read(fds.lookup(fd), buf.data(), buf.size());
-  reg_t ret_errno = sysret_errno(ret);
-  if (ret > 0) memif->write(pbuf, ret, buf.data());
-  return ret_errno;
+  return transfer(memif, kToTarget, fds.lookup(fd), pbuf, len, std::nullopt);
 }
 
 reg_t syscall_t::sys_pread(reg_t fd, reg_t pbuf, reg_t len, reg_t off, reg_t, reg_t, reg_t) {
-  std::vector<char> buf(std::min<reg_t>(len, kTransferCap));
-  ssize_t ret = pread(fds.lookup(fd), buf.data(), buf.size(), off);
-  reg_t ret_errno = sysret_errno(ret);
-  if (ret > 0) memif->write(pbuf, ret, buf.data());
-  return ret_errno;
+  return transfer(memif, kToTarget, fds.lookup(fd), pbuf, len, off);
 }
 
-// Writes in pieces of at most kTransferCap bytes until everything is
-// written, a piece is short or the host call fails.
 reg_t syscall_t::sys_write(reg_t fd, reg_t pbuf, reg_t len, reg_t, reg_t, reg_t, reg_t) {
-  int hfd = fds.lookup(fd);
-  std::vector<char> buf(std::min<reg_t>(len, kTransferCap));
-  reg_t done = 0;
-  do {
-    size_t n = std::min<reg_t>(len - done, kTransferCap);
-    memif->read(pbuf + done, n, buf.data());
-    ssize_t ret = write(hfd, buf.data(), n);
-    if (ret < 0) return done ? done : sysret_errno(ret);
-    done += ret;
-    if (static_cast<size_t>(ret) < n) break;
-  } while (done < len);
-  return done;
+  return transfer(memif, kFromTarget, fds.lookup(fd), pbuf, len, std::nullopt);
 }
 
 reg_t syscall_t::sys_pwrite(reg_t fd, reg_t pbuf, reg_t len, reg_t off, reg_t, reg_t, reg_t) {
-  int hfd = fds.lookup(fd);
-  std::vector<char> buf(std::min<reg_t>(len, kTransferCap));
-  reg_t done = 0;
-  do {
-    size_t n = std::min<reg_t>(len - done, kTransferCap);
-    memif->read(pbuf + done, n, buf.data());
-    ssize_t ret = pwrite(hfd, buf.data(), n, off + done);
-    if (ret < 0) return done ? done : sysret_errno(ret);
-    done += ret;
-    if (static_cast<size_t>(ret) < n) break;
-  } while (done < len);
-  return done;
+  return transfer(memif, kFromTarget, fds.lookup(fd), pbuf, len, off);
 }
 
 reg_t syscall_t::sys_close(reg_t fd, reg_t, reg_t, reg_t, reg_t, reg_t, reg_t) {

@@ -61,11 +61,25 @@ class syscall_t : public device_t {
   void handle_syscall(command_t cmd);
   void dispatch(addr_t mm);
 
+  // A host descriptor opened for one call, closed when the call is done.
+  class call_fd_t {
+   public:
+    call_fd_t() = default;
+    explicit call_fd_t(int fd) : fd(fd) {}
+    call_fd_t(call_fd_t&& other) noexcept : fd(other.fd) { other.fd = -1; }
+    call_fd_t& operator=(call_fd_t&&) = delete;
+    ~call_fd_t();
+
+   private:
+    int fd = -1;
+  };
+
   // A target name, read with a cap; empty optional value: the result to return.
   struct name_t {
-    std::string host;  // the name as the host call gets it
-    int dirfd;         // the host descriptor the host call gets
-    reg_t error;       // non-zero: return this instead
+    std::string host;       // the name as the host call gets it
+    int dirfd;              // the host descriptor the host call gets
+    reg_t error;            // non-zero: return this instead
+    call_fd_t opened = {};  // dirfd when it was opened for this call alone
   };
   name_t read_name(reg_t pname, reg_t len);
   name_t resolve(reg_t dirfd, reg_t pname, reg_t len);

@@ -221,7 +221,8 @@ void state_t::csr_init(processor_t* const proc, reg_t max_isa) {
     add_csr(tinfo, make<tinfo_csr_t>(proc, tinfo));
     if (!has_s) {
       // MTE and MPTE
-      add_csr(csr_num::tcontrol, tcontrol = make<masked_csr_t>(proc, csr_num::tcontrol, 0x88, 0));
+      add_csr(csr_num::tcontrol, tcontrol = make<masked_csr_t>(proc, csr_num::tcontrol,
+                                                               TCONTROL_MTE | TCONTROL_MPTE, 0));
     }
   } else {
     add_csr(tdata1, make<const_dtrig_csr_t>(proc, tdata1, 0));

@@ -18,12 +18,6 @@ namespace {
 [[noreturn]] void illegal(insn_t insn) { throw trap_illegal_instruction(false, insn.bits()); }
 [[noreturn]] void virtual_insn(insn_t insn) { throw trap_virtual_instruction(false, insn.bits()); }
 
-// The value of a field (mask must be contiguous).
-constexpr reg_t get_field(reg_t reg, reg_t mask) { return (reg & mask) / (mask & ~(mask << 1)); }
-constexpr reg_t set_field(reg_t reg, reg_t mask, reg_t val) {
-  return (reg & ~mask) | ((val * (mask & ~(mask << 1))) & mask);
-}
-
 // A misa letter in the current misa value.
 bool misa_has(const state_t* state, char letter) { return state->misa->extension_enabled(letter); }
 

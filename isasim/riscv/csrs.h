@@ -28,6 +28,13 @@ enum : reg_t {
 
 // Field masks of the status, interrupt and configuration registers.
 namespace csr_bits {
+// The value of a field of reg, and reg with the field set to val (the mask
+// must be contiguous).
+constexpr reg_t get_field(reg_t reg, reg_t mask) { return (reg & mask) / (mask & ~(mask << 1)); }
+constexpr reg_t set_field(reg_t reg, reg_t mask, reg_t val) {
+  return (reg & ~mask) | ((val * (mask & ~(mask << 1))) & mask);
+}
+
 // mstatus / sstatus / vsstatus
 constexpr reg_t MSTATUS_SIE = 0x2;
 constexpr reg_t MSTATUS_MIE = 0x8;
@@ -144,6 +151,13 @@ constexpr reg_t SATP_MODE_OFF = 0;
 constexpr reg_t SATP_MODE_SV39 = 8;
 constexpr reg_t SATP_MODE_SV48 = 9;
 constexpr reg_t SATP_MODE_SV57 = 10;
+constexpr reg_t SATP_MODE_SV64 = 11;
+// mcountinhibit
+constexpr reg_t MCOUNTINHIBIT_CY = 1 << 0;
+constexpr reg_t MCOUNTINHIBIT_IR = 1 << 2;
+// tcontrol
+constexpr reg_t TCONTROL_MTE = 1 << 3;
+constexpr reg_t TCONTROL_MPTE = 1 << 7;
 // dcsr
 constexpr reg_t DCSR_PRV = 0x3;
 constexpr reg_t DCSR_STEP = 1 << 2;
@@ -158,6 +172,14 @@ constexpr reg_t DCSR_PELP = 1 << 18;
 constexpr reg_t DCSR_CETRIG = 1 << 19;
 constexpr reg_t DCSR_EXTCAUSE = 0x7000000;
 constexpr reg_t DCSR_DEBUGVER = 0xf0000000;
+// dcsr.cause: why the hart entered debug mode
+constexpr uint8_t DCSR_CAUSE_EBREAK = 1;
+constexpr uint8_t DCSR_CAUSE_TRIGGER = 2;
+constexpr uint8_t DCSR_CAUSE_HALTREQ = 3;
+constexpr uint8_t DCSR_CAUSE_STEP = 4;
+constexpr uint8_t DCSR_CAUSE_RESETHALTREQ = 5;
+constexpr uint8_t DCSR_CAUSE_GROUP = 6;
+constexpr uint8_t DCSR_CAUSE_OTHER = 7;
 }  // namespace csr_bits
 
 // ---------------------------------------------------------------- base

@@ -159,32 +159,37 @@ void debug_module_t::write32(uint8_t* memory, unsigned index, uint32_t value) {
   for (int i = 0; i < 4; i++) p[i] = uint8_t(value >> (8 * i));
 }
 
+debug_module_t::window_bytes_t debug_module_t::window_bytes(reg_t addr, size_t len,
+                                                            bool for_store) {
+  // The regions of the window that hold bytes, in the order an access is
+  // matched; a store reaches only the data registers and the program buffer.
+  const struct {
+    reg_t start;
+    size_t size;
+    const uint8_t* read;
+    uint8_t* write;
+  } regions[] = {
+      {DEBUG_ROM_ENTRY, sizeof(debug_rom_raw), debug_rom_raw, nullptr},
+      {DEBUG_ROM_WHERETO, sizeof(debug_rom_whereto), debug_rom_whereto, nullptr},
+      {DEBUG_ROM_FLAGS, DEBUG_ROM_FLAGS_SIZE, debug_rom_flags, nullptr},
+      {debug_abstract_start, sizeof(debug_abstract), debug_abstract, nullptr},
+      {DEBUG_DATA_START, DEBUG_DATA_SIZE, dmdata, dmdata},
+      {debug_progbuf_start, program_buffer_bytes, program_buffer.get(), program_buffer.get()},
+  };
+  for (const auto& r : regions) {
+    if (for_store && !r.write) continue;
+    if (!within(addr, len, r.start, r.size)) continue;
+    const reg_t at = addr - r.start;
+    return {r.read + at, r.write ? r.write + at : nullptr};
+  }
+  return {nullptr, nullptr};
+}
+
 bool debug_module_t::load(reg_t addr, size_t len, uint8_t* bytes) {
-  if (within(addr, len, DEBUG_ROM_ENTRY, sizeof(debug_rom_raw))) {
-    memcpy(bytes, debug_rom_raw + (addr - DEBUG_ROM_ENTRY), len);
-    return true;
-  }
-  if (within(addr, len, DEBUG_ROM_WHERETO, sizeof(debug_rom_whereto))) {
-    memcpy(bytes, debug_rom_whereto + (addr - DEBUG_ROM_WHERETO), len);
-    return true;
-  }
-  if (within(addr, len, DEBUG_ROM_FLAGS, DEBUG_ROM_FLAGS_SIZE)) {
-    memcpy(bytes, debug_rom_flags + (addr - DEBUG_ROM_FLAGS), len);
-    return true;
-  }
-  if (within(addr, len, debug_abstract_start, sizeof(debug_abstract))) {
-    memcpy(bytes, debug_abstract + (addr - debug_abstract_start), len);
-    return true;
-  }
-  if (within(addr, len, DEBUG_DATA_START, DEBUG_DATA_SIZE)) {
-    memcpy(bytes, dmdata + (addr - DEBUG_DATA_START), len);
-    return true;
-  }
-  if (within(addr, len, debug_progbuf_start, program_buffer_bytes)) {
-    memcpy(bytes, program_buffer.get() + (addr - debug_progbuf_start), len);
-    return true;
-  }
-  return false;
+  const window_bytes_t w = window_bytes(addr, len, false);
+  if (!w.read) return false;
+  memcpy(bytes, w.read, len);
+  return true;
 }
 
 bool debug_module_t::notified_hart(size_t len, const uint8_t* bytes, unsigned* id) const {
@@ -197,12 +202,8 @@ bool debug_module_t::notified_hart(size_t len, const uint8_t* bytes, unsigned* i
 }
 
 bool debug_module_t::store(reg_t addr, size_t len, const uint8_t* bytes) {
-  if (within(addr, len, DEBUG_DATA_START, DEBUG_DATA_SIZE)) {
-    memcpy(dmdata + (addr - DEBUG_DATA_START), bytes, len);
-    return true;
-  }
-  if (within(addr, len, debug_progbuf_start, program_buffer_bytes)) {
-    memcpy(program_buffer.get() + (addr - debug_progbuf_start), bytes, len);
+  if (const window_bytes_t w = window_bytes(addr, len, true); w.write) {
+    memcpy(w.write, bytes, len);
     return true;
   }
   unsigned id;
@@ -648,12 +649,18 @@ void debug_module_t::sb_write_start() {
     sb_write_wait = SB_WAIT;
 }
 
-void debug_module_t::sb_read() {
-  const reg_t address = (reg_t(sbaddress[1]) << 32) | sbaddress[0];
+bool debug_module_t::sb_address(reg_t* address) {
   if (sbcs.sbaccess > 3 || sb_access_bits() > config.max_sba_data_width) {
     sbcs.sberror = SBERROR_BADSIZE;
-    return;
+    return false;
   }
+  *address = (reg_t(sbaddress[1]) << 32) | sbaddress[0];
+  return true;
+}
+
+void debug_module_t::sb_read() {
+  reg_t address;
+  if (!sb_address(&address)) return;
   try {
     switch (sbcs.sbaccess) {
       case 0: sbdata[0] = sba_mmu->load<uint8_t>(address); break;
@@ -672,11 +679,8 @@ void debug_module_t::sb_read() {
 }
 
 void debug_module_t::sb_write() {
-  const reg_t address = (reg_t(sbaddress[1]) << 32) | sbaddress[0];
-  if (sbcs.sbaccess > 3 || sb_access_bits() > config.max_sba_data_width) {
-    sbcs.sberror = SBERROR_BADSIZE;
-    return;
-  }
+  reg_t address;
+  if (!sb_address(&address)) return;
   try {
     switch (sbcs.sbaccess) {
       case 0: sba_mmu->store<uint8_t>(address, uint8_t(sbdata[0])); break;

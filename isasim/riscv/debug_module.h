@@ -146,11 +146,23 @@ class debug_module_t : public abstract_device_t {
   bool sb_busy() const { return sb_read_wait != 0 || sb_write_wait != 0; }
   void sb_read_start();
   void sb_write_start();
+  // The address of a system-bus access; false, with sberror set, when the
+  // access size is not supported.
+  bool sb_address(reg_t* address);
   void sb_read();
   void sb_write();
   void compute_dmstatus();
   uint32_t read32(const uint8_t* memory, unsigned index) const;
   void write32(uint8_t* memory, unsigned index, uint32_t value);
+  // The bytes of the memory window behind an access of len bytes at addr
+  // that one region holds whole: where a load reads them and where a store
+  // writes them (null in the read-only regions; only those a store reaches
+  // are looked at for a store); both null when no region holds it.
+  struct window_bytes_t {
+    const uint8_t* read;
+    uint8_t* write;
+  };
+  window_bytes_t window_bytes(reg_t addr, size_t len, bool for_store);
   // A notification's hart id, when it names a hart of the tables.
   bool notified_hart(size_t len, const uint8_t* bytes, unsigned* id) const;
 

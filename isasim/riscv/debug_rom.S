@@ -12,6 +12,7 @@ _entry_jump:
         jal     zero, _entry
 _resume_jump:
         jal     zero, _resume
+        .org    DEBUG_ROM_EXCEPTION_ENTRY - DEBUG_ROM_ENTRY
 _exception_jump:
         jal     zero, _exception
 

@@ -13,6 +13,7 @@
 #define DEBUG_DATA_SIZE 8
 #define DEBUG_ROM_FLAGS 0x400  // one flag byte per hart id
 #define DEBUG_ROM_FLAGS_SIZE 0x400
-#define DEBUG_ROM_ENTRY 0x800    // the hart enters debug mode here
-#define DEBUG_ROM_FLAG_GO 0      // flag bit: run the abstract command
-#define DEBUG_ROM_FLAG_RESUME 1  // flag bit: resume
+#define DEBUG_ROM_ENTRY 0x800                            // the hart enters debug mode here
+#define DEBUG_ROM_EXCEPTION_ENTRY (DEBUG_ROM_ENTRY + 8)  // an exception in debug mode lands here
+#define DEBUG_ROM_FLAG_GO 0                              // flag bit: run the abstract command
+#define DEBUG_ROM_FLAG_RESUME 1                          // flag bit: resume

@@ -16,17 +16,9 @@
 #include "riscv/simif.h"
 #include "riscv/triggers.h"
 
-namespace {
+using namespace csr_bits;
 
-// Debug-mode entry causes.
-enum : uint8_t {
-  DEBUG_CAUSE_EBREAK = 1,
-  DEBUG_CAUSE_HALTREQ = 3,
-  DEBUG_CAUSE_STEP = 4,
-  DEBUG_CAUSE_RESETHALTREQ = 5,
-  DEBUG_CAUSE_GROUP = 6,
-  DEBUG_CAUSE_OTHER = 7,
-};
+namespace {
 
 // One value of the commit log: 8, 16, 32 or 64 bits in fixed-width hex;
 // another power of two as "0x" and its 64-bit words from the highest.
@@ -120,6 +112,33 @@ void commit_log_print_insn(processor_t* p, reg_t pc, insn_t insn) {
 
 reg_t zext(reg_t x, unsigned xlen) { return xlen >= 64 ? x : x & ((reg_t(1) << xlen) - 1); }
 
+// Takes a handler's result. An even one is the next pc: the instruction
+// retires. An odd one is a serialization code and ends the batch: "done"
+// retires the instruction, whose handler has stored the next pc itself;
+// "first" has it run again, replayed, in the next batch; any other odd value
+// is a handler's fault. Returns whether the batch goes on.
+bool take_npc(state_t& state, reg_t npc, reg_t& pc, size_t& instret) {
+  if (npc & 1) {
+    if (npc == NPC_SERIALIZE_DONE)
+      instret++;
+    else if (npc == NPC_SERIALIZE_FIRST)
+      state.replay_serialized = true;
+    else
+      abort();
+    return false;
+  }
+  state.pc = npc;
+  pc = npc;
+  instret++;
+  return true;
+}
+
+// The debug-mode entry cause of a critical error: "other" when dcsr.cetrig
+// asks for it, else a reset-halt request.
+uint8_t critical_error_cause(const state_t& state) {
+  return state.dcsr->read() & DCSR_CETRIG ? DCSR_CAUSE_OTHER : DCSR_CAUSE_RESETHALTREQ;
+}
+
 }  // namespace
 
 bool processor_t::slow_path() const {
@@ -153,12 +172,12 @@ void processor_t::disasm(insn_t insn) {
 void processor_t::step(size_t n) {
   if (!state.debug_mode) {
     if (pending_halt == HR_GROUP) {
-      enter_debug_mode(DEBUG_CAUSE_GROUP, 0);
+      enter_debug_mode(DCSR_CAUSE_GROUP, 0);
     } else if (pending_halt == HR_REGULAR) {
-      enter_debug_mode(DEBUG_CAUSE_HALTREQ, 0);
+      enter_debug_mode(DCSR_CAUSE_HALTREQ, 0);
     } else if (halt_at_reset) {
       halt_at_reset = false;
-      enter_debug_mode(DEBUG_CAUSE_RESETHALTREQ, 0);
+      enter_debug_mode(DCSR_CAUSE_RESETHALTREQ, 0);
     }
   }
 
@@ -177,7 +196,7 @@ void processor_t::step(size_t n) {
           if (!state.replay_serialized && state.step_mode == state_t::STEP_STEPPED) {
             state.step_mode = state_t::STEP_NONE;
             if (!state.debug_mode) {
-              enter_debug_mode(DEBUG_CAUSE_STEP, 0);
+              enter_debug_mode(DCSR_CAUSE_STEP, 0);
               break;
             }
           } else if (state.step_mode == state_t::STEP_STEPPING) {
@@ -232,24 +251,10 @@ void processor_t::step(size_t n) {
           if (npc != NPC_SERIALIZE_FIRST && commit_logging) commit_log_print_insn(this, pc, insn);
           if (histogram_on) pc_histogram[pc]++;
 
-          if (npc & 1) {
-            if (npc == NPC_SERIALIZE_DONE) {
-              instret++;
-            } else if (npc == NPC_SERIALIZE_FIRST) {
-              state.replay_serialized = true;
-            } else {
-              abort();
-            }
-            break;
-          }
-          state.pc = npc;
-          pc = npc;
-          instret++;
+          if (!take_npc(state, npc, pc, instret)) break;
 
           if (state.critical_error && !state.debug_mode) {
-            enter_debug_mode(state.dcsr->read() & csr_bits::DCSR_CETRIG ? DEBUG_CAUSE_OTHER
-                                                                        : DEBUG_CAUSE_RESETHALTREQ,
-                             0);
+            enter_debug_mode(critical_error_cause(state), 0);
             break;
           }
         }
@@ -271,47 +276,32 @@ void processor_t::step(size_t n) {
             entry = entry->next;
           }
           if (instret == n) break;
-          if (npc & 1) {
-            if (npc == NPC_SERIALIZE_DONE) {
-              instret++;
-            } else if (npc == NPC_SERIALIZE_FIRST) {
-              state.replay_serialized = true;
-            } else {
-              abort();
-            }
-            break;
-          }
-          state.pc = npc;
-          pc = npc;
-          instret++;
+          if (!take_npc(state, npc, pc, instret)) break;
         }
       }
     } catch (trap_t& t) {
       take_trap(t, pc);
       n = instret;
-      if (state.critical_error)
-        enter_debug_mode(state.dcsr->read() & csr_bits::DCSR_CETRIG ? DEBUG_CAUSE_OTHER
-                                                                    : DEBUG_CAUSE_RESETHALTREQ,
-                         0);
+      if (state.critical_error) enter_debug_mode(critical_error_cause(state), 0);
       if (auto match = trigger_module.detect_trap_match(t)) {
         take_trigger_action(match->action, 0, state.pc, false);
       } else if (state.step_mode == state_t::STEP_STEPPED) {
         state.step_mode = state_t::STEP_NONE;
-        enter_debug_mode(DEBUG_CAUSE_STEP, 0);
+        enter_debug_mode(DCSR_CAUSE_STEP, 0);
       }
     } catch (triggers::matched_t& m) {
       mmu->clear_pending_match();
       take_trigger_action(m.action, m.address, pc, m.gva);
     } catch (trap_debug_mode&) {
-      enter_debug_mode(DEBUG_CAUSE_EBREAK, 0);
+      enter_debug_mode(DCSR_CAUSE_EBREAK, 0);
     } catch (wait_for_interrupt_t&) {
       instret++;
       waiting_for_interrupt = true;
       n = instret;
     }
 
-    if (!(state.mcountinhibit->read() & 4)) state.minstret->bump(instret);
-    if (!(state.mcountinhibit->read() & 1)) state.mcycle->bump(instret);
+    if (!(state.mcountinhibit->read() & MCOUNTINHIBIT_IR)) state.minstret->bump(instret);
+    if (!(state.mcountinhibit->read() & MCOUNTINHIBIT_CY)) state.mcycle->bump(instret);
     n -= instret;
   }
 }

@@ -8,6 +8,7 @@
 #include <bit>
 #include "riscv/check.h"
 #include <cstdlib>
+#include <optional>
 
 #include "riscv/csrs.h"
 #include "riscv/processor.h"
@@ -32,8 +33,6 @@ constexpr reg_t PTE_PBMT = reg_t(3) << 61;
 constexpr reg_t PTE_N = reg_t(1) << 63;
 constexpr int NAPOT_BITS = 4;  // the one NAPOT size: 64 KiB
 
-reg_t field(reg_t reg, reg_t mask) { return (reg & mask) / (mask & ~(mask << 1)); }
-
 // Levels, index bits and PTE size of a translation mode; levels 0 = Bare.
 struct vm_info_t {
   int levels;
@@ -46,16 +45,16 @@ struct vm_info_t {
 vm_info_t decode_satp(reg_t satp, unsigned xlen) {
   if (xlen == 32) {
     if (!(satp & SATP32_MODE)) return {0, 0, 0, 0};
-    return {2, 10, 4, (satp & SATP32_PPN) << 12};
+    return {2, 10, 4, (satp & SATP32_PPN) << mmu_t::PGSHIFT};
   }
   if (xlen != 64) abort();
-  const reg_t base = (satp & SATP64_PPN) << 12;
-  switch (field(satp, SATP64_MODE)) {
+  const reg_t base = (satp & SATP64_PPN) << mmu_t::PGSHIFT;
+  switch (get_field(satp, SATP64_MODE)) {
     case SATP_MODE_OFF: return {0, 0, 0, 0};
     case SATP_MODE_SV39: return {3, 9, 8, base};
     case SATP_MODE_SV48: return {4, 9, 8, base};
     case SATP_MODE_SV57: return {5, 9, 8, base};
-    case 11: return {6, 9, 8, base};
+    case SATP_MODE_SV64: return {6, 9, 8, base};
     default: abort();
   }
 }
@@ -64,20 +63,86 @@ vm_info_t decode_satp(reg_t satp, unsigned xlen) {
 vm_info_t decode_hgatp(reg_t hgatp, unsigned xlen) {
   if (xlen == 32) {
     if (!(hgatp & HGATP32_MODE)) return {0, 0, 0, 0};
-    return {2, 10, 4, (hgatp & HGATP32_PPN) << 12};
+    return {2, 10, 4, (hgatp & HGATP32_PPN) << mmu_t::PGSHIFT};
   }
   if (xlen != 64) abort();
-  const reg_t base = (hgatp & HGATP64_PPN) << 12;
-  switch (field(hgatp, HGATP64_MODE)) {
-    case 0: return {0, 0, 0, 0};
-    case 8: return {3, 9, 8, base};
-    case 9: return {4, 9, 8, base};
-    case 10: return {5, 9, 8, base};
+  const reg_t base = (hgatp & HGATP64_PPN) << mmu_t::PGSHIFT;
+  switch (get_field(hgatp, HGATP64_MODE)) {
+    case SATP_MODE_OFF: return {0, 0, 0, 0};
+    case SATP_MODE_SV39: return {3, 9, 8, base};  // Sv39x4
+    case SATP_MODE_SV48: return {4, 9, 8, base};  // Sv48x4
+    case SATP_MODE_SV57: return {5, 9, 8, base};  // Sv57x4
     default: abort();
   }
 }
 
 reg_t low_mask(int bits) { return bits >= 64 ? ~reg_t(0) : (reg_t(1) << bits) - 1; }
+
+// Calls f with a value of the type of the mode's page-table entries.
+template <typename F>
+auto with_pte_type(const vm_info_t& vm, F f) {
+  return vm.ptesize == 4 ? f(uint32_t{}) : f(uint64_t{});
+}
+
+// The table walk both stages share: the levels from the top (the top one with
+// top_extra_bits more index bits), the format of every entry, pointers to the
+// next level, and for the leaf its superpage alignment, its A and D bits and its
+// NAPOT size. The stage supplies how an entry at a table address is read
+// (read_pte(level, table base, entry address)), the leaf's permission rule
+// (leaf_allowed(pte), which may raise its own traps) and how an entry with A/D
+// set is written back (write_pte(entry address, pte)). Returns the translated
+// address with the page offset of addr, or nothing when the walk faults.
+template <typename ReadPte, typename LeafAllowed, typename WritePte>
+std::optional<reg_t> walk_table(const vm_info_t& vm, int top_extra_bits, reg_t addr,
+                                access_type type, reg_t envcfg, bool svnapot, ReadPte read_pte,
+                                LeafAllowed leaf_allowed, WritePte write_pte) {
+  reg_t base = vm.ptbase;
+  for (int i = vm.levels - 1; i >= 0; i--) {
+    const int ptshift = i * vm.idxbits;
+    const int idxbits = vm.idxbits + (i == vm.levels - 1 ? top_extra_bits : 0);
+    const reg_t idx = (addr >> (mmu_t::PGSHIFT + ptshift)) & low_mask(idxbits);
+    const reg_t pte_addr = base + idx * vm.ptesize;
+    reg_t pte = read_pte(i, base, pte_addr);
+
+    const reg_t ppn = (pte >> PTE_PPN_SHIFT) & PTE_PPN_MASK;
+    const reg_t pbmt = get_field(pte, PTE_PBMT);
+    if (pte & PTE_RSVD) break;
+    if ((pte & PTE_N) && !svnapot) break;
+    if (pbmt == 3) break;
+    if (pbmt != 0 && !(envcfg & ENVCFG_PBMTE)) break;
+
+    if ((pte & (PTE_V | PTE_R | PTE_W | PTE_X)) == PTE_V) {
+      // Pointer to the next level.
+      if (pte & (PTE_N | PTE_PBMT | PTE_D | PTE_A | PTE_U)) break;
+      base = ppn << mmu_t::PGSHIFT;
+      continue;
+    }
+
+    // Leaf.
+    if (!leaf_allowed(pte)) break;
+
+    const reg_t superpage_mask = low_mask(ptshift);
+    if (ppn & superpage_mask) break;
+
+    const reg_t ad = PTE_A | (type == STORE ? PTE_D : 0);
+    if ((pte & ad) != ad) {
+      if (!(envcfg & ENVCFG_ADUE)) break;
+      pte |= ad;
+      write_pte(pte_addr, pte);
+    }
+
+    reg_t keep_mask = superpage_mask;
+    if (pte & PTE_N) {
+      if (ppn == 0) break;
+      if (std::countr_zero(ppn) + 1 != NAPOT_BITS || i != 0) break;
+      keep_mask |= low_mask(NAPOT_BITS);
+    }
+    const reg_t pn = addr >> mmu_t::PGSHIFT;
+    return (((ppn & ~keep_mask) | (pn & keep_mask)) << mmu_t::PGSHIFT) |
+           (addr & (mmu_t::PGSIZE - 1));
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -146,16 +211,16 @@ unsigned mmu_t::get_pmlen(bool effective_virt, reg_t effective_priv, xlate_flags
 
   reg_t pmm = 0;
   if (effective_priv == PRV_M)
-    pmm = field(state->mseccfg->read(), MSECCFG_PMM);
+    pmm = get_field(state->mseccfg->read(), MSECCFG_PMM);
   else if (!effective_virt &&
            (effective_priv == PRV_S || (effective_priv == PRV_U && !proc->extension_enabled('S'))))
-    pmm = field(state->menvcfg->read(), ENVCFG_PMM);
+    pmm = get_field(state->menvcfg->read(), ENVCFG_PMM);
   else if (effective_virt && effective_priv == PRV_S)
-    pmm = field(state->henvcfg->read(), ENVCFG_PMM);
+    pmm = get_field(state->henvcfg->read(), ENVCFG_PMM);
   else if (flags.forced_virt && state->prv == PRV_U)
-    pmm = field(state->hstatus->read(), HSTATUS_HUPMM);
+    pmm = get_field(state->hstatus->read(), HSTATUS_HUPMM);
   else if (effective_priv == PRV_U)
-    pmm = field(state->senvcfg->read(), ENVCFG_PMM);
+    pmm = get_field(state->senvcfg->read(), ENVCFG_PMM);
   else
     ISASIM_CHECK(false);
   return pmm == 2 ? 7 : pmm == 3 ? 16 : 0;
@@ -171,17 +236,17 @@ mem_access_info_t mmu_t::generate_access_info(reg_t addr, access_type type, xlat
 
   if (mprv_in_effect()) {
     const reg_t mstatus = state->mstatus->read();
-    priv = field(mstatus, MSTATUS_MPP);
+    priv = get_field(mstatus, MSTATUS_MPP);
     if (priv != PRV_M && (mstatus & MSTATUS_MPV)) virt = true;
   }
   if (flags.forced_virt) {
-    priv = field(state->hstatus->read(), HSTATUS_SPVP);
+    priv = get_field(state->hstatus->read(), HSTATUS_SPVP);
     virt = true;
   }
 
   const unsigned pmlen = get_pmlen(virt, priv, flags);
   const unsigned shift = (pmlen - proc->get_xlen()) % 64;
-  const bool logical = priv == PRV_M || field(state->satp->readvirt(virt), SATP64_MODE) == 0;
+  const bool logical = priv == PRV_M || get_field(state->satp->readvirt(virt), SATP64_MODE) == 0;
   const reg_t masked = logical ? (addr << shift) >> shift : reg_t(sreg_t(addr << shift) >> shift);
   return {addr, masked, priv, virt, flags, type};
 }
@@ -318,40 +383,23 @@ reg_t mmu_t::walk(mem_access_info_t info) {
       throw_page_fault(type, va, virt);
   }
 
-  reg_t base = vm.ptbase;
-  for (int i = vm.levels - 1; i >= 0; i--) {
-    const int ptshift = i * vm.idxbits;
-    const reg_t idx = (va >> (PGSHIFT + ptshift)) & low_mask(vm.idxbits);
-    const reg_t pte_gpa = base + idx * vm.ptesize;
+  const auto read_pte = [&](int level, reg_t base, reg_t pte_gpa) {
     const reg_t pte_paddr = s2xlate(va, pte_gpa, LOAD, type, virt, false, true);
-    reg_t pte = vm.ptesize == 4 ? pte_load<uint32_t>(pte_paddr, va, virt, type)
-                                : pte_load<uint64_t>(pte_paddr, va, virt, type);
-    sim->cosim_log("ptw: level %d, vaddr 0x%lx, pg_base 0x%lx, p_pte 0x%lx, pte.val 0x%lx", i, va,
-                   base, pte_paddr, pte);
-
-    const reg_t ppn = (pte >> PTE_PPN_SHIFT) & PTE_PPN_MASK;
-    const reg_t pbmt = field(pte, PTE_PBMT);
-    if (pte & PTE_RSVD) break;
-    if ((pte & PTE_N) && !proc->extension_enabled(EXT_SVNAPOT)) break;
-    if (pbmt == 3) break;
-    if (pbmt != 0 && !(envcfg & ENVCFG_PBMTE)) break;
-
-    if ((pte & (PTE_V | PTE_R | PTE_W | PTE_X)) == PTE_V) {
-      // Pointer to the next level.
-      if (pte & (PTE_N | PTE_PBMT | PTE_D | PTE_A | PTE_U)) break;
-      base = ppn << PGSHIFT;
-      continue;
-    }
-
-    // Leaf.
+    const reg_t pte =
+        with_pte_type(vm, [&](auto t) { return pte_load<decltype(t)>(pte_paddr, va, virt, type); });
+    sim->cosim_log("ptw: level %d, vaddr 0x%lx, pg_base 0x%lx, p_pte 0x%lx, pte.val 0x%lx", level,
+                   va, base, pte_paddr, pte);
+    return pte;
+  };
+  const auto leaf_allowed = [&](reg_t pte) {
     const bool r = pte & PTE_R, w = pte & PTE_W, x = pte & PTE_X;
     if (pte & PTE_U) {
-      if (priv == PRV_S && (type == FETCH || !sum)) break;
+      if (priv == PRV_S && (type == FETCH || !sum)) return false;
     } else if (priv != PRV_S) {
-      break;
+      return false;
     }
-    if (!(pte & PTE_V)) break;
-    if (w && !r && !(!x && sse)) break;
+    if (!(pte & PTE_V)) return false;
+    if (w && !r && !(!x && sse)) return false;
     const bool ss_page = !x && w && !r;
     if (ss_page) {
       if (flags.clean_inval || (type == STORE && !flags.ss_access))
@@ -360,43 +408,21 @@ reg_t mmu_t::walk(mem_access_info_t info) {
     }
     if (flags.ss_access && (x || (r && w))) throw trap_store_access_fault(virt, va, 0, 0);
 
-    bool allowed;
-    if (type == FETCH || flags.hlvx)
-      allowed = x;
-    else if (type == STORE)
-      allowed = w;
-    else
-      allowed = r || (x && mxr) || (ss_page && sse);
-    if (!allowed) break;
+    if (type == FETCH || flags.hlvx) return x;
+    if (type == STORE) return w;
+    return r || (x && mxr) || (ss_page && sse);
+  };
+  const auto write_pte = [&](reg_t pte_gpa, reg_t pte) {
+    // The entry's guest-physical address must be writable in the G stage.
+    const reg_t pte_paddr = s2xlate(va, pte_gpa, STORE, type, virt, false, true);
+    with_pte_type(vm, [&](auto t) { pte_store<decltype(t)>(pte_paddr, pte, va, virt, type); });
+  };
 
-    const reg_t superpage_mask = low_mask(ptshift);
-    if (ppn & superpage_mask) break;
-
-    const reg_t ad = PTE_A | (type == STORE ? PTE_D : 0);
-    if ((pte & ad) != ad) {
-      if (!(envcfg & ENVCFG_ADUE)) break;
-      const reg_t pte_store_paddr = s2xlate(va, pte_gpa, STORE, type, virt, false, true);
-      pte |= ad;
-      if (vm.ptesize == 4)
-        pte_store<uint32_t>(pte_store_paddr, pte, va, virt, type);
-      else
-        pte_store<uint64_t>(pte_store_paddr, pte, va, virt, type);
-    }
-
-    reg_t keep_mask = superpage_mask;
-    if (pte & PTE_N) {
-      if (ppn == 0) break;
-      const int napot_bits = std::countr_zero(ppn) + 1;
-      if (napot_bits != NAPOT_BITS || i != 0) break;
-      keep_mask |= low_mask(NAPOT_BITS);
-    }
-
-    const reg_t vpn = va >> PGSHIFT;
-    const reg_t phys = (((ppn & ~keep_mask) | (vpn & keep_mask)) << PGSHIFT) | (va & (PGSIZE - 1));
-    return s2xlate(va, phys, type, type, virt, flags.hlvx, false) & ~(PGSIZE - 1);
-  }
-
-  throw_page_fault(type, va, virt);
+  const std::optional<reg_t> phys =
+      walk_table(vm, 0, va, type, envcfg, proc->extension_enabled(EXT_SVNAPOT), read_pte,
+                 leaf_allowed, write_pte);
+  if (!phys) throw_page_fault(type, va, virt);
+  return s2xlate(va, *phys, type, type, virt, flags.hlvx, false) & ~(PGSIZE - 1);
 }
 
 // ---- G stage -------------------------------------------------------------------------
@@ -426,63 +452,28 @@ reg_t mmu_t::s2xlate(reg_t gva, reg_t gpa, access_type type, access_type trap_ty
   const int gpa_bits = vm.levels * vm.idxbits + 2 + PGSHIFT;
   if (gpa_bits < 64 && (gpa >> gpa_bits) != 0) fault();
 
-  reg_t base = vm.ptbase;
-  for (int i = vm.levels - 1; i >= 0; i--) {
-    const int ptshift = i * vm.idxbits;
-    const int idxbits = vm.idxbits + (i == vm.levels - 1 ? 2 : 0);
-    const reg_t idx = (gpa >> (PGSHIFT + ptshift)) & low_mask(idxbits);
-    const reg_t pte_paddr = base + idx * vm.ptesize;
-    reg_t pte = vm.ptesize == 4 ? pte_load<uint32_t>(pte_paddr, gva, true, trap_type)
-                                : pte_load<uint64_t>(pte_paddr, gva, true, trap_type);
-
-    const reg_t ppn = (pte >> PTE_PPN_SHIFT) & PTE_PPN_MASK;
-    const reg_t pbmt = field(pte, PTE_PBMT);
-    if (pte & PTE_RSVD) break;
-    if ((pte & PTE_N) && !proc->extension_enabled(EXT_SVNAPOT)) break;
-    if (pbmt == 3) break;
-    if (pbmt != 0 && !(menvcfg & ENVCFG_PBMTE)) break;
-
-    if ((pte & (PTE_V | PTE_R | PTE_W | PTE_X)) == PTE_V) {
-      if (pte & (PTE_N | PTE_PBMT | PTE_D | PTE_A | PTE_U)) break;
-      base = ppn << PGSHIFT;
-      continue;
-    }
-
+  const auto read_pte = [&](int, reg_t, reg_t pte_paddr) {
+    return with_pte_type(
+        vm, [&](auto t) { return pte_load<decltype(t)>(pte_paddr, gva, true, trap_type); });
+  };
+  const auto leaf_allowed = [&](reg_t pte) {
     const bool r = pte & PTE_R, w = pte & PTE_W, x = pte & PTE_X;
-    if (!(pte & PTE_V) || (w && !r) || !(pte & PTE_U)) break;
-    bool allowed;
-    if (type == FETCH || hlvx)
-      allowed = x;
-    else if (type == LOAD)
-      allowed = r || (x && mxr);
-    else
-      allowed = w && r;
-    if (!allowed) break;
+    if (!(pte & PTE_V) || (w && !r) || !(pte & PTE_U)) return false;
+    if (type == FETCH || hlvx) return x;
+    if (type == LOAD) return r || (x && mxr);
+    return w && r;
+  };
+  const auto write_pte = [&](reg_t pte_paddr, reg_t pte) {
+    with_pte_type(vm,
+                  [&](auto t) { pte_store<decltype(t)>(pte_paddr, pte, gva, true, trap_type); });
+  };
 
-    const reg_t superpage_mask = low_mask(ptshift);
-    if (ppn & superpage_mask) break;
-
-    const reg_t ad = PTE_A | (type == STORE ? PTE_D : 0);
-    if ((pte & ad) != ad) {
-      if (!(menvcfg & ENVCFG_ADUE)) break;
-      pte |= ad;
-      if (vm.ptesize == 4)
-        pte_store<uint32_t>(pte_paddr, pte, gva, true, trap_type);
-      else
-        pte_store<uint64_t>(pte_paddr, pte, gva, true, trap_type);
-    }
-
-    reg_t keep_mask = superpage_mask;
-    if (pte & PTE_N) {
-      if (ppn == 0) break;
-      if (std::countr_zero(ppn) + 1 != NAPOT_BITS || i != 0) break;
-      keep_mask |= low_mask(NAPOT_BITS);
-    }
-    const reg_t gpn = gpa >> PGSHIFT;
-    return (((ppn & ~keep_mask) | (gpn & keep_mask)) << PGSHIFT) | (gpa & (PGSIZE - 1));
-  }
-  fault();
-  abort();  // not reached: fault() throws
+  // The top level has two more index bits.
+  const std::optional<reg_t> hpa =
+      walk_table(vm, 2, gpa, type, menvcfg, proc->extension_enabled(EXT_SVNAPOT), read_pte,
+                 leaf_allowed, write_pte);
+  if (!hpa) fault();
+  return *hpa;
 }
 
 // ---- page-table entries ------------------------------------------------------------

@@ -2,6 +2,8 @@
 // enables, thresholds and claim/complete, driving MEIP and SEIP.
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "riscv/cfg.h"
@@ -16,19 +18,62 @@ using namespace csr_bits;
 
 namespace {
 
-// Register areas (offsets from the base).
-constexpr reg_t PRIORITY_BASE = 0x0;
-constexpr reg_t PENDING_BASE = 0x1000;
-constexpr reg_t ENABLE_BASE = 0x2000;
-constexpr reg_t ENABLE_PER_CONTEXT = 0x80;
-constexpr reg_t CONTEXT_BASE = 0x200000;
-constexpr reg_t CONTEXT_PER_CONTEXT = 0x1000;
+// The register areas of the window, in address order, each up to the next
+// one's start (the last up to the end of the window). The enable and context
+// areas hold one block of per_context bytes per context.
+enum plic_area_t { AREA_PRIORITY, AREA_PENDING, AREA_ENABLE, AREA_CONTEXT };
+struct plic_area_layout_t {
+  plic_area_t area;
+  reg_t base;
+  reg_t per_context;  // 0: one block for all contexts
+};
+constexpr plic_area_layout_t AREAS[] = {
+    {AREA_PRIORITY, 0x0, 0},           // one word per source
+    {AREA_PENDING, 0x1000, 0},         // one bit per source
+    {AREA_ENABLE, 0x2000, 0x80},       // one bit per source
+    {AREA_CONTEXT, 0x200000, 0x1000},  // threshold and claim/complete
+};
 constexpr reg_t CONTEXT_THRESHOLD = 0x0;
 constexpr reg_t CONTEXT_CLAIM = 0x4;
+
+// A register of the window: its area, the context its block belongs to and
+// its offset in the area (in the context's block for a per-context area).
+struct plic_register_t {
+  plic_area_t area;
+  size_t context;
+  reg_t offset;
+};
+
+// The register at addr; nothing beyond the window or for a context that
+// does not exist.
+std::optional<plic_register_t> find_register(reg_t addr, size_t contexts) {
+  if (addr >= PLIC_SIZE) return std::nullopt;
+  size_t i = std::size(AREAS) - 1;
+  while (addr < AREAS[i].base) i--;
+  const plic_area_layout_t& a = AREAS[i];
+  const reg_t offset = addr - a.base;
+  if (a.per_context == 0) return plic_register_t{a.area, 0, offset};
+  const reg_t context = offset / a.per_context;
+  if (context >= contexts) return std::nullopt;
+  return plic_register_t{a.area, size_t(context), offset % a.per_context};
+}
 
 bool bit(const uint32_t* words, uint32_t id) { return (words[id / 32] >> (id % 32)) & 1; }
 void set_bit(uint32_t* words, uint32_t id) { words[id / 32] |= uint32_t(1) << (id % 32); }
 void clear_bit(uint32_t* words, uint32_t id) { words[id / 32] &= ~(uint32_t(1) << (id % 32)); }
+
+// A source becomes pending in a context with the priority it has now, or
+// stops being pending there and is no longer claimed.
+void set_pending(plic_context_t& c, uint32_t id, bool pending, uint8_t prio) {
+  if (pending) {
+    set_bit(c.pending, id);
+    c.pending_priority[id] = prio;
+  } else {
+    clear_bit(c.pending, id);
+    c.pending_priority[id] = 0;
+    clear_bit(c.claimed, id);
+  }
+}
 
 }  // namespace
 
@@ -77,14 +122,9 @@ void plic_t::context_enable_write(plic_context_t& c, reg_t offset, uint32_t val)
     if (!((changed >> i) & 1)) continue;
     const uint32_t id = uint32_t(word) * 32 + i;
     if ((val >> i) & 1) {
-      if (bit(level, id)) {
-        set_bit(c.pending, id);
-        c.pending_priority[id] = priority[id];
-      }
+      if (bit(level, id)) set_pending(c, id, true, priority[id]);
     } else {
-      clear_bit(c.pending, id);
-      c.pending_priority[id] = 0;
-      clear_bit(c.claimed, id);
+      set_pending(c, id, false, 0);
     }
   }
   c.enable[word] = val;
@@ -161,14 +201,7 @@ void plic_t::set_interrupt_level(uint32_t id, int lvl) {
   // Only the first context that has the source enabled takes it.
   for (auto& c : contexts) {
     if (!bit(c.enable, id)) continue;
-    if (lvl) {
-      set_bit(c.pending, id);
-      c.pending_priority[id] = priority[id];
-    } else {
-      clear_bit(c.pending, id);
-      c.pending_priority[id] = 0;
-      clear_bit(c.claimed, id);
-    }
+    set_pending(c, id, lvl != 0, priority[id]);
     context_update(c);
     break;
   }
@@ -177,38 +210,25 @@ void plic_t::set_interrupt_level(uint32_t id, int lvl) {
 // ---- bus accesses -------------------------------------------------------------------------
 
 bool plic_t::load_word(reg_t addr, uint32_t* val) {
-  if (addr < PENDING_BASE) {
-    *val = priority_read(addr - PRIORITY_BASE);
-  } else if (addr < ENABLE_BASE) {
-    *val = pending_read(addr - PENDING_BASE);
-  } else if (addr < CONTEXT_BASE) {
-    const reg_t n = (addr - ENABLE_BASE) / ENABLE_PER_CONTEXT;
-    if (n >= contexts.size()) return false;
-    *val = context_enable_read(contexts[n], (addr - ENABLE_BASE) % ENABLE_PER_CONTEXT);
-  } else if (addr < PLIC_SIZE) {
-    const reg_t n = (addr - CONTEXT_BASE) / CONTEXT_PER_CONTEXT;
-    if (n >= contexts.size()) return false;
-    return context_read(contexts[n], (addr - CONTEXT_BASE) % CONTEXT_PER_CONTEXT, val);
-  } else {
-    return false;
+  const std::optional<plic_register_t> r = find_register(addr, contexts.size());
+  if (!r) return false;
+  switch (r->area) {
+    case AREA_PRIORITY: *val = priority_read(r->offset); break;
+    case AREA_PENDING: *val = pending_read(r->offset); break;
+    case AREA_ENABLE: *val = context_enable_read(contexts[r->context], r->offset); break;
+    case AREA_CONTEXT: return context_read(contexts[r->context], r->offset, val);
   }
   return true;
 }
 
 bool plic_t::store_word(reg_t addr, uint32_t val) {
-  if (addr < ENABLE_BASE) {
-    // The pending area is read-only: its source numbers are past the table.
-    priority_write(addr - PRIORITY_BASE, val);
-  } else if (addr < CONTEXT_BASE) {
-    const reg_t n = (addr - ENABLE_BASE) / ENABLE_PER_CONTEXT;
-    if (n >= contexts.size()) return false;
-    context_enable_write(contexts[n], (addr - ENABLE_BASE) % ENABLE_PER_CONTEXT, val);
-  } else if (addr < PLIC_SIZE) {
-    const reg_t n = (addr - CONTEXT_BASE) / CONTEXT_PER_CONTEXT;
-    if (n >= contexts.size()) return false;
-    return context_write(contexts[n], (addr - CONTEXT_BASE) % CONTEXT_PER_CONTEXT, val);
-  } else {
-    return false;
+  const std::optional<plic_register_t> r = find_register(addr, contexts.size());
+  if (!r) return false;
+  switch (r->area) {
+    case AREA_PRIORITY: priority_write(r->offset, val); break;
+    case AREA_PENDING: break;  // read-only: the write is ignored
+    case AREA_ENABLE: context_enable_write(contexts[r->context], r->offset, val); break;
+    case AREA_CONTEXT: return context_write(contexts[r->context], r->offset, val);
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "riscv/csrs.h"
+#include "riscv/debug_rom_defines.h"
 #include "riscv/mmu.h"
 #include "riscv/processor.h"
 #include "riscv/triggers.h"
@@ -15,10 +16,6 @@
 using namespace csr_bits;
 
 namespace {
-
-constexpr reg_t DEBUG_ROM_ENTRY = 0x800;
-constexpr reg_t DEBUG_ROM_EXCEPTION = 0x808;
-constexpr uint8_t DEBUG_CAUSE_TRIGGER = 2;
 
 // Interrupts below 14 in the order they are taken.  The supervisor guest
 // external interrupt (12) takes its place in the ISA's order, after STI.
@@ -135,7 +132,7 @@ void processor_t::take_trap(trap_t& t, reg_t epc) {
   }
 
   if (state.debug_mode) {
-    state.pc = t.cause == trap_breakpoint::CAUSE ? DEBUG_ROM_ENTRY : DEBUG_ROM_EXCEPTION;
+    state.pc = t.cause == trap_breakpoint::CAUSE ? DEBUG_ROM_ENTRY : DEBUG_ROM_EXCEPTION_ENTRY;
     return;
   }
 
@@ -222,7 +219,7 @@ void processor_t::take_trap(trap_t& t, reg_t epc) {
     if (resumable_nmi) {
       state.pc = vector;
       reg_t mn = state.mnstatus->read() & ~(MNSTATUS_NMIE | MNSTATUS_MNPV | MNSTATUS_MNPP);
-      mn |= (state.v ? MNSTATUS_MNPV : 0) | (prv << 11);
+      mn = set_field(mn, MNSTATUS_MNPP, prv) | (state.v ? MNSTATUS_MNPV : 0);
       state.mnstatus->bare_write(mn);
       state.mnepc->write(epc);
       state.mncause->write(t.cause);
@@ -236,14 +233,16 @@ void processor_t::take_trap(trap_t& t, reg_t epc) {
       const bool mie = s & MSTATUS_MIE;
       s &= ~(MSTATUS_MIE | MSTATUS_MPIE | MSTATUS_MPP | MSTATUS_GVA | MSTATUS_MPV | MSTATUS_MPELP);
       if (mie) s |= MSTATUS_MPIE;
-      s |= prv << 11;
+      s = set_field(s, MSTATUS_MPP, prv);
       if (state.v) s |= MSTATUS_MPV;
       if (t.has_gva()) s |= MSTATUS_GVA;
       if (state.elp & 1) s |= MSTATUS_MPELP;
       state.elp = elp_no_lp_expected;
       state.mstatus->write(s);
       if (state.mstatush) state.mstatush->write(s >> 32);
-      if (state.tcontrol) state.tcontrol->write((state.tcontrol->read() & 8) << 4);
+      // tcontrol.MPTE takes MTE, and MTE is cleared.
+      if (state.tcontrol)
+        state.tcontrol->write((state.tcontrol->read() & TCONTROL_MTE) ? TCONTROL_MPTE : 0);
     }
 
     mmu->flush_tlb();
@@ -286,7 +285,7 @@ void processor_t::take_trigger_action(triggers::action_t action, reg_t breakpoin
       take_trap(trap, epc);
       break;
     }
-    case triggers::ACTION_DEBUG_MODE: enter_debug_mode(DEBUG_CAUSE_TRIGGER, 0); break;
+    case triggers::ACTION_DEBUG_MODE: enter_debug_mode(DCSR_CAUSE_TRIGGER, 0); break;
     default:
       // Trace actions: this hart has no trace output.
       break;

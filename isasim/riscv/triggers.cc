@@ -147,8 +147,8 @@ bool trigger_t::common_match(processor_t* proc, bool use_prior) const noexcept {
         return false;
     }
   } else if (prv == PRV_M) {
-    const bool mte =
-        st->csr_map.count(csr_num::tcontrol) && st->tcontrol && (st->tcontrol->read() & 0x8);
+    const bool mte = st->csr_map.count(csr_num::tcontrol) && st->tcontrol &&
+                     (st->tcontrol->read() & csr_bits::TCONTROL_MTE);
     if (!mte) return false;
   }
   return true;

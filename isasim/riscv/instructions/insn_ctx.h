@@ -137,8 +137,9 @@ class insn_ctx {
     if ((target & 2) && !has(EXT_ZCA)) throw trap_instruction_address_misaligned(s.v, target, 0, 0);
     return target;
   }
-  // A pc the handler stores itself: bit 1 cleared while Zca is off.
-  reg_t pc_mask(reg_t v) const { return has(EXT_ZCA) ? v : (v & ~reg_t(2)); }
+  // A pc the handler stores itself: sign-extended from XLEN like every pc,
+  // bit 1 cleared while Zca is off.
+  reg_t pc_mask(reg_t v) const { return sext_xlen(has(EXT_ZCA) ? v : (v & ~reg_t(2))); }
 
   mmu_t* mmu() const { return p->get_mmu(); }
 

@@ -10,7 +10,7 @@ reg_t insn_mnret(C& c) {
   if (!c.has(EXT_SMRNMI) || s.prv < PRV_M) c.illegal();
   s.pc = c.pc_mask(s.mnepc->read());
   const reg_t st = s.mnstatus->read();
-  const reg_t prv = status_field(st, MNSTATUS_MNPP);
+  const reg_t prv = get_field(st, MNSTATUS_MNPP);
   if (prv != PRV_M) s.mstatus->write(s.mstatus->read() & ~MSTATUS_MPRV);
   s.mnstatus->write(st | MNSTATUS_NMIE);
   c.p->set_privilege(prv, (st & MNSTATUS_MNPV) != 0);

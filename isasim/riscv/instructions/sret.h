@@ -30,7 +30,7 @@ reg_t insn_sret(C& c) {
   }
   trap_return_lpad(c.p, prv, virt, (st & MSTATUS_SPELP) != 0);
 
-  st = with_field(st, MSTATUS_SIE, status_field(st, MSTATUS_SPIE));
+  st = set_field(st, MSTATUS_SIE, get_field(st, MSTATUS_SPIE));
   st |= MSTATUS_SPIE;
   st &= ~(MSTATUS_SPP | MSTATUS_SPELP);
   if (s.prv == PRV_M) {

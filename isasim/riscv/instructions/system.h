@@ -46,11 +46,6 @@ template <class C>
   throw trap_breakpoint(s.v, c.pc);
 }
 
-inline reg_t status_field(reg_t v, reg_t mask) { return (v & mask) / (mask & ~(mask << 1)); }
-inline reg_t with_field(reg_t v, reg_t mask, reg_t field) {
-  return (v & ~mask) | ((field * (mask & ~(mask << 1))) & mask);
-}
-
 // sfence.vma and sinval.vma; rs1 and rs2 are not used.
 template <class C>
 reg_t sfence_vma(C& c, bool svinval) {

@@ -4,14 +4,49 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 
 #include "fake_target.h"
 #include "frontend/syscall.h"
 #include "redirect.h"
+
+namespace {
+
+// The largest single allocation made in this process while watching is set.
+std::atomic<bool> watching{false};
+std::atomic<size_t> largest{0};
+
+// The largest allocation that f makes.
+template <typename F>
+size_t largest_allocation(F f) {
+  largest = 0;
+  watching = true;
+  f();
+  watching = false;
+  return largest;
+}
+
+}  // namespace
+
+// Allocations go to malloc, as with the library's own operator new, whose
+// operator delete frees them.
+void* operator new(size_t n) {
+  if (watching.load(std::memory_order_relaxed)) {
+    size_t seen = largest.load();
+    while (n > seen && !largest.compare_exchange_weak(seen, n)) {
+    }
+  }
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
 
 namespace {
 
@@ -275,6 +310,121 @@ TEST(SyscallProxy, TransfersAreBoundedPieces) {
   EXPECT_EQ(b.call(46, out, 2), 0u);
   ASSERT_EQ(stat((d.path + "/g").c_str(), &st), 0);
   EXPECT_EQ(st.st_size, 2);
+}
+
+// Long buffers lie above the names the bench places.
+const addr_t kBig = 0x1000000;
+
+// A target buffer of n bytes at kBig holding a pattern; returns the pattern.
+std::string put_pattern(proxy_bench& b, size_t n) {
+  std::string data(n, '\0');
+  for (size_t i = 0; i < n; i++) data[i] = static_cast<char>((i * 7 + i / 4096) & 0xff);
+  b.htif.put(kBig, data.data(), n);
+  return data;
+}
+
+// The host's cost of a transfer follows its pieces, not the length the
+// target names: no host buffer beyond one piece (64 KiB) for a write or read
+// of several MiB, and every byte arrives.
+TEST(SyscallProxy, LongTransfersUseOneBoundedHostBuffer) {
+  constexpr size_t kLen = 4 << 20, kPiece = 64 << 10;
+  temp_dir d;
+  proxy_bench b;
+  const std::string data = put_pattern(b, kLen);
+  reg_t out = b.openat(kAtFdcwd, d.path + "/big", O_WRONLY | O_CREAT);
+  reg_t got = 0;
+  EXPECT_LE(largest_allocation([&] { got = b.call(64, out, kBig, kLen); }), kPiece);
+  EXPECT_EQ(got, kLen);
+  std::ifstream in(d.path + "/big", std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == data);
+
+  // Back through pread into a cleared buffer, from an offset.
+  b.htif.put(kBig, std::string(kLen, '\0').data(), kLen);
+  reg_t back = b.openat(kAtFdcwd, d.path + "/big", O_RDONLY);
+  EXPECT_LE(largest_allocation([&] { got = b.call(67, back, kBig, kLen, 3); }), kPiece);
+  EXPECT_EQ(got, kLen - 3);
+  EXPECT_TRUE(b.htif.get_string(kBig, kLen - 3) == data.substr(3));
+}
+
+// A pipe as the target's descriptor, through the proxy's own open.
+reg_t open_pipe_end(proxy_bench& b, int host_fd, int flags) {
+  return b.openat(kAtFdcwd, "/proc/self/fd/" + std::to_string(host_fd), flags);
+}
+
+// A read takes what a pipe holds beyond one piece and returns without
+// waiting for more while the writer stays open.
+TEST(SyscallProxy, ReadOfAPipeTakesWhatItHoldsAndDoesNotWait) {
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  ASSERT_GE(fcntl(p[1], F_SETPIPE_SZ, 256 << 10), 256 << 10);
+  std::string data(2 * (64 << 10), '\0');  // two whole pieces
+  for (size_t i = 0; i < data.size(); i++) data[i] = static_cast<char>(i % 251);
+  ASSERT_EQ(write(p[1], data.data(), data.size()), ssize_t(data.size()));
+  proxy_bench b;
+  reg_t in = open_pipe_end(b, p[0], O_RDONLY);
+  EXPECT_EQ(b.call(63, in, kBig, 1 << 20), data.size());
+  EXPECT_TRUE(b.htif.get_string(kBig, data.size()) == data);
+  close(p[0]);
+  close(p[1]);
+}
+
+// A descriptor that takes part of a write ends the call with what went out;
+// one that takes nothing gives the host's error.
+TEST(SyscallProxy, PartialAndRefusedWritesToAPipe) {
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  ASSERT_EQ(fcntl(p[1], F_SETPIPE_SZ, 16 << 10), 16 << 10);
+  proxy_bench b;
+  const std::string data = put_pattern(b, 200 << 10);
+  reg_t out = open_pipe_end(b, p[1], O_WRONLY | O_NONBLOCK);
+  EXPECT_EQ(b.call(64, out, kBig, data.size()), 16u << 10);
+  EXPECT_EQ(b.call(64, out, kBig, data.size()), err(EAGAIN)) << "the pipe is full";
+  std::string drained(16 << 10, '\0');
+  ASSERT_EQ(read(p[0], drained.data(), drained.size()), ssize_t(drained.size()));
+  EXPECT_TRUE(drained == data.substr(0, drained.size()));
+  close(p[0]);
+  close(p[1]);
+}
+
+size_t open_descriptors() {
+  size_t n = 0;
+  DIR* dir = opendir("/proc/self/fd");
+  while (readdir(dir)) n++;
+  closedir(dir);
+  return n;
+}
+
+// Under a chroot the empty name with AT_EMPTY_PATH stands for the target's
+// working directory inside it, never the host's; with an open descriptor it
+// stands for that descriptor, and without the flag it names nothing.
+TEST(SyscallProxy, ChrootEmptyNameIsTheTargetsWorkingDirectory) {
+  temp_dir d;
+  ASSERT_EQ(mkdir((d.path + "/sub").c_str(), 0755), 0);
+  d.file("sub/f", "x");
+  struct stat root, sub, f;
+  ASSERT_EQ(stat(d.path.c_str(), &root), 0);
+  ASSERT_EQ(stat((d.path + "/sub").c_str(), &sub), 0);
+  ASSERT_EQ(stat((d.path + "/sub/f").c_str(), &f), 0);
+
+  proxy_bench b;
+  b.proxy->set_chroot(d.path.c_str());
+  const addr_t empty = b.name("");
+  const size_t fds_before = open_descriptors();
+  // fstatat: st_ino at offset 8 of the target record; statx: stx_ino at 32.
+  EXPECT_EQ(b.call(79, kAtFdcwd, empty, 1, kBuf, AT_EMPTY_PATH), 0u);
+  EXPECT_EQ(b.htif.get64(kBuf + 8), root.st_ino);
+  EXPECT_EQ(b.call(291, kAtFdcwd, empty, 1, AT_EMPTY_PATH, STATX_INO, kBuf), 0u);
+  EXPECT_EQ(b.htif.get64(kBuf + 32), root.st_ino);
+  EXPECT_EQ(b.call(49, b.name("sub")), 0u);
+  EXPECT_EQ(b.call(79, kAtFdcwd, empty, 1, kBuf, AT_EMPTY_PATH), 0u);
+  EXPECT_EQ(b.htif.get64(kBuf + 8), sub.st_ino);
+  EXPECT_EQ(b.call(79, kAtFdcwd, empty, 1, kBuf, 0), err(ENOENT));
+  EXPECT_EQ(b.call(56, kAtFdcwd, empty, 1, O_RDONLY, 0), err(ENOENT));
+  EXPECT_EQ(open_descriptors(), fds_before) << "the call's own descriptor is closed";
+
+  reg_t fd = b.openat(kAtFdcwd, "f", O_RDONLY);
+  EXPECT_EQ(b.call(79, fd, empty, 1, kBuf, AT_EMPTY_PATH), 0u);
+  EXPECT_EQ(b.htif.get64(kBuf + 8), f.st_ino);
 }
 
 TEST(SyscallProxy, ChrootMapsNames) {

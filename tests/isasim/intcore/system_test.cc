@@ -234,6 +234,26 @@ TEST(Privileged, MnretAndDret) {
   EXPECT_FALSE(f.st().mstatus->read() & MSTATUS_MPRV);
 }
 
+// On RV32 a trap return leaves the pc sign-extended from bit 31, as every
+// other handler does, whatever the return address register holds.
+TEST(Privileged, Rv32TrapReturnsSignExtendThePc) {
+  constexpr reg_t target = 0x80000124, want = 0xffffffff80000124;
+  const struct {
+    const char* name;
+    reg_t insn;
+  } returns[] = {{"mret", MRET}, {"sret", SRET}, {"mnret", MNRET}, {"dret", DRET}};
+  for (const auto& r : returns) {
+    intcore_fixture_t f("rv32imac_smrnmi");
+    f.st().mepc->write(target);
+    f.st().sepc->write(target);
+    f.st().mnepc->write(target);
+    f.st().dpc->write(target);
+    f.st().debug_mode = r.insn == DRET;
+    f.exec(r.insn);
+    EXPECT_EQ(f.st().pc, want) << r.name;
+  }
+}
+
 // ---- wfi and the fences ---------------------------------------------------------------------------
 
 // wfi's result, or its trap cause.
