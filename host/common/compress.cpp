@@ -136,10 +136,10 @@ int64_t readFromZstd(void* dst, const char* path, long buf_size, uint8_t check_c
     return -1;
   }
 
-  // Frames that state their size are measured before anything is
+  // A first frame that states its size is measured before anything is
   // decompressed: an image too large is refused before it takes memory.
   const unsigned long long declared =
-      ZSTD_findDecompressedSize(compressed.data(), compressed.size());
+      ZSTD_getFrameContentSize(compressed.data(), compressed.size());
   if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared != ZSTD_CONTENTSIZE_ERROR &&
       declared > static_cast<uint64_t>(buf_size)) {
     printf("The zstd image '%s' holds more than %lu bytes, the most that can be loaded\n", path,
