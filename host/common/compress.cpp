@@ -136,6 +136,17 @@ int64_t readFromZstd(void* dst, const char* path, long buf_size, uint8_t check_c
     return -1;
   }
 
+  // A first frame that states its size is measured before anything is
+  // decompressed: an image too large is refused before it takes memory.
+  const unsigned long long declared =
+      ZSTD_getFrameContentSize(compressed.data(), compressed.size());
+  if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared != ZSTD_CONTENTSIZE_ERROR &&
+      declared > static_cast<uint64_t>(buf_size)) {
+    printf("The zstd image '%s' holds more than %lu bytes, the most that can be loaded\n", path,
+           static_cast<unsigned long>(buf_size));
+    return -1;
+  }
+
   std::unique_ptr<ZSTD_DStream, size_t (*)(ZSTD_DStream*)> stream(ZSTD_createDStream(),
                                                                   ZSTD_freeDStream);
   if (!stream) {

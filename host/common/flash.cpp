@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/common.h"
 #include "common/perfcnt.h"
@@ -71,12 +72,16 @@ void init_flash(const char* path) {
     flash_file_error("is empty");
   }
   uint64_t file_size = static_cast<uint64_t>(end);
-  flash_dev.img_size = file_size;
+  // An image the flash cannot hold is refused rather than cut: its tail
+  // would be lost without the run failing.
   if (file_size > flash_dev.size) {
-    printf("[warning] flash image size %ld bytes is out of bound, cut the image into %ld bytes\n",
-           static_cast<long>(file_size), static_cast<long>(flash_dev.size));
-    flash_dev.img_size = flash_dev.size;
+    fclose(f);
+    const std::string what = "of " + std::to_string(file_size) +
+                             " bytes is larger than the flash, " + std::to_string(flash_dev.size) +
+                             " bytes";
+    flash_file_error(what.c_str());
   }
+  flash_dev.img_size = file_size;
   size_t ret = fread(flash_dev.base, flash_dev.img_size, 1, f);
   fclose(f);
   if (ret != 1) flash_file_error("cannot be read");

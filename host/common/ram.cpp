@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstring>
 #include <string>
@@ -207,8 +208,19 @@ InputReader* SimMemory::createInputReader(const char* path) {
 // ---- MmapMemory -----------------------------------------------------------------------
 
 MmapMemory::MmapMemory(const char* path, uint64_t size) : SimMemory(size) {
-  void* m = mmap(nullptr, memory_size, PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  // The image is loaded once into a memory file, which golden memory then
+  // maps copy-on-write (map_copy): the loaded bytes are held once.
+  void* m = MAP_FAILED;
+  share_fd = memfd_create("guest-ram", MFD_CLOEXEC);
+  if (share_fd >= 0 && ftruncate(share_fd, static_cast<off_t>(memory_size)) == 0)
+    m = mmap(nullptr, memory_size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_NORESERVE, share_fd, 0);
+  if (m == MAP_FAILED && share_fd >= 0) {
+    close(share_fd);
+    share_fd = -1;
+  }
+  if (m == MAP_FAILED)
+    m = mmap(nullptr, memory_size, PROT_READ | PROT_WRITE,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (m == MAP_FAILED) {
     printf("Warning: Insufficient phisical memory\n");
     memory_size = kFallbackRamSize;
@@ -224,6 +236,7 @@ MmapMemory::MmapMemory(const char* path, uint64_t size) : SimMemory(size) {
   }
   if (path == nullptr) {
     img_size = 0;
+    make_private();
     return;
   }
 
@@ -261,6 +274,12 @@ MmapMemory::MmapMemory(const char* path, uint64_t size) : SimMemory(size) {
              path, from_stdin->announced(), limit);
       loaded = -1;
       delete reader;
+    } else if (reader->len() > limit) {
+      // A file that states its size is refused before it is read.
+      printf("The image '%s' holds more than %" PRIu64 " bytes, the most that can be loaded\n",
+             path, limit);
+      loaded = -1;
+      delete reader;
     } else {
       loaded = static_cast<int64_t>(reader->read_all(ram, limit));
       if (static_cast<uint64_t>(loaded) == limit && reader->has_more()) {
@@ -277,6 +296,26 @@ MmapMemory::MmapMemory(const char* path, uint64_t size) : SimMemory(size) {
     stop_program(EXIT_FAILURE);
   }
   img_size = static_cast<uint64_t>(loaded);
+  make_private();
+}
+
+void MmapMemory::make_private() {
+  if (share_fd < 0) return;
+  // From here on the image's own writes stay its own, as do those of every
+  // copy: each view is private over the loaded file.
+  void* m = mmap(ram, memory_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED | MAP_NORESERVE,
+                 share_fd, 0);
+  if (m == MAP_FAILED) {
+    printf("Error: Could not remap the RAM image: %s\n", strerror(errno));
+    stop_program(EXIT_FAILURE);
+  }
+}
+
+void* MmapMemory::map_copy() {
+  if (share_fd < 0) return nullptr;
+  void* m =
+      mmap(nullptr, memory_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_NORESERVE, share_fd, 0);
+  return m == MAP_FAILED ? nullptr : m;
 }
 
 uint64_t MmapMemory::load_limit(uint64_t capacity) {
@@ -289,6 +328,7 @@ uint64_t MmapMemory::load_limit(uint64_t capacity) {
 
 MmapMemory::~MmapMemory() {
   if (ram != nullptr) munmap(ram, memory_size);
+  if (share_fd >= 0) close(share_fd);
 }
 
 void MmapMemory::clone(CloneCallback cb, bool image_only) {

@@ -104,6 +104,10 @@ class SimMemory {
   virtual void clone_on_demand(CloneOnDemandCallback cb, bool image_only);
   // A flat copy of the whole image, or null when there is none.
   virtual void* as_ptr() { return nullptr; }
+  // A new private mapping of memory_size bytes that starts as the loaded
+  // image and shares its pages until either side writes one (the caller
+  // unmaps it); null when the image cannot be shared that way.
+  virtual void* map_copy() { return nullptr; }
   // The 8-byte word of that index; callers check the bounds.
   virtual uint64_t* at(uint64_t word_index) = 0;
 
@@ -134,6 +138,7 @@ class MmapMemory : public SimMemory {
   // cost nothing; the whole memory in one call.
   void clone_on_demand(CloneOnDemandCallback cb, bool image_only) override;
   void* as_ptr() override { return ram; }
+  void* map_copy() override;
   uint64_t* at(uint64_t word_index) override { return ram + word_index; }
 
   // The most bytes an image may hold: the capacity, and never more than
@@ -141,7 +146,11 @@ class MmapMemory : public SimMemory {
   static uint64_t load_limit(uint64_t capacity);
 
  private:
+  // Turns the loader's shared view of the memory file into a private one.
+  void make_private();
+
   uint64_t* ram = nullptr;
+  int share_fd = -1;  // the memory file behind ram; -1: plain anonymous memory
   uint64_t img_size = 0;
   std::vector<ImageRange> ranges;  // empty: one stretch [0, img_size)
 };

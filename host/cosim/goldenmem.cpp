@@ -36,13 +36,18 @@ bool valid_length(int32_t len) { return len == 1 || len == 2 || len == 4 || len 
 void init_goldenmem() {
   host_assert(simMemory != nullptr);
   pmem_size = simMemory->memory_size;
-  pmem = map_sparse(pmem_size);
+  // Sharing the image's pages until they are written keeps one copy of the
+  // loaded bytes; otherwise golden memory takes a copy of its own.
+  void* shared = simMemory->map_copy();
+  pmem = shared != nullptr ? static_cast<uint8_t*>(shared) : map_sparse(pmem_size);
   pmem_flag = pmem != nullptr ? map_sparse(pmem_size) : nullptr;
   if (pmem == nullptr || pmem_flag == nullptr) {
     // Nothing may be copied into a mapping that does not exist.
     printf("ERROR allocating physical memory. \n");
     stop_program(EXIT_FAILURE);
   }
+  ref_golden_mem = pmem;
+  if (shared != nullptr) return;
   simMemory->clone_on_demand(
       [](uint64_t offset, void* data, uint64_t bytes) {
         host_assert(offset <= pmem_size && bytes <= pmem_size - offset);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "cosim/kestin_exports.h"
 #include "disasm/disasm.h"
@@ -137,7 +139,32 @@ void CosimRef::get_regs(diff_context_t* ctx) {
   ctx->pc = state->pc;
 }
 
-void CosimRef::set_regs(const diff_context_t* ctx, bool on_demand) {
+bool CosimRef::set_regs(const diff_context_t* ctx, bool on_demand) {
+  // A mode or pc the hart cannot hold would stop the next step without a
+  // word: such a block is refused whole and the hart keeps its state.
+  const uint64_t mode = ctx->mode;
+  const bool mode_ok = mode == PRV_M || (mode == PRV_S && hart->extension_enabled('S')) ||
+                       (mode == PRV_U && hart->extension_enabled('U'));
+  if (!mode_ok) {
+    fprintf(stderr,
+            "cosim_regcpy: privilege mode %" PRIu64
+            " does not exist on the REF's hart; the registers are unchanged\n",
+            mode);
+    return false;
+  }
+  const uint64_t pc = ctx->pc;
+  const char* bad_pc = nullptr;
+  if (pc & 1)
+    bad_pc = "is odd";
+  else if ((pc & 2) && !hart->extension_enabled('C'))
+    bad_pc = "is not 4-byte aligned on a hart without compressed instructions";
+  else if (hart->get_xlen() == 32 && pc != uint64_t(int64_t(int32_t(pc))))
+    bad_pc = "does not fit the hart's 32-bit pc";
+  if (bad_pc) {
+    fprintf(stderr, "cosim_regcpy: pc 0x%" PRIx64 " %s; the registers are unchanged\n", pc, bad_pc);
+    return false;
+  }
+
   for (int i = 1; i < NXPR; i++)
     if (!on_demand || state->xpr[i] != ctx->gpr[i]) state->xpr[i] = ctx->gpr[i];
   if (!on_demand || state->pc != ctx->pc) state->pc = ctx->pc;
@@ -167,6 +194,7 @@ void CosimRef::set_regs(const diff_context_t* ctx, bool on_demand) {
     if (!on_demand || csr->read() != value) csr->write(value);
 
   if (!on_demand || state->prv != ctx->mode) state->prv = ctx->mode;
+  return true;
 }
 
 bool CosimRef::memcpy_from_dut(reg_t addr, const void* buf, size_t n) {
@@ -379,23 +407,45 @@ int32_t cosim_store_commit(uint64_t* saddr, uint64_t* sdata, uint8_t* smask) {
   return ref->store_commit(saddr, sdata, smask);
 }
 
+namespace {
+
+// A flash image larger than the window would run into the RAM: refused.
+bool flash_size_fits(const char* call, uint64_t size) {
+  if (size <= CosimRef::FLASH_WINDOW) return true;
+  fprintf(stderr,
+          "%s: a flash image of 0x%" PRIx64 " bytes does not fit the flash, 0x%" PRIx64
+          " bytes at 0x%" PRIx64 "; the flash is unchanged\n",
+          call, size, CosimRef::FLASH_WINDOW, uint64_t(CosimRef::FLASH_BASE));
+  return false;
+}
+
+}  // namespace
+
 void cosim_load_flash_v2(const void* bytes, uint64_t size) {
-  if (initialised(__func__)) ref->flash_cpy_from_dut(bytes, size);
+  if (initialised(__func__) && flash_size_fits(__func__, size))
+    ref->flash_cpy_from_dut(bytes, size);
 }
 
 void cosim_load_flash(const char* path, uint64_t size) {
-  if (!path || !initialised(__func__)) return;
+  if (!path || !initialised(__func__) || !flash_size_fits(__func__, size)) return;
   FILE* fp = fopen(path, "rb");
   if (!fp) {
     printf("Error loading flash file %s\n", path);
     fflush(stdout);
     abort();
   }
-  std::vector<char> image(size, 0);
-  size_t got = fread(image.data(), 1, size, fp);
-  (void)got;  // a shorter file leaves the rest zero
-  fclose(fp);
-  ref->flash_cpy_from_dut(image.data(), size);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(fp, fclose);
+  try {
+    std::vector<char> image(size, 0);
+    size_t got = fread(image.data(), 1, size, fp);
+    (void)got;  // a shorter file leaves the rest zero
+    ref->flash_cpy_from_dut(image.data(), size);
+  } catch (const std::bad_alloc&) {
+    fprintf(stderr,
+            "cosim_load_flash: no host memory for a flash image of 0x%" PRIx64
+            " bytes; the flash is unchanged\n",
+            size);
+  }
 }
 
 int32_t cosim_disambiguation_state(void) {

@@ -71,6 +71,8 @@ class CosimRef {
   static constexpr size_t FLASH_SIZE = 4096;
   static constexpr reg_t RAM_BASE = 0x80000000;
   static constexpr reg_t DEFAULT_RAM_SIZE = 0x80000000;
+  // The flash window: a flash image may reach up to the RAM and no further.
+  static constexpr uint64_t FLASH_WINDOW = RAM_BASE - FLASH_BASE;
 
   // hart_id and mem_size (0: DEFAULT_RAM_SIZE) come from the statics the
   // exports set before cosim_init.
@@ -82,7 +84,9 @@ class CosimRef {
   void step(uint64_t n) { sim->step(n); }
   void skip_one(bool is_rvc, bool wen, uint32_t wdest, uint64_t wdata);
   void get_regs(diff_context_t* ctx);
-  void set_regs(const diff_context_t* ctx, bool on_demand);
+  // Refuses, with one line on standard error and nothing written, a block
+  // whose privilege mode or pc the hart cannot hold.
+  bool set_regs(const diff_context_t* ctx, bool on_demand);
   // false (nothing copied) when a byte of the range has no RAM behind it.
   bool memcpy_from_dut(reg_t addr, const void* buf, size_t n);
   void flash_cpy_from_dut(const void* data, size_t len);

@@ -41,7 +41,6 @@ rfb_t::~rfb_t() {
     stopping = true;
   }
   wake();
-  cv.notify_all();
   if (thread.joinable()) thread.join();
   if (wake_fd >= 0) close(wake_fd);
 }
@@ -106,7 +105,6 @@ void rfb_t::handle_set_address(command_t cmd) {
     std::lock_guard<std::mutex> lk(lock);
     memif = &cmd.memif();
   }
-  cv.notify_all();
   cmd.respond(1);
 }
 
@@ -132,19 +130,52 @@ void rfb_t::wake() {
   if (wake_fd >= 0) (void)!::write(wake_fd, &one, sizeof one);
 }
 
+int rfb_t::poll_viewer(int fd, short events) {
+  // While a viewer is served, the listening socket is watched too, so that
+  // another viewer is turned away at once instead of waiting unanswered.
+  const bool watch_listener = fd != sockfd && sockfd >= 0;
+  struct pollfd pfd[3] = {{fd, events, 0}, {wake_fd, POLLIN, 0}, {sockfd, POLLIN, 0}};
+  int n = poll(pfd, watch_listener ? 3 : 2, kPollMs);
+  if (n < 0 && errno != EINTR) throw std::runtime_error("could not poll");
+  if (n <= 0) return 0;
+  if (watch_listener && (pfd[2].revents & POLLIN)) refuse_viewer();
+  int ready = 0;
+  if (pfd[1].revents & POLLIN) {
+    uint64_t v;
+    (void)!::read(wake_fd, &v, sizeof v);
+    ready |= kWoken;
+  }
+  if (pfd[0].revents) ready |= kFdReady;
+  return ready;
+}
+
 bool rfb_t::wait_for(int fd, short events) {
   while (!stopping) {
-    struct pollfd pfd[2] = {{fd, events, 0}, {wake_fd, POLLIN, 0}};
-    int n = poll(pfd, 2, kPollMs);
-    if (n < 0 && errno != EINTR) throw std::runtime_error("could not poll");
-    if (n > 0 && (pfd[1].revents & POLLIN)) {
-      uint64_t v;
-      (void)!::read(wake_fd, &v, sizeof v);
-      return !stopping;  // a frame to send, or a stop request
-    }
-    if (n > 0 && pfd[0].revents) return true;
+    int ready = poll_viewer(fd, events);
+    if (ready & kWoken) return !stopping;  // a frame to send, or a stop request
+    if (ready & kFdReady) return true;
   }
   return false;
+}
+
+void rfb_t::refuse_viewer() {
+  int fd = accept4(sockfd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (fd < 0) return;
+  // The protocol's own refusal: the version, security type 0 (failed) and
+  // the reason.  It fits any socket buffer, so the send does not wait.
+  static const char reason[] = "another viewer is connected to this frame buffer";
+  std::string msg = "RFB 003.003\n";
+  put_be(msg, 0, 4);
+  put_be(msg, sizeof reason - 1, 4);
+  msg += reason;
+  (void)!send(fd, msg.data(), msg.size(), MSG_NOSIGNAL);
+  shutdown(fd, SHUT_WR);
+  // Take the viewer's version, if it comes soon, so that closing does not
+  // reset the connection before the viewer has read the reason.
+  struct pollfd pfd = {fd, POLLIN, 0};
+  char buf[64];
+  if (poll(&pfd, 1, kPollMs) > 0) (void)!recv(fd, buf, sizeof buf, 0);
+  close(fd);
 }
 
 bool rfb_t::read_exact(int fd, void* buf, size_t len) {
@@ -259,13 +290,14 @@ void rfb_t::serve(int fd) {
   write_all(fd, server_init.data(), server_init.size());
 
   {
-    std::unique_lock<std::mutex> lk(lock);
+    std::lock_guard<std::mutex> lk(lock);
     afd = fd;
     connected = true;
-    cv.wait(lk, [this] { return stopping || memif != nullptr; });
   }
 
-  while (!stopping && memif != nullptr) {
+  // Frames come once the target has set the address; until then the
+  // viewer's messages are still read and other viewers still turned away.
+  while (!stopping) {
     bool send_now = false;
     {
       std::lock_guard<std::mutex> lk(lock);
@@ -287,14 +319,7 @@ void rfb_t::serve(int fd) {
       sending = false;
       continue;
     }
-    struct pollfd pfd[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-    int n = poll(pfd, 2, kPollMs);
-    if (n < 0 && errno != EINTR) throw std::runtime_error("could not poll");
-    if (n > 0 && (pfd[1].revents & POLLIN)) {
-      uint64_t v;
-      (void)!::read(wake_fd, &v, sizeof v);
-    }
-    if (n > 0 && pfd[0].revents && !handle_message(fd)) break;
+    if ((poll_viewer(fd, POLLIN) & kFdReady) && !handle_message(fd)) break;
   }
 }
 

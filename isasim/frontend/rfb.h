@@ -1,9 +1,9 @@
 // A frame buffer in target memory, served to one remote viewer at a time
-// over the RFB 3.3 protocol by a server thread of its own.
+// over the RFB 3.3 protocol by a server thread of its own; a viewer that
+// connects while another is served is refused with a reason.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -43,6 +43,13 @@ class rfb_t : public device_t {
   void write_all(int fd, const void* buf, size_t len);
   // Waits for fd to become ready (or a wake-up); false when stopping.
   bool wait_for(int fd, short events);
+  // One bounded poll of fd and the wake-up; while a viewer is served it
+  // also turns away any other viewer.  Answers kFdReady and kWoken bits.
+  int poll_viewer(int fd, short events);
+  static const int kFdReady = 1, kWoken = 2;
+  // Accepts a waiting connection and refuses it with the protocol's failure
+  // message: one viewer is served at a time.
+  void refuse_viewer();
   void wake();
 
   int display;
@@ -61,7 +68,6 @@ class rfb_t : public device_t {
 
   // Guards the viewer connection and the hand-over of completed frames.
   std::mutex lock;
-  std::condition_variable cv;
   bool connected = false;      // a viewer is past its handshake
   bool frame_pending = false;  // front_buf holds a frame for the server
   bool sending = false;        // the server is writing front_buf

@@ -37,7 +37,8 @@ class extension_t {
 };
 
 // Called by extension libraries; a later registration under a name replaces
-// the earlier factory.
+// the earlier factory.  A factory returns a new object on every call: the
+// hart it is registered into owns it and deletes it with itself.
 __attribute__((visibility("default"))) void register_extension(
     const char* name, std::function<extension_t*()> factory);
 

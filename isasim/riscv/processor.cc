@@ -68,11 +68,13 @@ processor_t::processor_t(const char* isa, const char* priv, const cfg_t* cfg, si
     reset();
   } catch (...) {
     // The destructor does not run for a hart that was never built.
+    for (auto& [name, ext] : extensions_by_name) delete ext;  // owned by the hart
     delete disassembler;
     delete mmu;
     throw;
   }
 }
+
 
 processor_t::~processor_t() {
   if (histogram_on) {
@@ -82,6 +84,8 @@ processor_t::~processor_t() {
     fprintf(stderr, "PC Histogram size:%zu\n", counts.size());
     for (const auto& [pc, count] : counts) fprintf(stderr, "%0" PRIx64 " %" PRIu64 "\n", pc, count);
   }
+  // The hart owns the extension objects its factories made.
+  for (auto& [name, ext] : extensions_by_name) delete ext;
   delete mmu;
   delete disassembler;
 }

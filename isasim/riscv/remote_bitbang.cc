@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,7 @@ void remote_bitbang_t::accept() {
   client_fd = fd;
   make_nonblocking(client_fd);
   recv_start = recv_end = 0;
+  reported_unsupported = false;
 }
 
 void remote_bitbang_t::tick() {
@@ -145,7 +147,18 @@ void remote_bitbang_t::execute_commands() {
           send_buf[send_count++] = tap->tdo() ? '1' : '0';
           break;
         case 'Q': quit = true; break;
-        default: fprintf(stderr, "remote_bitbang got unsupported command '%c'\n", command);
+        default:
+          // Said once per connection: a client sending garbage would
+          // otherwise write a line for every byte.
+          if (!reported_unsupported) {
+            const unsigned char c = static_cast<unsigned char>(command);
+            if (isprint(c))
+              fprintf(stderr, "remote_bitbang got unsupported command '%c'", c);
+            else
+              fprintf(stderr, "remote_bitbang got unsupported command 0x%02x", c);
+            fprintf(stderr, "; further ones from this client are ignored without a word\n");
+            reported_unsupported = true;
+          }
       }
       recv_start++;
       total_processed++;

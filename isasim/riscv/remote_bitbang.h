@@ -40,4 +40,5 @@ class remote_bitbang_t {
   ssize_t recv_start = 0;
   ssize_t recv_end = 0;
   uint16_t port = 0;
+  bool reported_unsupported = false;  // this client's first bad byte was reported
 };

@@ -54,21 +54,19 @@ TEST_F(FlashTest, BuiltInProgramJumpsToRam) {
   EXPECT_EQ(w, 0x0000000000028067ULL);
 }
 
-TEST_F(FlashTest, LargeFileIsCutToTheCapacity) {
-  std::vector<uint8_t> data(40000);
+TEST_F(FlashTest, FileOfExactlyTheCapacityLoadsWhole) {
+  std::vector<uint8_t> data(32768);
   for (size_t i = 0; i < data.size(); i++) data[i] = static_cast<uint8_t>(i * 13 + 1);
-  const std::string path = temp_path("big.bin");
+  const std::string path = temp_path("full.bin");
   write_file(path, data);
   testing::internal::CaptureStdout();
   init_flash(path.c_str());
-  std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("[warning] flash image size 40000 bytes is out of bound, cut the image into "
-                     "32768 bytes\n"),
-            std::string::npos);
+  testing::internal::GetCapturedStdout();
   EXPECT_EQ(flash_dev.img_size, 32768u);
   EXPECT_EQ(memcmp(flash_dev.base, data.data(), 32768), 0);
   EXPECT_STREQ(flash_dev.img_path, path.c_str());
 
+  std::string out;
   uint64_t w = 0, expected;
   memcpy(&expected, data.data() + 0x7FF8, 8);
   flash_read(0x7FF8, &w);
@@ -86,9 +84,10 @@ TEST_F(FlashTest, ReadBeforeInitLeavesTheWordAlone) {
   EXPECT_EQ(w, 0x1234u);
 }
 
-TEST(FlashFile, MissingEmptyOrDirectoryEndsWithStatusOne) {
-  const std::string empty = temp_path("empty.bin");
+TEST(FlashFile, MissingEmptyDirectoryOrTooLargeEndsWithStatusOne) {
+  const std::string empty = temp_path("empty.bin"), big = temp_path("big.bin");
   write_file(empty, {});
+  write_file(big, std::vector<uint8_t>(40000, 1));
   struct Case {
     std::string path;
     const char* message;
@@ -96,6 +95,7 @@ TEST(FlashFile, MissingEmptyOrDirectoryEndsWithStatusOne) {
       {"/nonexistent/flash.bin", "\33[35m[error] flash img not found\n"},
       {empty, "\33[35m[error] flash img is empty\n"},
       {testing::TempDir(), "\33[35m[error] flash img is a directory, not a regular file\n"},
+      {big, "\33[35m[error] flash img of 40000 bytes is larger than the flash, 32768 bytes\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "common/common.h"
@@ -245,6 +246,53 @@ TEST_F(GoldenMemTest, UnknownCommandOrMaskLeavesMemoryUnchanged) {
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
     EXPECT_EQ(ram_word(a), 0x0123456789ABCDEFULL);
   }
+}
+
+// The loaded image is held once: golden memory shares its pages until
+// either side writes one, and then each keeps its own.
+TEST(GoldenMemShare, HoldsTheImageOnceUntilWritten) {
+  constexpr uint64_t kImage = 64ULL << 20;
+  const std::string path =
+      std::string(testing::TempDir()) + "goldenmem_share_" + std::to_string(getpid()) + ".bin";
+  {
+    std::vector<uint8_t> bytes(kImage);
+    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 13 % 251 + 1);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(kImage));
+  }
+  ChildResult r = run_in_child([&] {
+    struct rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    const long before = ru.ru_maxrss;
+    simMemory = new MmapMemory(path.c_str(), 4 * kImage);
+    init_goldenmem();
+    getrusage(RUSAGE_SELF, &ru);
+    const long grown_mib = (ru.ru_maxrss - before) / 1024;
+    printf("grown %ld MiB\n", grown_mib);
+    // Two copies would be 128 MiB.
+    if (grown_mib >= 96) _exit(3);
+    const auto* ram = static_cast<const uint8_t*>(simMemory->as_ptr());
+    for (uint64_t i = 0; i < kImage; i += 4093)
+      if (pmem[i] != static_cast<uint8_t>(i * 13 % 251 + 1) || ram[i] != pmem[i]) _exit(4);
+    // A write on either side stays on that side.
+    const uint64_t word = 0x1122334455667788;
+    update_goldenmem(kRamBase + 0x2000, &word, 0xff, 8, 1);
+    pmem_write(kRamBase + 0x3000, word);
+    uint64_t golden = 0, image = 0, flag = 0;
+    read_goldenmem(kRamBase + 0x2000, &golden, 8, &flag);
+    memcpy(&image, ram + 0x2000, 8);
+    if (golden != word || image == word) _exit(5);
+    read_goldenmem(kRamBase + 0x3000, &golden, 8, nullptr);
+    memcpy(&image, ram + 0x3000, 8);
+    if (image != word || golden == word) _exit(6);
+    goldenmem_finish();
+    delete simMemory;
+    simMemory = nullptr;
+    _exit(0);
+  });
+  unlink(path.c_str());
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0) << r.output;
 }
 
 }  // namespace

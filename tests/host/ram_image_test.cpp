@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 #include <zstd.h>
@@ -400,6 +401,51 @@ TEST(ImageLimit, OversizedAndEndlessSourcesStopNamingTheLimit) {
   EXPECT_EQ(MmapMemory::load_limit(kMiB), kMiB);
   EXPECT_LE(MmapMemory::load_limit(kDefaultRamSize),
             static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)));
+}
+
+// An image that states a size beyond the memory is refused before any of
+// it is loaded: nothing of the memory is touched.
+TEST(ImageLimit, StatedSizeBeyondTheMemoryIsRefusedBeforeLoading) {
+  constexpr uint64_t kCap = 32 * kMiB;
+  const std::string zst = temp_path("over.zst"), raw = temp_path("over.bin");
+  write_file(zst, zstd_compress(Bytes(2 * kCap, 'A')));
+  {
+    std::ofstream(raw, std::ios::binary).put('x');
+    ASSERT_EQ(truncate(raw.c_str(), 2 * kCap), 0);
+  }
+  for (const std::string& path : {zst, raw}) {
+    SCOPED_TRACE(path);
+    // A child of its own, so that its peak memory comes back with its status.
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alarm(20);
+      struct rusage ru;
+      getrusage(RUSAGE_SELF, &ru);
+      dprintf(out[1], "before %ld\n", ru.ru_maxrss);
+      dup2(out[1], 1);
+      dup2(out[1], 2);
+      new MmapMemory(path.c_str(), kCap);
+      _exit(0);
+    }
+    close(out[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, n);
+    close(out[0]);
+    int status = 0;
+    struct rusage ru;
+    ASSERT_EQ(wait4(pid, &status, 0, &ru), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << text;
+    EXPECT_NE(text.find("holds more than 33554432 bytes, the most that can be loaded\n"),
+              std::string::npos)
+        << text;
+    long before = 0;
+    ASSERT_EQ(sscanf(text.c_str(), "before %ld", &before), 1) << text;
+    EXPECT_LT(ru.ru_maxrss - before, 4 * 1024) << "KiB taken by a refused image";
+  }
 }
 
 // The fixture's program headers, patched in place.

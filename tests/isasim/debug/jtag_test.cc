@@ -395,4 +395,35 @@ TEST(RemoteBitbang, AbruptDisconnectThenASecondClient) {
   EXPECT_FALSE(server.has_client());
 }
 
+// Garbage is reported once per connection, not once per byte.
+TEST(RemoteBitbang, UnsupportedBytesReportedOncePerClient) {
+  debug_hart_t h;
+  h.add_debug_module(debug_module_config_t{});
+  jtag_dtm_t tap(h.dm.get(), 0);
+  remote_bitbang_t server(0, &tap);
+  auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+  };
+  for (int client = 0; client < 2; client++) {
+    const int fd = connect_client(server.get_port());
+    for (int i = 0; i < 100 && !server.has_client(); i++) server.tick();
+    ASSERT_TRUE(server.has_client());
+    testing::internal::CaptureStderr();
+    bitbang_session_t s(server, fd);
+    s.pending = std::string(500, 'x') + "\x1b[2J" + std::string(500, 'z');
+    s.pins(false, true, false);  // TEST_LOGIC_RESET: tdo stays 0
+    const bool tdo = s.tdo();    // the server still answers after the garbage
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(tdo);
+    EXPECT_EQ(count(err, "unsupported command"), 1u) << err;
+    EXPECT_EQ(count(err, "'x'"), 1u) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << "control bytes are not echoed";
+    close(fd);
+    for (int i = 0; i < 100 && server.has_client(); i++) server.tick();
+    ASSERT_FALSE(server.has_client());
+  }
+}
+
 }  // namespace

@@ -167,6 +167,35 @@ bool frame_arrives(rfb_t& fb, viewer& v, uint16_t w, uint16_t h, const std::stri
   return false;
 }
 
+// The refusal of RFB 3.3: the version, security type 0 and a reason.
+void expect_refused(viewer& v) {
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(v.recv_exact(12), "RFB 003.003\n");
+  v.send_all("RFB 003.003\n");
+  ASSERT_EQ(v.recv_exact(4), be(0, 4));
+  std::string len = v.recv_exact(4);
+  ASSERT_EQ(len.size(), 4u);
+  const size_t n = (uint8_t(len[2]) << 8) | uint8_t(len[3]);
+  EXPECT_EQ(v.recv_exact(n), "another viewer is connected to this frame buffer");
+  EXPECT_TRUE(v.closed_by_server());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+// Connects and sends the viewer's version; answers the four bytes that
+// follow ("" when the server closes instead).  A viewer that arrives before
+// the server has seen the previous one leave is refused: it tries again.
+std::string first_answer(viewer& v, int display, const std::string& version) {
+  for (int attempt = 0; attempt < 100; attempt++) {
+    if (!v.connect_to(display) || v.recv_exact(12) != "RFB 003.003\n") return "no server";
+    v.send_all(version);
+    std::string answer = v.recv_exact(4);
+    if (answer != be(0, 4)) return answer;
+    v.close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return "refused every time";
+}
+
 TEST(FrameBuffer, ServesViewersOneAfterAnother) {
   int display = free_display();
   ASSERT_GE(display, 0);
@@ -214,20 +243,31 @@ TEST(FrameBuffer, ServesViewersOneAfterAnother) {
 
     // A viewer of another protocol version gets no ServerInit.
     viewer v3;
-    ASSERT_TRUE(v3.connect_to(display));
-    ASSERT_EQ(v3.recv_exact(12), "RFB 003.003\n");
-    v3.send_all("RFB 003.008\n");
-    EXPECT_TRUE(v3.closed_by_server());
+    EXPECT_EQ(first_answer(v3, display, "RFB 003.008\n"), "");
 
-    // A second viewer waits while one is served and is taken next.
-    viewer v4, v5;
+    // While one viewer is served, idle or not yet past its handshake,
+    // another is refused at once with the protocol's failure message, and
+    // the served one goes on.
+    viewer v4, v5, v6;
     ASSERT_TRUE(v4.connect_to(display));
-    v4.handshake(8, 16);
+    ASSERT_EQ(v4.recv_exact(12), "RFB 003.003\n");  // v4 stays silent here
     ASSERT_TRUE(v5.connect_to(display));
-    EXPECT_FALSE(v5.readable(100)) << "served while another viewer is connected";
+    expect_refused(v5);
+    v4.send_all("RFB 003.003\n");
+    ASSERT_EQ(v4.recv_exact(4), be(1, 4));
+    v4.send_all(std::string(1, '\1'));
+    ASSERT_EQ(v4.recv_exact(30).substr(0, 4), be(8, 2) + be(16, 2));
+    ASSERT_TRUE(v6.connect_to(display));
+    expect_refused(v6);
+    ASSERT_TRUE(frame_arrives(fb, v4, 8, 16, pixels));
+    // Once it leaves, the next viewer is served (one that comes before the
+    // server has seen it leave is still refused, and tries again).
     v4.close();
-    v5.handshake(8, 16);
-    ASSERT_TRUE(frame_arrives(fb, v5, 8, 16, pixels));
+    viewer v7;
+    ASSERT_EQ(first_answer(v7, display, "RFB 003.003\n"), be(1, 4));
+    v7.send_all(std::string(1, '\1'));
+    ASSERT_EQ(v7.recv_exact(30).substr(0, 4), be(8, 2) + be(16, 2));
+    ASSERT_TRUE(frame_arrives(fb, v7, 8, 16, pixels));
     // A viewer that stays silent does not keep the device from going away.
   }
   std::string log = err.drain();

@@ -21,6 +21,7 @@ reg_t row_handler(processor_t*, insn_t, reg_t pc) { return pc + 8; }
 class counting_extension_t : public extension_t {
  public:
   explicit counting_extension_t(const char* n) : n(n) {}
+  ~counting_extension_t() override { destroyed++; }
   std::vector<insn_desc_t> instruction_rows() override {
     return {insn_desc_t{0x2b, 0x7f, row_handler, row_handler, row_handler, row_handler,
                         row_handler, row_handler, row_handler, row_handler}};
@@ -39,6 +40,7 @@ class counting_extension_t : public extension_t {
   int resets = 0;
   bool debug = false;
   bool saw_m = false;
+  static inline int destroyed = 0;
 };
 
 TEST(ExtensionRegistry, LaterRegistrationReplacesEarlier) {
@@ -49,12 +51,12 @@ TEST(ExtensionRegistry, LaterRegistrationReplacesEarlier) {
 }
 
 TEST(ExtensionRegistry, RegisteredExtensionJoinsTheHartWithoutALibrary) {
-  // A fresh extension for each run of the case: its counts start at zero.
-  static std::unique_ptr<counting_extension_t> fresh;
-  fresh = std::make_unique<counting_extension_t>("inproc");
-  counting_extension_t& ext = *fresh;
-  register_extension("inproc", [] { return static_cast<extension_t*>(fresh.get()); });
+  static counting_extension_t* made;
+  made = nullptr;
+  register_extension("inproc", [] { return made = new counting_extension_t("inproc"); });
   test_hart_t h("rv64imac_xinproc");
+  ASSERT_NE(made, nullptr);
+  counting_extension_t& ext = *made;
   EXPECT_EQ(h->get_extension(), &ext);
   EXPECT_EQ(h->get_extension("inproc"), &ext);
   EXPECT_EQ(ext.hart, h.hart.get());
@@ -68,6 +70,10 @@ TEST(ExtensionRegistry, RegisteredExtensionJoinsTheHartWithoutALibrary) {
   h->set_debug(true);
   EXPECT_TRUE(ext.debug);
   EXPECT_TRUE(h->debug_trace);
+  // The hart owns what the factory made and frees it with itself.
+  const int destroyed = counting_extension_t::destroyed;
+  h.hart.reset();
+  EXPECT_EQ(counting_extension_t::destroyed, destroyed + 1);
 }
 
 TEST(ExtensionRegistry, LibraryNamedAfterTheExtensionIsLoaded) {

@@ -60,7 +60,7 @@ struct ref_api_t {
   std::vector<std::string> bound;  // slot order
 
   ref_api_t() {
-    handle = dlopen(KESTIN_LIBRARY, RTLD_LAZY | RTLD_DEEPBIND);
+    handle = dlopen(KESTIN_LIBRARY, RTLD_LAZY | COSIM_REF_DEEPBIND);
     if (!handle) return;
 #define REF_API_BIND(slot, name, member, need, result, host_params, ref_params)   \
   name = reinterpret_cast<name##_fn>(dlsym(handle, #name));                          \
@@ -192,6 +192,52 @@ TEST_F(RefApi, RegisterBlockBothWays) {
   EXPECT_EQ(get(), before);
 }
 
+// A block whose mode or pc the hart cannot hold is refused whole with one
+// line, and the hart runs on from the state it had.
+TEST_F(RefApi, RegisterBlockTheHartCannotHoldIsRefused) {
+  struct bad_t {
+    uint64_t mode, pc;
+    const char* line;
+  };
+  const bad_t cases[] = {
+      {2, P_ARITH, "cosim_regcpy: privilege mode 2 does not exist on the REF's hart"},
+      {7, P_ARITH, "cosim_regcpy: privilege mode 7 does not exist"},
+      {uint64_t(1) << 40, P_ARITH, "cosim_regcpy: privilege mode 1099511627776 does not exist"},
+      {3, 0x80000003, "cosim_regcpy: pc 0x80000003 is odd"},
+      {2, 0x80000003, "cosim_regcpy: privilege mode 2"},
+  };
+  for (const bad_t& c : cases) {
+    start(P_ARITH, {{10, 0x55}});
+    const block_t before = get();
+    block_t b = before;
+    b[W_MODE] = c.mode;
+    b[W_PC] = c.pc;
+    b[10] = 0x66;
+    for (bool on_demand : {false, true}) {
+      testing::internal::CaptureStderr();
+      set(b, on_demand);
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      EXPECT_EQ(get(), before) << "nothing of the block is written";
+    }
+    api().cosim_exec(1);  // addi: the next step runs from the kept state
+    EXPECT_EQ(get()[W_PC], P_ARITH + 4);
+  }
+  // What the hart has is taken: user and supervisor mode, a pc two bytes
+  // past a word (the hart has compressed instructions).
+  for (uint64_t mode : {0, 1, 3}) {
+    block_t b = get();
+    b[W_MODE] = mode;
+    b[W_PC] = RAM + 2;
+    testing::internal::CaptureStderr();
+    set(b);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(get()[W_MODE], mode);
+    EXPECT_EQ(get()[W_PC], RAM + 2);
+  }
+}
+
 TEST_F(RefApi, ExecutesAProgram) {
   start(P_ARITH);
   api().cosim_exec(7);
@@ -306,6 +352,27 @@ TEST_F(RefApi, FlashPresetAndLoading) {
   EXPECT_EQ(r[W_MCAUSE], 2u);
   EXPECT_EQ(r[W_MEPC], FLASH + 4);
 
+  // An image larger than the flash window, up to the RAM at 0x80000000, is
+  // refused with a line before anything is allocated or read; the image
+  // stays.
+  const uint64_t tib = uint64_t(1) << 40;
+  testing::internal::CaptureStderr();
+  api().cosim_load_flash(path.c_str(), tib);
+  api().cosim_load_flash_v2(nops, tib);
+  api().cosim_load_flash_v2(nops, RAM - FLASH + 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("cosim_load_flash: a flash image of 0x10000000000 bytes does not fit the "
+                     "flash, 0x40000000 bytes at 0x40000000"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("cosim_load_flash_v2: a flash image of 0x10000000000 bytes"), std::string::npos) << err;
+  EXPECT_NE(err.find("cosim_load_flash_v2: a flash image of 0x40000001 bytes"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+  start(FLASH, {{W_MTVEC, P_HANDLER}});
+  api().cosim_exec(2);
+  r = get();
+  EXPECT_EQ(r[W_MCAUSE], 2u) << "the 8-byte image is still there";
+  EXPECT_EQ(r[W_MEPC], FLASH + 4);
 }
 
 TEST_F(RefApi, HartStoreReplacesTheFlashImage) {

@@ -282,9 +282,13 @@ TEST_P(arith_model_test, matches_the_model) {
 
         // model
         std::vector<uint8_t> model = before;
+        // An element past v31 (an operand the instruction does not use, such
+        // as the old value under a single-register destination) reads 0
+        // rather than beyond the copy.
         auto rd = [&](const std::vector<uint8_t>& rf, unsigned r, reg_t n, unsigned w) {
           uint64_t v = 0;
-          memcpy(&v, rf.data() + r * vlenb + n * (w / 8), w / 8);
+          const size_t at = r * vlenb + n * (w / 8);
+          if (at + w / 8 <= rf.size()) memcpy(&v, rf.data() + at, w / 8);
           return v;
         };
         auto wr = [&](unsigned r, reg_t n, unsigned w, uint64_t v) { memcpy(model.data() + r * vlenb + n * (w / 8), &v, w / 8); };

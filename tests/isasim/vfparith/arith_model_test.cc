@@ -269,9 +269,12 @@ bool run_trial(vfp_fixture_t& f, const finsn_t& in, form_t form, std::mt19937_64
 
   // Expected register file and flags.
   std::vector<uint8_t> before = f.regfile(), want = before;
+  // An element past v31 (the old value under a mask destination, which the
+  // instruction does not use) reads 0 rather than beyond the copy.
   auto old = [&](unsigned r, reg_t i) {
     uint64_t v = 0;
-    memcpy(&v, &before[r * f.vu().vlenb + i * (sew / 8)], sew / 8);
+    const size_t at = r * f.vu().vlenb + i * (sew / 8);
+    if (at + sew / 8 <= before.size()) memcpy(&v, &before[at], sew / 8);
     return v;
   };
   auto old_bit = [&](unsigned r, reg_t i) { return (before[r * f.vu().vlenb + i / 8] >> (i % 8)) & 1; };
