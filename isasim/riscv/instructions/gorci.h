@@ -7,7 +7,6 @@
 
 template <class C>
 reg_t insn_gorci(C& c) {
-  c.require(c.has(EXT_ZBB) && c.shamt() == 7);
   return bitmanip_r(c, [](reg_t a) {
     reg_t r = 0;
     for (unsigned i = 0; i < C::xlen; i += 8)

@@ -8,7 +8,6 @@
 template <class C>
 reg_t insn_shfli(C& c) {
   if constexpr (C::rv64) c.illegal();
-  c.require(c.has(EXT_ZBKB) && (c.shamt() & 31) == 15);
   return bitmanip_r(c, [](reg_t a) {
     reg_t r = 0;
     for (unsigned i = 0; i < 16; i++)

@@ -22,6 +22,7 @@ struct row_t {
   const char* name;
   reg_t match, mask;
   insn_ext_t ext;
+  std::vector<insn_case_t> cases;
   insn_func_t builds[8];
 };
 
@@ -29,7 +30,7 @@ struct row_t {
 const std::vector<row_t> kRows = [] {
   std::vector<row_t> rows;
   for (const auto& r : implemented_insn_rows()) {
-    row_t row{insn_row_name(r.index), r.desc.match, r.desc.mask, r.ext, {}};
+    row_t row{insn_row_name(r.index), r.desc.match, r.desc.mask, r.ext, r.cases, {}};
     for (int k = 0; k < 8; k++) row.builds[k] = r.desc.*insn_desc_t::builds[k];
     rows.push_back(row);
   }
@@ -61,17 +62,26 @@ const row_t* row_named(const std::string& name) {
   return nullptr;
 }
 
-// The row a hart decodes bits to: the narrowest matching row among those it
-// has (a row inside a later row only with its extension), or none.
+// The extensions of the parsed ISA admit bits as an instance of row r: its
+// column's extensions at the ISA's XLEN (the row's own XLEN is the builds'
+// business), or, for a row with cases, one case that matches the bits, at
+// its XLEN.  A row whose frame tests its extension itself is admitted.
+bool admitted(const isa_parser_t& isa, const row_t& r, reg_t bits) {
+  auto has = [&isa](unsigned id) { return isa.extension_enabled(isa_extension_t(id)); };
+  const unsigned xlen = isa.get_max_xlen();
+  if (r.cases.empty()) return r.ext.late || r.ext.holds(has, xlen);
+  for (const auto& c : r.cases)
+    if ((bits & c.mask) == c.match && (!c.ext.xlen || c.ext.xlen == xlen) && c.ext.holds(has, xlen))
+      return true;
+  return false;
+}
+
+// The row a hart decodes bits to: the first matching row in table order
+// that its extensions admit, or none (illegal instruction).
 const row_t* expected_row(const isa_parser_t& isa, reg_t bits) {
-  const row_t* best = nullptr;
-  for (size_t i = 0; i < kRows.size(); i++) {
-    const row_t& r = kRows[i];
-    if (!matches(r, bits)) continue;
-    if (narrows_another(i) && !r.ext.enabled(isa)) continue;
-    if (!best || std::popcount(r.mask) > std::popcount(best->mask)) best = &r;
-  }
-  return best;
+  for (const auto& r : kRows)
+    if (matches(r, bits) && admitted(isa, r, bits)) return &r;
+  return nullptr;
 }
 
 TEST(OpcodeTable, OnlyNarrowingRowsOverlapAndTheyComeFirst) {
@@ -130,10 +140,9 @@ TEST_P(DecodeEveryRow, RandomOperandsReachTheRowsBuild) {
       for (int k = 0; k < 6; k++) {
         const reg_t bits = r.match | (rng() & ~r.mask & width);
         const row_t* want = expected_row(h->get_isa(), bits);
-        ASSERT_NE(want, nullptr);
-        EXPECT_EQ(h->decode_insn(insn_t(bits)), want->builds[build])
+        EXPECT_EQ(h->decode_insn(insn_t(bits)), want ? want->builds[build] : &illegal_instruction)
             << isa << ": row " << r.name << ", bits 0x" << std::hex << bits << ", want "
-            << want->name;
+            << (want ? want->name : "illegal");
       }
     }
 
