@@ -1,5 +1,6 @@
 // The frame every scalar floating-point body follows:
-//   1. the extension test of the instruction's group (made by the decode, from the instruction table);
+//   1. the extension test of the instruction's group (made by the decode, from the instruction
+//   table);
 //   2. the floating-point permission check (FS on, or Zfinx; stateen);
 //   3. the rounding-mode step: rm from bits 14:12, 7 takes frm, 5 or more is
 //      illegal; the mode goes to the library (or to the routine, fround);

@@ -1,4 +1,4 @@
-// gorci: the row of orc.b; only amount 7 executes (Zbb): each byte of rd is 0xff where
+// gorci: the row of orc.b; the table admits only amount 7: each byte of rd is 0xff where
 // that byte of rs1 is non-zero, else 0
 #pragma once
 

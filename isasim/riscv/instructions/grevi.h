@@ -1,5 +1,5 @@
 // grevi: the row of rev8 (amount 56 at XLEN 64, 24 at XLEN 32; Zbb or Zbkb) and brev8
-// (amount 7; Zbkb); every other amount is refused
+// (amount 7; Zbkb); the table admits no other amount
 #pragma once
 
 #include "riscv/instructions/helpers.h"

@@ -6,7 +6,7 @@
 
 #include "riscv/instructions/insn_ctx.h"
 
-// H in misa, not virtualised, and at least S (U with hstatus.HU).
+// Not virtualised, and at least S (U with hstatus.HU).
 template <class C>
 void hyper_access_check(C& c) {
   if (c.s.v) c.virtual_insn();

@@ -17,9 +17,9 @@ const std::vector<insn_row_t>& implemented_insn_rows() {
     unsigned index = 0;
 #define DEFINE_INSN(name, match, mask, ext, form, family) \
   r.push_back({index++, #name, INSN_DESC(name, match, mask), insn_ext_t(ext), {}});
-#define DEFINE_INSN_CASE(row, name, match, mask, ext) \
+#define DEFINE_INSN_CASE(row, case_name, match, mask, ext) \
   ISASIM_CHECK(!r.empty() && strcmp(r.back().name, #row) == 0); \
-  r.back().cases.push_back({#name, (match), (mask), insn_ext_t(ext)});
+  r.back().cases.push_back({#case_name, (match), (mask), insn_ext_t(ext)});
 #include "riscv/insn_list.h"
 #undef DEFINE_INSN
 #undef DEFINE_INSN_CASE

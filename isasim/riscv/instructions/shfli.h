@@ -1,4 +1,4 @@
-// shfli (XLEN 32): the row of zip; only amount 15 executes: bit i of the low halfword
+// shfli (XLEN 32): the row of zip; the table admits only amount 15: bit i of the low halfword
 // goes to bit 2i, bit i of the high halfword to bit 2i + 1
 #pragma once
 

@@ -1,4 +1,4 @@
-// unshfli (XLEN 32): the row of unzip; only amount 15 executes: the even bits go to the
+// unshfli (XLEN 32): the row of unzip; the table admits only amount 15: the even bits go to the
 // low halfword, the odd bits to the high halfword
 #pragma once
 

@@ -200,7 +200,7 @@ void sha2_run(const vframe_t& f, Op op) {
   f.require(f.vd != f.vs2);
   f.prologue(false);
   f.config_entry();
-  f.require_column();  // Zvknha or Zvknhb
+  f.require_column();                                       // Zvknha or Zvknhb
   if (wide) f.require(f.p->extension_enabled(EXT_ZVKNHB));  // SEW 64: Zvknhb only
   const reg_t egw = wide ? 256 : 128;
   f.require(float(f.vu.VLEN) * f.lmul() >= float(egw));

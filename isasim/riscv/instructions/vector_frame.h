@@ -28,9 +28,8 @@ class vframe_t {
  public:
   vframe_t(processor_t* p, reg_t bits, bool e_limit, const insn_ext_t& column)
       : p(p), s(*p->get_state()), vu(p->VU()), bits(bits), e_limit(e_limit), column(column),
-        vd(insn_t(bits).rd()),
-        rs1(insn_t(bits).rs1()), vs1(insn_t(bits).rs1()), vs2(insn_t(bits).rs2()),
-        vm(insn_t(bits).v_vm()) {}
+        vd(insn_t(bits).rd()), rs1(insn_t(bits).rs1()), vs1(insn_t(bits).rs1()),
+        vs2(insn_t(bits).rs2()), vm(insn_t(bits).v_vm()) {}
 
   processor_t* const p;
   state_t& s;

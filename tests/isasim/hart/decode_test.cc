@@ -208,6 +208,99 @@ INSTANTIATE_TEST_SUITE_P(
                       narrow_case{"rv64imac", 0xb802, "c_fsdsp"}),
     [](const auto& info) { return std::to_string(info.index) + "_" + info.param.row; });
 
+// ---- legality from the extension column -------------------------------------------
+
+struct legal_case {
+  const char* isa;
+  reg_t bits;
+  const char* row;  // nullptr: illegal instruction
+};
+void PrintTo(const legal_case& c, std::ostream* os) {
+  *os << c.isa << " 0x" << std::hex << c.bits << " " << (c.row ? c.row : "illegal");
+}
+
+class ExtensionColumn : public ::testing::TestWithParam<legal_case> {};
+
+// Encodings worked by hand from the instruction formats.
+TEST_P(ExtensionColumn, DecodesToTheRowOnlyWhenItsExtensionsAreOn) {
+  const legal_case& c = GetParam();
+  test_hart_t h(c.isa);
+  const int fast = insn_desc_t::build_index(false, false, h->get_xlen() == 64);
+  const insn_func_t got = h->decode_insn(insn_t(c.bits));
+  if (!c.row) {
+    EXPECT_EQ(got, &illegal_instruction);
+    return;
+  }
+  const row_t* r = row_named(c.row);
+  ASSERT_NE(r, nullptr) << c.row;
+  EXPECT_EQ(got, r->builds[fast]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandWorked, ExtensionColumn,
+    ::testing::Values(
+        // A = Zaamo + Zalrsc: each half alone has its own instructions only.
+        legal_case{"rv64i_zaamo", 0x00b6252f, "amoadd_w"},   // amoadd.w a0, a1, (a2)
+        legal_case{"rv64i_zaamo", 0x1006252f, nullptr},      // lr.w a0, (a2)
+        legal_case{"rv64i_zalrsc", 0x1006252f, "lr_w"},
+        legal_case{"rv64i_zalrsc", 0x00b6252f, nullptr},
+        legal_case{"rv64ia", 0x00b6252f, "amoadd_w"},
+        // A row whose extension is off is illegal, not its handler.
+        legal_case{"rv64i", 0x02b50533, nullptr},  // mul a0, a0, a1
+        legal_case{"rv64im", 0x02b50533, "mul"},
+        legal_case{"rv64i_zmmul", 0x02b50533, "mul"},
+        legal_case{"rv64i", 0x00c5f553, nullptr},  // fadd.s fa0, fa1, fa2
+        legal_case{"rv64if", 0x00c5f553, "fadd_s"},
+        // Cases of one row: orc.b (Zbb) among the gorci amounts, rev8 (Zbb or
+        // Zbkb) and brev8 (Zbkb) among the grevi amounts, zext.h (Zbb) among
+        // pack and packw.
+        legal_case{"rv64i_zbb", 0x28755513, "gorci"},  // orc.b a0, a0
+        legal_case{"rv64i_zbb", 0x28155513, nullptr},  // gorci a0, a0, 1
+        legal_case{"rv64i_zbkb", 0x28755513, nullptr},
+        legal_case{"rv64i_zbb", 0x6b855513, "grevi"},   // rev8 a0, a0
+        legal_case{"rv64i_zbkb", 0x6b855513, "grevi"},
+        legal_case{"rv64i_zbkb", 0x68755513, "grevi"},  // brev8 a0, a0
+        legal_case{"rv64i_zbb", 0x68755513, nullptr},
+        legal_case{"rv32i_zbb", 0x08054533, "pack"},    // zext.h a0, a0
+        legal_case{"rv32i_zbb", 0x08b54533, nullptr},   // pack a0, a0, a1
+        legal_case{"rv32i_zbkb", 0x08b54533, "pack"},
+        legal_case{"rv64i_zbb", 0x08054533, nullptr},   // RV64: zext.h is packw's
+        legal_case{"rv64i_zbb", 0x0805453b, "packw"},
+        // One encoding per XLEN: ld is Zilsd's register-pair load on RV32.
+        legal_case{"rv64i", 0x00063503, "ld"},  // ld a0, 0(a2)
+        legal_case{"rv32i", 0x00063503, nullptr},
+        legal_case{"rv32i_zilsd", 0x00063503, "ld"},
+        // The vector instructions are V's or any Zve subset's.
+        legal_case{"rv64i", 0x022180d7, nullptr},  // vadd.vv v1, v2, v3
+        legal_case{"rv64iv", 0x022180d7, "vadd_vv"},
+        legal_case{"rv64i_zve32x_zvl128b", 0x022180d7, "vadd_vv"},
+        // Zvbb is tested by the vector frame after the vector state: the row
+        // decodes whatever the extensions.
+        legal_case{"rv64iv", 0x062180d7, "vandn_vv"}),  // vandn.vv v1, v2, v3
+    [](const auto& info) { return std::to_string(info.index); });
+
+// The extension state is read at decode: switching an extension off makes a
+// decoded instruction illegal at once (decode cache and the memory unit's
+// instruction cache alike), and on again legal.
+TEST(ExtensionColumn, SwitchingAnExtensionDecidesAfresh) {
+  test_hart_t h("rv64i_zba");
+  const insn_t add_uw(0x08b5053b);  // add.uw a0, a0, a1
+  const insn_func_t row = row_named("add_uw")->builds[insn_desc_t::build_index(false, false, true)];
+  const uint8_t code[] = {0x3b, 0x05, 0xb5, 0x08};
+  std::copy(std::begin(code), std::end(code), h.sim.mem.begin());
+  auto fetched = [&] { return h->get_mmu()->lookup_icache(h.sim.mem_base)->data.func; };
+  EXPECT_EQ(h->decode_insn(add_uw), row);
+  EXPECT_EQ(fetched(), row);
+
+  h->set_extension_enable(EXT_ZBA, false);
+  EXPECT_EQ(fetched(), &illegal_instruction);
+  EXPECT_EQ(h->decode_insn(add_uw), &illegal_instruction);
+
+  h->set_extension_enable(EXT_ZBA, true);
+  EXPECT_EQ(fetched(), row);
+  EXPECT_EQ(h->decode_insn(add_uw), row);
+}
+
 TEST(Decode, CatchAllRaisesIllegalInstructionWithTheBits) {
   test_hart_t h("rv64imac");
   insn_func_t f = h->decode_insn(insn_t(0xffffffff));
