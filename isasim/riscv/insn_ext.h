@@ -17,6 +17,10 @@
 //                              its instruction orders it after other checks
 //                              (a vector frame after VS Dirty); the decode
 //                              admits the row whatever x says
+//   INSN_UNTESTED(x)           x names the extension, but the instruction
+//                              tests none and executes on every hart (the
+//                              wait-on-reservation-set hints); the decode
+//                              admits the row whatever x says
 // A parsed ISA admits a row when insn_ext_t(column).enabled(isa).
 //
 // A hart decides legality from this column at decode (riscv/processor.cc):
@@ -52,6 +56,11 @@ struct insn_ext_t {
   clause_t clause32[kClauses] = {};
   // INSN_LATE: the row's frame tests the column itself.
   bool late = false;
+  // INSN_UNTESTED: no extension is tested at all.
+  bool untested = false;
+
+  // The decode admits the row without testing the column.
+  constexpr bool admitted_unseen() const { return late || untested; }
 
   constexpr insn_ext_t() = default;
   constexpr insn_ext_t(unsigned id) { clause[0].id[0] = id; }
@@ -117,6 +126,11 @@ struct insn_ext_t {
     e.late = true;
     return e;
   }
+
+  static constexpr insn_ext_t not_tested(insn_ext_t e) {
+    e.untested = true;
+    return e;
+  }
 };
 
 #define INSN_BASE insn_ext_t()
@@ -126,3 +140,4 @@ struct insn_ext_t {
 #define INSN_RV64(x) insn_ext_t::only_xlen(64, insn_ext_t(x))
 #define INSN_XLEN(at32, at64) insn_ext_t::per_xlen(insn_ext_t(at32), insn_ext_t(at64))
 #define INSN_LATE(x) insn_ext_t::tested_late(insn_ext_t(x))
+#define INSN_UNTESTED(x) insn_ext_t::not_tested(insn_ext_t(x))

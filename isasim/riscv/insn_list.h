@@ -863,8 +863,8 @@ DEFINE_INSN(amoxor_h, 0x2000102f, 0xf800707f, EXT_ZABHA, xamo, amo_ext)
 DEFINE_INSN(amocas_h, 0x2800102f, 0xf800707f, INSN_ALL(EXT_ZABHA, EXT_ZACAS), xamo, amo_ext)
 
 // Wait on reservation set
-DEFINE_INSN(wrs_sto, 0x01d00073, 0xffffffff, EXT_ZAWRS, noarg, zawrs)
-DEFINE_INSN(wrs_nto, 0x00d00073, 0xffffffff, EXT_ZAWRS, noarg, zawrs)
+DEFINE_INSN(wrs_sto, 0x01d00073, 0xffffffff, INSN_UNTESTED(EXT_ZAWRS), noarg, zawrs)
+DEFINE_INSN(wrs_nto, 0x00d00073, 0xffffffff, INSN_UNTESTED(EXT_ZAWRS), noarg, zawrs)
 
 // Load-acquire and store-release
 DEFINE_INSN(lb_aq, 0x3400002f, 0xfdf0707f, EXT_ZALASR, xlr, zawrs)

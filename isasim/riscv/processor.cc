@@ -281,9 +281,10 @@ void processor_t::register_base_instructions() {
 
 // A row with cases is the instruction for the bits one of its admitted cases
 // matches (a case's XLEN is decided here too); any other row when its
-// column holds, or always when its frame tests the column itself.
+// column holds, or always when its frame tests the column itself (INSN_LATE)
+// or nothing tests it (INSN_UNTESTED).
 bool processor_t::admits(const row_admission_t& row, insn_t insn) const {
-  if (row.cases.empty()) return row.column.late || column_holds(row.column);
+  if (row.cases.empty()) return row.column.admitted_unseen() || column_holds(row.column);
   for (const auto& c : row.cases)
     if ((insn.bits() & c.mask) == c.match && (!c.ext.xlen || c.ext.xlen == xlen) &&
         column_holds(c.ext))

@@ -65,11 +65,12 @@ const row_t* row_named(const std::string& name) {
 // The extensions of the parsed ISA admit bits as an instance of row r: its
 // column's extensions at the ISA's XLEN (the row's own XLEN is the builds'
 // business), or, for a row with cases, one case that matches the bits, at
-// its XLEN.  A row whose frame tests its extension itself is admitted.
+// its XLEN.  A row whose frame tests its extension itself, or that tests
+// none, is admitted.
 bool admitted(const isa_parser_t& isa, const row_t& r, reg_t bits) {
   auto has = [&isa](unsigned id) { return isa.extension_enabled(isa_extension_t(id)); };
   const unsigned xlen = isa.get_max_xlen();
-  if (r.cases.empty()) return r.ext.late || r.ext.holds(has, xlen);
+  if (r.cases.empty()) return r.ext.admitted_unseen() || r.ext.holds(has, xlen);
   for (const auto& c : r.cases)
     if ((bits & c.mask) == c.match && (!c.ext.xlen || c.ext.xlen == xlen) && c.ext.holds(has, xlen))
       return true;
@@ -175,17 +176,23 @@ INSTANTIATE_TEST_SUITE_P(
 struct narrow_case {
   const char* isa;
   reg_t bits;
-  const char* row;
+  const char* row;  // nullptr: illegal instruction
 };
-void PrintTo(const narrow_case& c, std::ostream* os) { *os << c.isa << " " << c.row; }
+void PrintTo(const narrow_case& c, std::ostream* os) {
+  *os << c.isa << " " << (c.row ? c.row : "illegal");
+}
 
 class NarrowingRows : public ::testing::TestWithParam<narrow_case> {};
 
 TEST_P(NarrowingRows, DecodeToTheNamedRow) {
   const narrow_case& c = GetParam();
   test_hart_t h(c.isa);
+  if (!c.row) {
+    EXPECT_EQ(h->decode_insn(insn_t(c.bits)), &illegal_instruction);
+    return;
+  }
   const row_t* r = row_named(c.row);
-  if (!r) GTEST_SKIP() << c.row << ": its instruction family is not carried yet";
+  ASSERT_NE(r, nullptr) << c.row;
   EXPECT_EQ(h->decode_insn(insn_t(c.bits)), r->builds[insn_desc_t::build_index(false, false, h->get_xlen() == 64)]);
 }
 
@@ -196,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                       narrow_case{"rv64imac", 0x9002, "c_ebreak"},
                       narrow_case{"rv64imac", 0x8082, "c_jr"},
                       narrow_case{"rv64imac", 0x9006, "c_add"},
-                      narrow_case{"rv64i", 0x9002, "c_add"},
+                      narrow_case{"rv64i", 0x9002, nullptr},  // no Zca: illegal
                       narrow_case{"rv64i_zicfilp", 0x00000017, "lpad"},
                       narrow_case{"rv64i", 0x00000017, "auipc"},
                       narrow_case{"rv64i_zimop_zicfiss", 0xce104073, "sspush_x1"},
@@ -205,8 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
                       narrow_case{"rv64imac_zcmop", 0x6081, "c_mop_N"},
                       narrow_case{"rv64imac", 0x6081, "c_lui"},
                       narrow_case{"rv64imac_zcmp", 0xb802, "cm_push"},
-                      narrow_case{"rv64imac", 0xb802, "c_fsdsp"}),
-    [](const auto& info) { return std::to_string(info.index) + "_" + info.param.row; });
+                      narrow_case{"rv64imafdc", 0xb802, "c_fsdsp"},
+                      narrow_case{"rv64imac", 0xb802, nullptr}),  // no Zcd: illegal
+    [](const auto& info) {
+      return std::to_string(info.index) + "_" + (info.param.row ? info.param.row : "illegal");
+    });
 
 // ---- legality from the extension column -------------------------------------------
 
