@@ -13,7 +13,7 @@ namespace disasm_enc {
   constexpr uint32_t MASK_##name = (mask); \
   constexpr disasm_form FORM_##name = disasm_form::form; \
   constexpr insn_ext_t EXT_OF_##name = insn_ext_t(ext);
-#define DEFINE_INSN DISASM_ENC
+#define DEFINE_INSN(name, match, mask, ext, form, family) DISASM_ENC(name, match, mask, ext, form)
 #define DEFINE_INSN_FORM DISASM_ENC
 #include "riscv/insn_list.h"
 #undef DEFINE_INSN

@@ -21,7 +21,8 @@ struct opcode_t {
 constexpr auto opcodes = [] {
   std::array table{
 #define DISASM_OPCODE(name, match, mask, ext, form) opcode_t{#name, (match), (mask)},
-#define DEFINE_INSN DISASM_OPCODE
+#define DEFINE_INSN(name, match, mask, ext, form, family) \
+  DISASM_OPCODE(name, match, mask, ext, form)
 #define DEFINE_INSN_FORM DISASM_OPCODE
 #include "riscv/insn_list.h"
 #undef DEFINE_INSN

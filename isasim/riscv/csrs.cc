@@ -422,7 +422,11 @@ bool misa_csr_t::unlogged_write(const reg_t val) noexcept {
       mevent->write(mevent->read() & ~(MHPMEVENT_VUINH | MHPMEVENT_VSINH));
   }
 
-  return basic_csr_t::unlogged_write(new_misa);
+  // Legality follows misa's letters at decode: decoded instructions go.
+  const bool letters_changed = new_misa != read();
+  const bool written = basic_csr_t::unlogged_write(new_misa);
+  if (letters_changed) hart->extensions_changed();
+  return written;
 }
 
 // ---------------------------------------------- interrupts and delegation

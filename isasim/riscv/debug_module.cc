@@ -19,7 +19,7 @@ namespace {
 // Encodings of the instructions the abstract-command program is built from,
 // taken from the instruction table.
 namespace enc {
-#define DEFINE_INSN(name, match, mask, ext, form) constexpr uint32_t MATCH_##name = (match);
+#define DEFINE_INSN(name, match, mask, ext, form, family) constexpr uint32_t MATCH_##name = (match);
 #include "riscv/insn_list.h"
 #undef DEFINE_INSN
 }  // namespace enc

@@ -176,6 +176,8 @@ void isa_parser_t::parse_isa(const char* isa) {
     bad("'Zicfiss' extension requires 'Zcmop' extension when `Zca` is supported");
   if (vlen > 4096) bad("Kestin does not currently support VLEN > 4096b");
   if ((vlen == 0) != (elen == 0)) bad("Invalid Zvl/Zve configuration");
+  // The vector instructions' extension: V or any Zve subset.
+  if (vlen) ext[EXT_INTERNAL_ZVE] = true;
   if (ext[EXT_ZVFHMIN] && (vlen == 0 || elen == 0 || !zvf))
     bad("'Zvfhmin' extension requires Zve32f");
   if (ext[EXT_ZVFH] && (vlen == 0 || elen == 0 || !zvf || !ext[EXT_ZVFHMIN]))

@@ -93,13 +93,15 @@
   X(SMDBLTRP, 164, "smdbltrp") \
   X(SMMPM, 165, "smmpm") \
   X(SMNPM, 166, "smnpm") \
-  X(SSNPM, 167, "ssnpm")
+  X(SSNPM, 167, "ssnpm") \
+  X(INTERNAL_ZVE, 168, "")
 
 // Id of an extension test.  A single-letter extension is the ASCII code of
 // its upper-case letter ('A' = 65 .. 'Z' = 90; misa bit n is id 'A' + n), so
 // isa_extension_t('M') tests M.  EXT_INTERNAL_ZFH_MOVE has no name in the ISA
 // string: it is set with Zfhmin, Zfbfmin or Zvfbfmin and enables flh, fsh,
-// fmv.h.x and fmv.x.h.
+// fmv.h.x and fmv.x.h.  EXT_INTERNAL_ZVE has no name either: it is set with
+// V or any Zve subset (a vector unit) and admits the vector instructions.
 enum isa_extension_t : unsigned {
 #define ISA_EXT_ENUM(suffix, id, name) EXT_##suffix = id,
   ISA_MULTI_LETTER_EXTENSIONS(ISA_EXT_ENUM)

@@ -173,7 +173,18 @@ bool processor_t::extension_enabled_const(isa_extension_t ext) {
 void processor_t::set_extension_enable(unsigned char ext, bool enable) {
   ISASIM_CHECK(!extension_assumed_const[ext]);
   extension_dynamic[ext] = true;
+  const bool was = extension_enabled_table[ext];
   extension_enabled_table[ext] = enable && isa_parser.get_extension_table()[ext];
+  if (extension_enabled_table[ext] != was) extensions_changed();
+}
+
+bool processor_t::column_holds(const insn_ext_t& column) const {
+  return column.holds([this](unsigned id) { return extension_enabled((unsigned char)id); }, xlen);
+}
+
+void processor_t::extensions_changed() {
+  build_opcode_map();
+  if (mmu) mmu->flush_icache();
 }
 
 // ---- reset -----------------------------------------------------------------
@@ -260,67 +271,36 @@ void processor_t::debug_output_log(std::stringstream* text) {
 
 // ---- opcode table and decode cache -----------------------------------------
 
-namespace {
-
-struct base_row_t {
-  insn_desc_t desc;
-  insn_ext_t ext;
-  bool narrows;  // a later row of the table contains this row's pattern
-};
-
-// Does the pattern (match, mask) of `outer` contain every encoding of `inner`?
-bool contains(const std::pair<reg_t, reg_t>& outer, const std::pair<reg_t, reg_t>& inner) {
-  return (outer.second & ~inner.second) == 0 && (inner.first & outer.second) == outer.first;
-}
-
-// By table position: does a later row of the whole instruction table
-// contain the row?  Decided on the whole table, so which families the
-// library carries does not change which rows are conditional.
-const std::vector<bool>& narrowing_rows() {
-  static const std::vector<bool> narrows = [] {
-    const std::vector<std::pair<reg_t, reg_t>> patterns = {
-#define DEFINE_INSN(name, match, mask, ext, form) {match, mask},
-#include "riscv/insn_list.h"
-#undef DEFINE_INSN
-    };
-    std::vector<bool> n(patterns.size(), false);
-    for (size_t i = 0; i < patterns.size(); i++)
-      for (size_t j = i + 1; j < patterns.size() && !n[i]; j++)
-        n[i] = contains(patterns[j], patterns[i]);
-    return n;
-  }();
-  return narrows;
-}
-
-// The rows of the instruction table in table order.  The rows that narrow a
-// later, more general row are registered only with their extension; every
-// other row always is, and its handler tests its own extension.
-const std::vector<base_row_t>& base_rows() {
-  static const std::vector<base_row_t> rows = [] {
-    // The rows of the instruction families the library carries (a listed
-    // family whose handlers are missing does not link; see
-    // riscv/instructions/insn_rows.h for the families not carried yet).
-    std::vector<base_row_t> r;
-    for (const auto& row : implemented_insn_rows())
-      r.push_back({row.desc, row.ext, narrowing_rows().at(row.index)});
-    return r;
-  }();
-  return rows;
-}
-
-}  // namespace
-
+// Every row of the instruction table in table order, with its extension
+// column; the decode takes the first row that matches and whose column
+// holds, so no row is left out for the ISA the hart was built with.
 void processor_t::register_base_instructions() {
-  for (const auto& row : base_rows())
-    if (!row.narrows || row.ext.enabled(isa_parser)) register_insn(row.desc, false);
+  for (const auto& row : implemented_insn_rows()) {
+    register_insn(row.desc, false);
+    instruction_columns.back() = {row.ext, row.cases};
+  }
   register_insn(insn_desc_t::illegal_instruction, false);
   build_opcode_map();
+}
+
+// A row with cases is the instruction for the bits one of its admitted cases
+// matches (a case's XLEN is decided here too); any other row when its
+// column holds, or always when its frame tests the column itself (INSN_LATE)
+// or nothing tests it (INSN_UNTESTED).
+bool processor_t::admits(const row_admission_t& row, insn_t insn) const {
+  if (row.cases.empty()) return row.column.admitted_unseen() || column_holds(row.column);
+  for (const auto& c : row.cases)
+    if ((insn.bits() & c.mask) == c.match && (!c.ext.xlen || c.ext.xlen == xlen) &&
+        column_holds(c.ext))
+      return true;
+  return false;
 }
 
 void processor_t::register_insn(insn_desc_t desc, bool is_custom) {
   ISASIM_CHECK(desc.fast_rv32i && desc.fast_rv64i && desc.fast_rv32e && desc.fast_rv64e &&
                desc.logged_rv32i && desc.logged_rv64i && desc.logged_rv32e && desc.logged_rv64e);
   (is_custom ? extension_instructions : instructions).push_back(desc);
+  if (!is_custom) instruction_columns.push_back({INSN_BASE, {}});  // whatever the extensions
 }
 
 void processor_t::build_opcode_map() {
@@ -348,9 +328,12 @@ insn_func_t processor_t::decode_insn(insn_t insn) {
     if (p != extension_instructions.end()) {
       desc = &*p;
     } else {
-      p = std::find_if(instructions.begin(), instructions.end(), matches);
-      ISASIM_CHECK(p != instructions.end());
-      desc = &*p;
+      // The first row that matches and that the extensions admit now; the
+      // catch-all row at the end admits everything.
+      for (size_t i = 0; i < instructions.size() && !desc; i++)
+        if (instructions[i].matches(insn) && admits(instruction_columns[i], insn))
+          desc = &instructions[i];
+      ISASIM_CHECK(desc != nullptr);
     }
     // First in, first out: hits do not reorder the ways.
     for (size_t way = OPCODE_CACHE_WAYS - 1; way > 0; way--) {

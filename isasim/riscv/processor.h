@@ -22,6 +22,8 @@
 #include "riscv/cfg.h"
 #include "riscv/csrs.h"
 #include "riscv/decode.h"
+#include "riscv/insn_ext.h"
+#include "riscv/instructions/insn_rows.h"
 #include "riscv/isa_parser.h"
 #include "riscv/trap.h"
 #include "riscv/triggers.h"
@@ -241,6 +243,13 @@ class processor_t : public abstract_device_t {
   bool extension_enabled_const(isa_extension_t ext);
   void set_extension_enable(unsigned char ext, bool enable);
   const isa_extension_table_t& get_extension_table() const { return extension_enabled_table; }
+  // An instruction-table extension column holds with the extensions as
+  // they are now, at the current XLEN (INSN_LATE and the XLEN of
+  // INSN_RV32/INSN_RV64 are not consulted).
+  bool column_holds(const insn_ext_t& column) const;
+  // The extension state changed: decoded instructions are decided afresh
+  // (the decode cache and the memory unit's instruction cache are emptied).
+  void extensions_changed();
 
   // ---- accessors -------------------------------------------------------
   state_t* get_state() { return &state; }
@@ -346,6 +355,14 @@ class processor_t : public abstract_device_t {
   isa_extension_table_t extension_dynamic;
   isa_extension_table_t extension_assumed_const;
   std::vector<insn_desc_t> instructions;
+  // What admits each row of `instructions`, by position: its extension
+  // column and its cases (instruction table).
+  struct row_admission_t {
+    insn_ext_t column;
+    std::vector<insn_case_t> cases;
+  };
+  std::vector<row_admission_t> instruction_columns;
+  bool admits(const row_admission_t& row, insn_t insn) const;
   std::vector<insn_desc_t> extension_instructions;
   std::unordered_map<reg_t, uint64_t> pc_histogram;
   opcode_cache_set_t decode_cache[OPCODE_CACHE_SETS];

@@ -1,52 +1,33 @@
 # Instruction handlers: one translation unit per family, each defining the
-# eight builds of its rows, and the registry of the families' rows.
-list(APPEND ISASIM_RISCV_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/registry.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_base.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_muldiv.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_atomic.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_system.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_compressed.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_fp_s.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_fp_d.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_fp_q.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_fp_h.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_bf16.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_zfa.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_bitmanip.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_crypto.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_zc.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_hyper.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_cbo.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_cfi.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_amo_ext.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_zawrs.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vcfg.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_valu.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vmul.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vcmp.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vcarry.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vmove.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vmask.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vperm.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vlwhole.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vldst_idx.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vnarrow.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vwiden.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfmove.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfixed.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vred.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vbb.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vbc.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vkaes.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vksha.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vksm.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfarith.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vffma.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfunary.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfcmp.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfred.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfcvt.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfwiden.cc
-  ${CMAKE_CURRENT_LIST_DIR}/instructions/family_vfbf16.cc)
+# eight builds of its rows, and the registry that binds every row of the
+# instruction table by name. The family of a row is the table's sixth column;
+# gen_insn_families.py writes each family's list of rows from it.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(ISASIM_INSN_FAMILIES
+  base muldiv atomic system compressed fp_s fp_d fp_q
+  fp_h bf16 zfa bitmanip crypto zc hyper cbo
+  cfi amo_ext zawrs vcfg valu vmul vcmp vcarry
+  vmove vmask vperm vldst vlwhole vldst_idx vnarrow vwiden
+  vfmove vfixed vred vbb vbc vkaes vksha vksm
+  vfarith vffma vfunary vfcmp vfred vfcvt vfwiden vfbf16)
+
+set(isasim_insn_gen_dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
+set(isasim_insn_family_lists)
+foreach(family IN LISTS ISASIM_INSN_FAMILIES)
+  list(APPEND isasim_insn_family_lists
+    ${isasim_insn_gen_dir}/riscv/instructions/family_${family}_rows.h)
+  list(APPEND ISASIM_RISCV_SOURCES ${CMAKE_CURRENT_LIST_DIR}/instructions/family_${family}.cc)
+endforeach()
+# The script rewrites a list only when its content changes; Ninja's restat
+# then spares the families whose rows did not change.
+add_custom_command(
+  OUTPUT ${isasim_insn_family_lists}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/gen_insn_families.py
+          ${CMAKE_CURRENT_LIST_DIR}/insn_list.h ${isasim_insn_gen_dir} ${ISASIM_INSN_FAMILIES}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/insn_list.h ${CMAKE_CURRENT_LIST_DIR}/gen_insn_families.py
+  COMMENT "Listing the rows of each instruction family"
+  VERBATIM)
+list(APPEND ISASIM_RISCV_SOURCES ${CMAKE_CURRENT_LIST_DIR}/instructions/registry.cc
+  ${isasim_insn_family_lists})
+list(APPEND ISASIM_RISCV_INCLUDE_DIRS ${isasim_insn_gen_dir})

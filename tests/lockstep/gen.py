@@ -21,7 +21,7 @@ import sys
 
 # ---- the instruction table ------------------------------------------------------
 
-ROW = re.compile(r"^DEFINE_INSN\((\w+),\s*(0x[0-9a-fA-F]+),\s*(0x[0-9a-fA-F]+),\s*(.*),\s*(\w+)\)\s*$")
+ROW = re.compile(r"^DEFINE_INSN\((\w+),\s*(0x[0-9a-fA-F]+),\s*(0x[0-9a-fA-F]+),\s*(.*),\s*(\w+),\s*\w+\)\s*$")
 
 
 class Row:
@@ -95,7 +95,7 @@ CLASSES = {
     "int": cls_int,
     "m": lambda r: not rv32_only(r) and (ext_has(r, "'M'") and r.name != "c_mul" or r.name == "c_mul"),
     "a": lambda r: not rv32_only(r) and ext_has(r, "EXT_ZAAMO", "EXT_ZALRSC", "EXT_ZACAS") and r.name != "amocas_q"
-    and not ext_has(r, "EXT_ZABHA"),
+    and not ext_has(r, "EXT_ZABHA", "EXT_ZICFISS"),
     "bitmanip": lambda r: not rv32_only(r) and ext_has(r, "EXT_ZBA", "EXT_ZBB", "EXT_ZBC", "EXT_ZBS")
     and not r.compressed,
     "crypto": lambda r: not rv32_only(r) and ext_has(r, "EXT_ZBKB", "EXT_ZBKC", "EXT_ZBKX", "EXT_ZKND", "EXT_ZKNE",

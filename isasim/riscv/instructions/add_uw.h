@@ -7,6 +7,5 @@
 template <class C>
 reg_t insn_add_uw(C& c) {
   c.require_rv64();
-  c.require_ext(EXT_ZBA);
   return bitmanip_rr(c, [](reg_t a, reg_t b) { return (a & 0xffffffff) + b; });
 }

@@ -7,7 +7,6 @@
 template <class C>
 reg_t insn_aes32dsmi(C& c) {
   if constexpr (C::rv64) c.illegal();
-  c.require_ext(EXT_ZKND);
   const unsigned bs = crypto_bs(c);
   return crypto_rr(c, [bs](reg_t a, reg_t b) {
     return reg_t(aes32_step<false, true>(uint32_t(a), uint32_t(b), bs));

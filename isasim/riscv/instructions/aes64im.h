@@ -7,7 +7,6 @@
 template <class C>
 reg_t insn_aes64im(C& c) {
   c.require_rv64();
-  c.require_ext(EXT_ZKND);
   return crypto_r(c, [](reg_t a) {
     return reg_t(aes_inv_mix_column(uint32_t(a))) |
            (reg_t(aes_inv_mix_column(uint32_t(a >> 32))) << 32);

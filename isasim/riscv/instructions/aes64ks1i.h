@@ -8,7 +8,6 @@
 template <class C>
 reg_t insn_aes64ks1i(C& c) {
   c.require_rv64();
-  c.require(c.has(EXT_ZKND) || c.has(EXT_ZKNE));
   const unsigned rnum = c.insn.rcon();
   if (rnum > 10) c.illegal();
   return crypto_r(c, [rnum](reg_t a) {

@@ -8,7 +8,6 @@
 template <class C>
 reg_t insn_aes64ks2(C& c) {
   c.require_rv64();
-  c.require(c.has(EXT_ZKND) || c.has(EXT_ZKNE));
   return crypto_rr(c, [](reg_t a, reg_t b) {
     const uint32_t w0 = uint32_t(a >> 32) ^ uint32_t(b);
     const uint32_t w1 = w0 ^ uint32_t(b >> 32);

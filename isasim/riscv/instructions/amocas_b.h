@@ -7,6 +7,5 @@
 
 template <class C>
 reg_t insn_amocas_b(C& c) {
-  c.require(c.has(EXT_ZACAS) && c.has(EXT_ZABHA));
   return amo_cas<uint8_t>(c);
 }

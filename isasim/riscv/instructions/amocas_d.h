@@ -7,7 +7,6 @@
 
 template <class C>
 reg_t insn_amocas_d(C& c) {
-  c.require_ext(EXT_ZACAS);
   if constexpr (C::rv64)
     return amo_cas<uint64_t>(c);
   else

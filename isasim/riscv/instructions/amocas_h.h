@@ -7,6 +7,5 @@
 
 template <class C>
 reg_t insn_amocas_h(C& c) {
-  c.require(c.has(EXT_ZACAS) && c.has(EXT_ZABHA));
   return amo_cas<uint16_t>(c);
 }

@@ -7,7 +7,6 @@
 
 template <class C>
 reg_t insn_amocas_q(C& c) {
-  c.require_ext(EXT_ZACAS);
   c.require_rv64();
   return amo_cas_pair(c);
 }

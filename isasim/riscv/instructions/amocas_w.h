@@ -7,6 +7,5 @@
 
 template <class C>
 reg_t insn_amocas_w(C& c) {
-  c.require_ext(EXT_ZACAS);
   return amo_cas<uint32_t>(c);
 }

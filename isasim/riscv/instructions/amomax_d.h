@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_amomax_d(C& c) {
-  c.require_ext('A');
   c.require_rv64();
   return amo<uint64_t>(c, [](auto old, auto src) {
     using S = int64_t;

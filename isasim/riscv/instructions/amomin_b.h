@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_amomin_b(C& c) {
-  c.require_ext(EXT_ZABHA);
   return amo<uint8_t>(c, [](auto old, auto src) {
     using S = int8_t;
     return S(old) < S(src) ? old : src;

@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_amomin_h(C& c) {
-  c.require_ext(EXT_ZABHA);
   return amo<uint16_t>(c, [](auto old, auto src) {
     using S = int16_t;
     return S(old) < S(src) ? old : src;

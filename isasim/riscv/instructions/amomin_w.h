@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_amomin_w(C& c) {
-  c.require_ext('A');
   return amo<uint32_t>(c, [](auto old, auto src) {
     using S = int32_t;
     return S(old) < S(src) ? old : src;

@@ -6,6 +6,5 @@
 
 template <class C>
 reg_t insn_amominu_b(C& c) {
-  c.require_ext(EXT_ZABHA);
   return amo<uint8_t>(c, [](auto old, auto src) { return old < src ? old : src; });
 }

@@ -6,6 +6,5 @@
 
 template <class C>
 reg_t insn_amoor_h(C& c) {
-  c.require_ext(EXT_ZABHA);
   return amo<uint16_t>(c, [](auto old, auto src) { return old | src; });
 }

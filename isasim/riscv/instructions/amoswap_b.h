@@ -6,6 +6,5 @@
 
 template <class C>
 reg_t insn_amoswap_b(C& c) {
-  c.require_ext(EXT_ZABHA);
   return amo<uint8_t>(c, [](auto, auto src) { return src; });
 }

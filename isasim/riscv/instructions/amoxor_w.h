@@ -6,6 +6,5 @@
 
 template <class C>
 reg_t insn_amoxor_w(C& c) {
-  c.require_ext('A');
   return amo<uint32_t>(c, [](auto old, auto src) { return old ^ src; });
 }

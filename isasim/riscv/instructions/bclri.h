@@ -7,7 +7,6 @@
 
 template <class C>
 reg_t insn_bclri(C& c) {
-  c.require_ext(EXT_ZBS);
   const unsigned i = c.shamt() % C::xlen;
   return bitmanip_r(c, [i](reg_t a) { return a & ~(reg_t(1) << i); });
 }

@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_bext(C& c) {
-  c.require_ext(EXT_ZBS);
   return bitmanip_rr(c, [](reg_t a, reg_t b) {
     const unsigned i = unsigned(b % C::xlen);
     return (C::zext_xlen(a) >> i) & 1;

@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_add(C& c) {
-  c.require_ext(EXT_ZCA);
   if (c.c_rs2() == 0) c.illegal();
   c.reg_ok(c.c_rd());
   c.set_x(c.c_rd(), c.x(c.c_rd()) + c.x(c.c_rs2()));

@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_c_addi4spn(C& c) {
-  c.require_ext(EXT_ZCA);
   if (c.c_addi4spn_imm() == 0) c.illegal();
   c.set_x(c.c_rs2s(), c.x(2) + c.c_addi4spn_imm());
   return c.next(2);

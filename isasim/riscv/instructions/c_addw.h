@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_addw(C& c) {
-  c.require_ext(EXT_ZCA);
   c.require_rv64();
   c.set_x(c.c_rs1s(), C::sext32(c.x(c.c_rs1s()) + c.x(c.c_rs2s())));
   return c.next(2);

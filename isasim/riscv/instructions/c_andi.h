@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_andi(C& c) {
-  c.require_ext(EXT_ZCA);
   c.set_x(c.c_rs1s(), c.x(c.c_rs1s()) & c.c_imm());
   return c.next(2);
 }

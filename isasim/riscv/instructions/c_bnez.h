@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_bnez(C& c) {
-  c.require_ext(EXT_ZCA);
   if (c.x(c.c_rs1s()) == 0) return c.next(2);
   return c.jump_target(c.pc + c.c_b_imm());
 }

@@ -6,6 +6,5 @@
 
 template <class C>
 reg_t insn_c_ebreak(C& c) {
-  c.require_ext(EXT_ZCA);
   ebreak(c);
 }

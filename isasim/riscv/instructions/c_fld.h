@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_c_fld(C& c) {
-  c.require_ext(EXT_ZCD);
   fp_load<uint64_t>(c, c.c_rs2s(), C::sext_xlen(c.x(c.c_rs1s()) + c.c_ld_imm()));
   return c.next(2);
 }

@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_c_fldsp(C& c) {
-  c.require_ext(EXT_ZCD);
   fp_load<uint64_t>(c, c.c_rd(), C::sext_xlen(c.x(2) + c.c_ldsp_imm()));
   return c.next(2);
 }

@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_c_flw(C& c) {
-  c.require_ext(EXT_ZCF);
   fp_load<uint32_t>(c, c.c_rs2s(), C::sext_xlen(c.x(c.c_rs1s()) + c.c_lw_imm()));
   return c.next(2);
 }

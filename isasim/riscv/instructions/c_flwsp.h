@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_c_flwsp(C& c) {
-  c.require_ext(EXT_ZCF);
   fp_load<uint32_t>(c, c.c_rd(), C::sext_xlen(c.x(2) + c.c_lwsp_imm()));
   return c.next(2);
 }

@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_c_fsdsp(C& c) {
-  c.require_ext(EXT_ZCD);
   fp_store<uint64_t>(c, c.c_rs2(), C::sext_xlen(c.x(2) + c.c_sdsp_imm()));
   return c.next(2);
 }

@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_c_fswsp(C& c) {
-  c.require_ext(EXT_ZCF);
   fp_store<uint32_t>(c, c.c_rs2(), C::sext_xlen(c.x(2) + c.c_swsp_imm()));
   return c.next(2);
 }

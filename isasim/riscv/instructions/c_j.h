@@ -5,6 +5,5 @@
 
 template <class C>
 reg_t insn_c_j(C& c) {
-  c.require_ext(EXT_ZCA);
   return c.jump_target(c.pc + c.c_j_imm());
 }

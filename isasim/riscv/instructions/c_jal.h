@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_c_jal(C& c) {
-  c.require_ext(EXT_ZCA);
   if constexpr (C::rv64) {
     if (c.c_rd() == 0) c.illegal();
     c.reg_ok(c.c_rd());

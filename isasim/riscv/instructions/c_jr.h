@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_jr(C& c) {
-  c.require_ext(EXT_ZCA);
   if (c.c_rd() == 0) c.illegal();
   const reg_t target = c.x(c.c_rd()) & ~reg_t(1);
   if (indirect_jump_lpad(c.p, c.c_rd())) {

@@ -6,11 +6,9 @@
 
 template <class C>
 reg_t insn_c_ld(C& c) {
-  c.require_ext(EXT_ZCA);
   if constexpr (C::rv64) {
     load_into<int64_t>(c, c.c_rs2s(), c.x(c.c_rs1s()) + c.c_ld_imm());
   } else {
-    c.require_ext(EXT_ZCLSD);
     if (c.c_rs2s() & 1) c.illegal();
     load_pair(c, c.c_rs2s(), C::sext_xlen(c.x(c.c_rs1s()) + c.c_ld_imm()));
   }

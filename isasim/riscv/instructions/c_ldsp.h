@@ -6,14 +6,12 @@
 
 template <class C>
 reg_t insn_c_ldsp(C& c) {
-  c.require_ext(EXT_ZCA);
   const unsigned rd = c.c_rd();
   if constexpr (C::rv64) {
     if (rd == 0) c.illegal();
     c.reg_ok(rd);
     load_into<int64_t>(c, rd, c.x(2) + c.c_ldsp_imm());
   } else {
-    c.require_ext(EXT_ZCLSD);
     if (rd == 0 || (rd & 1)) c.illegal();
     c.reg_ok(rd + 1);
     load_pair(c, rd, C::sext_xlen(c.x(2) + c.c_ldsp_imm()));

@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_lh(C& c) {
-  c.require_ext(EXT_ZCB);
   const reg_t off = c.insn.rvc_lhimm();
   load_into<int16_t>(c, c.c_rs2s(), C::sext_xlen(c.x(c.c_rs1s()) + off));
   return c.next(2);

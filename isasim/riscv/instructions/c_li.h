@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_li(C& c) {
-  c.require_ext(EXT_ZCA);
   c.reg_ok(c.c_rd());
   c.set_x(c.c_rd(), c.c_imm());
   return c.next(2);

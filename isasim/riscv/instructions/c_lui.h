@@ -7,7 +7,6 @@
 
 template <class C>
 reg_t insn_c_lui(C& c) {
-  c.require_ext(EXT_ZCA);
   const unsigned rd = c.c_rd();
   if (rd == 2) {
     if (c.c_addi16sp_imm() == 0) c.illegal();
@@ -17,19 +16,6 @@ reg_t insn_c_lui(C& c) {
   if (c.c_imm() != 0) {
     c.reg_ok(rd);
     c.set_x(rd, c.c_lui_imm());
-    return c.next(2);
-  }
-  if ((rd & 1) && rd < 16) {
-    if ((rd == 1 || rd == 5) && c.has(EXT_ZICFISS)) {
-      if (shadow_stack_enabled(c.p)) {
-        if (rd == 1)
-          ss_push(c, 1);
-        else
-          ss_pop_check(c, 5);
-      }
-      return c.next(2);
-    }
-    c.require_ext(EXT_ZCMOP);
     return c.next(2);
   }
   c.illegal();

@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_lwsp(C& c) {
-  c.require_ext(EXT_ZCA);
   if (c.c_rd() == 0) c.illegal();
   c.reg_ok(c.c_rd());
   load_into<int32_t>(c, c.c_rd(), C::sext_xlen(c.x(2) + c.c_lwsp_imm()));

@@ -5,6 +5,5 @@
 
 template <class C>
 reg_t insn_c_mop_N(C& c) {
-  c.require(c.has(EXT_ZCA) && c.has(EXT_ZCMOP));
   return c.next(2);
 }

@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_mul(C& c) {
-  c.require(c.has(EXT_ZCB) && (c.has('M') || c.has(EXT_ZMMUL)));
   const unsigned r = c.c_rs1s();
   c.set_x(r, c.x(r) * c.x(c.c_rs2s()));
   return c.next(2);

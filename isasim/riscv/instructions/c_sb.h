@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_sb(C& c) {
-  c.require_ext(EXT_ZCB);
   const reg_t off = c.insn.rvc_lbimm();
   store_from<uint8_t>(c, C::sext_xlen(c.x(c.c_rs1s()) + off), c.x(c.c_rs2s()));
   return c.next(2);

@@ -6,11 +6,9 @@
 
 template <class C>
 reg_t insn_c_sd(C& c) {
-  c.require_ext(EXT_ZCA);
   if constexpr (C::rv64) {
     store_from<uint64_t>(c, c.x(c.c_rs1s()) + c.c_ld_imm(), c.x(c.c_rs2s()));
   } else {
-    c.require_ext(EXT_ZCLSD);
     if (c.c_rs2s() & 1) c.illegal();
     store_pair(c, c.c_rs2s(), C::sext_xlen(c.x(c.c_rs1s()) + c.c_ld_imm()));
   }

@@ -6,13 +6,11 @@
 
 template <class C>
 reg_t insn_c_sdsp(C& c) {
-  c.require_ext(EXT_ZCA);
   const unsigned rs2 = c.c_rs2();
   if constexpr (C::rv64) {
     c.reg_ok(rs2);
     store_from<uint64_t>(c, c.x(2) + c.c_sdsp_imm(), c.x(rs2));
   } else {
-    c.require_ext(EXT_ZCLSD);
     if (rs2 & 1) c.illegal();
     if (rs2) c.reg_ok(rs2 + 1);
     store_pair(c, rs2, C::sext_xlen(c.x(2) + c.c_sdsp_imm()));

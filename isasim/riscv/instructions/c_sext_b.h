@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_sext_b(C& c) {
-  c.require(c.has(EXT_ZCB) && c.has(EXT_ZBB));
   const unsigned r = c.c_rs1s();
   const reg_t v = c.x(r);
   c.set_x(r, reg_t(sreg_t(int8_t(v))));

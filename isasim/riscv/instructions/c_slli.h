@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_slli(C& c) {
-  c.require_ext(EXT_ZCA);
   if (!C::rv64 && (c.c_shamt() & 32)) c.illegal();
   c.reg_ok(c.c_rd());
   c.set_x(c.c_rd(), c.x(c.c_rd()) << c.c_shamt());

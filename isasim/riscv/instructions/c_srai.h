@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_srai(C& c) {
-  c.require_ext(EXT_ZCA);
   if (!C::rv64 && (c.c_shamt() & 32)) c.illegal();
   c.set_x(c.c_rs1s(), reg_t(c.sx(c.c_rs1s()) >> c.c_shamt()));
   return c.next(2);

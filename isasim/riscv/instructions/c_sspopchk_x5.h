@@ -6,6 +6,6 @@
 
 template <class C>
 reg_t insn_c_sspopchk_x5(C& c) {
-  if (c.has(EXT_ZICFISS) && shadow_stack_enabled(c.p)) ss_pop_check(c, 5);
+  if (shadow_stack_enabled(c.p)) ss_pop_check(c, 5);
   return c.next(2);
 }

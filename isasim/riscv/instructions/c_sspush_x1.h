@@ -5,6 +5,6 @@
 
 template <class C>
 reg_t insn_c_sspush_x1(C& c) {
-  if (c.has(EXT_ZICFISS) && shadow_stack_enabled(c.p)) ss_push(c, 1);
+  if (shadow_stack_enabled(c.p)) ss_push(c, 1);
   return c.next(2);
 }

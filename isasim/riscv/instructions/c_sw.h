@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_sw(C& c) {
-  c.require_ext(EXT_ZCA);
   store_from<uint32_t>(c, C::sext_xlen(c.x(c.c_rs1s()) + c.c_lw_imm()), c.x(c.c_rs2s()));
   return c.next(2);
 }

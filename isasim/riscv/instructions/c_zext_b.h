@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_c_zext_b(C& c) {
-  c.require_ext(EXT_ZCB);
   const unsigned r = c.c_rs1s();
   const reg_t v = c.x(r);
   c.set_x(r, v & 0xff);

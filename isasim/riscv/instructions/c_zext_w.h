@@ -6,7 +6,6 @@
 template <class C>
 reg_t insn_c_zext_w(C& c) {
   c.require_rv64();
-  c.require(c.has(EXT_ZCB) && c.has(EXT_ZBA));
   const unsigned r = c.c_rs1s();
   c.set_x(r, c.x(r) & 0xffffffff);
   return c.next(2);

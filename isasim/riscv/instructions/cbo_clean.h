@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_cbo_clean(C& c) {
-  c.require_ext(EXT_ZICBOM);
   envcfg_gate(c, ENVCFG_CBCFE);
   c.uses(USE_RS1);
   mmu_access::clean_inval(c.p, c.x(c.rs1()), true, false);

@@ -7,7 +7,6 @@
 
 template <class C>
 reg_t insn_cbo_inval(C& c) {
-  c.require_ext(EXT_ZICBOM);
   const envcfg_fields_t f = envcfg_gate(c, ENVCFG_CBIE);
   const reg_t prv = c.s.prv;
   const bool v = c.s.v;

@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_cbo_zero(C& c) {
-  c.require_ext(EXT_ZICBOZ);
   envcfg_gate(c, ENVCFG_CBZE);
   c.uses(USE_RS1);
   mmu_access::cbo_zero(c.p, c.x(c.rs1()));

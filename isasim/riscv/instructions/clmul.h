@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_clmul(C& c) {
-  c.require(c.has(EXT_ZBC) || c.has(EXT_ZBKC));
   return bitmanip_rr(c, [](reg_t a, reg_t b) {
     reg_t lo, hi;
     clmul_xlen<C>(a, b, lo, hi);

@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_clmulr(C& c) {
-  c.require_ext(EXT_ZBC);
   return bitmanip_rr(c, [](reg_t a, reg_t b) {
     reg_t lo, hi;
     clmul_xlen<C>(a, b, lo, hi);

@@ -7,7 +7,6 @@
 template <class C>
 reg_t insn_clzw(C& c) {
   c.require_rv64();
-  c.require_ext(EXT_ZBB);
   return bitmanip_r(c,
                     [](reg_t a) -> reg_t { return uint32_t(a) ? __builtin_clz(uint32_t(a)) : 32; });
 }

@@ -7,7 +7,6 @@
 
 template <class C>
 reg_t insn_cm_jalt(C& c) {
-  c.require_ext(EXT_ZCMT);
   c.s.jvt->verify_permissions(c.insn, false);
   const reg_t jvt = c.s.jvt->read();
   if (jvt & 63) c.illegal();

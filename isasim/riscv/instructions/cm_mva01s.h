@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_cm_mva01s(C& c) {
-  c.require_ext(EXT_ZCMP);
   c.set_x(10, c.x(insn_t::rvc_sreg(c.insn.rvc_r1sc())));
   c.set_x(11, c.x(insn_t::rvc_sreg(c.insn.rvc_r2sc())));
   return c.next(2);

@@ -7,7 +7,6 @@
 
 template <class C>
 reg_t insn_cm_mvsa01(C& c) {
-  c.require_ext(EXT_ZCMP);
   const unsigned r1 = c.insn.rvc_r1sc(), r2 = c.insn.rvc_r2sc();
   if (r1 == r2) c.illegal();
   c.set_x(insn_t::rvc_sreg(r1), c.x(10));

@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_cm_pop(C& c) {
-  c.require_ext(EXT_ZCMP);
   zcmp_pop(c);
   return c.next(2);
 }

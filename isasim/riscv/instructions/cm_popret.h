@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_cm_popret(C& c) {
-  c.require_ext(EXT_ZCMP);
   zcmp_pop(c);
   return c.jump_target(c.x(1) & ~reg_t(1));
 }

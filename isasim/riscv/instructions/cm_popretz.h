@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_cm_popretz(C& c) {
-  c.require_ext(EXT_ZCMP);
   zcmp_pop(c);
   const reg_t target = c.jump_target(c.x(1) & ~reg_t(1));
   c.set_x(10, 0);

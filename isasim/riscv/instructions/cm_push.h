@@ -7,7 +7,6 @@
 
 template <class C>
 reg_t insn_cm_push(C& c) {
-  c.require_ext(EXT_ZCMP);
   const unsigned rlist = zcmp_rlist(c);
   unsigned regs[13];
   const unsigned n = zcmp_regs(rlist, regs);

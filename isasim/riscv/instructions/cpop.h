@@ -6,6 +6,5 @@
 
 template <class C>
 reg_t insn_cpop(C& c) {
-  c.require_ext(EXT_ZBB);
   return bitmanip_r(c, [](reg_t a) -> reg_t { return __builtin_popcountll(C::zext_xlen(a)); });
 }

@@ -7,6 +7,5 @@
 template <class C>
 reg_t insn_cpopw(C& c) {
   c.require_rv64();
-  c.require_ext(EXT_ZBB);
   return bitmanip_r(c, [](reg_t a) -> reg_t { return __builtin_popcount(uint32_t(a)); });
 }

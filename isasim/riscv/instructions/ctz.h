@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_ctz(C& c) {
-  c.require_ext(EXT_ZBB);
   return bitmanip_r(c, [](reg_t a) -> reg_t {
     if constexpr (C::rv64) return a ? __builtin_ctzll(a) : 64;
     return uint32_t(a) ? __builtin_ctz(uint32_t(a)) : 32;

@@ -7,7 +7,6 @@
 template <class C>
 reg_t insn_ctzw(C& c) {
   c.require_rv64();
-  c.require_ext(EXT_ZBB);
   return bitmanip_r(c,
                     [](reg_t a) -> reg_t { return uint32_t(a) ? __builtin_ctz(uint32_t(a)) : 32; });
 }

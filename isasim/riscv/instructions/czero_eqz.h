@@ -6,6 +6,5 @@
 
 template <class C>
 reg_t insn_czero_eqz(C& c) {
-  c.require_ext(EXT_ZICOND);
   return bitmanip_rr(c, [](reg_t a, reg_t b) { return b == 0 ? 0 : a; });
 }

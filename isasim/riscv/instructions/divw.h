@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_divw(C& c) {
-  c.require_ext('M');
   c.require_rv64();
   c.uses(USE_RD | USE_RS1 | USE_RS2);
   c.set_x(c.rd(), divw(c.x(c.rs1()), c.x(c.rs2()), true, false));

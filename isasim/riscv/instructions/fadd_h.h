@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fadd_h(C& c) {
-  return fp_exec<float16_t, float16_t, float16_t>(c, FP_ARITH, fp_ext_h(c), f16_add);
+  return fp_exec<float16_t, float16_t, float16_t>(c, FP_ARITH, f16_add);
 }

@@ -2,11 +2,6 @@
 // family.
 #include "riscv/instructions/insn_family.h"
 
-#include "riscv/instructions/fcvt_bf16_s.h"
-#include "riscv/instructions/fcvt_s_bf16.h"
+#include "riscv/instructions/family_bf16_rows.h"
 
-#define BF16_ROWS(X) \
-  X(fcvt_bf16_s) \
-  X(fcvt_s_bf16)
-
-INSN_FAMILY(bf16, BF16_ROWS)
+INSN_FAMILY_ROWS(INSN_FAMILY_ROW)

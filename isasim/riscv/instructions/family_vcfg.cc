@@ -2,13 +2,6 @@
 // row of the family.
 #include "riscv/instructions/insn_family.h"
 
-#include "riscv/instructions/vsetivli.h"
-#include "riscv/instructions/vsetvl.h"
-#include "riscv/instructions/vsetvli.h"
+#include "riscv/instructions/family_vcfg_rows.h"
 
-#define VCFG_ROWS(X) \
-  X(vsetivli) \
-  X(vsetvl) \
-  X(vsetvli)
-
-INSN_FAMILY(vcfg, VCFG_ROWS)
+INSN_FAMILY_ROWS(INSN_FAMILY_ROW)

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fclass_d(C& c) {
-  return fp_exec<fp_x64, float64_t>(c, FP_XFORM, fp_ext_d(c), f64_classify);
+  return fp_exec<fp_x64, float64_t>(c, FP_XFORM, f64_classify);
 }

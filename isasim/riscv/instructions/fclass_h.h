@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fclass_h(C& c) {
-  return fp_exec<fp_x64, float16_t>(c, FP_XFORM, fp_ext_h(c), f16_classify);
+  return fp_exec<fp_x64, float16_t>(c, FP_XFORM, f16_classify);
 }

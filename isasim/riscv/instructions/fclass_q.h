@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fclass_q(C& c) {
-  return fp_exec<fp_x64, float128_t>(c, 0, c.has('Q'), f128_classify);
+  return fp_exec<fp_x64, float128_t>(c, 0, f128_classify);
 }

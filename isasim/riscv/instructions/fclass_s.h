@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fclass_s(C& c) {
-  return fp_exec<fp_x64, float32_t>(c, FP_XFORM, fp_ext_f(c), f32_classify);
+  return fp_exec<fp_x64, float32_t>(c, FP_XFORM, f32_classify);
 }

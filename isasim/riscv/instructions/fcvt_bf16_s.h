@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_bf16_s(C& c) {
-  return fp_exec<bfloat16_t, float32_t>(c, FP_ARITH, c.has(EXT_ZFBFMIN), f32_to_bf16);
+  return fp_exec<bfloat16_t, float32_t>(c, FP_ARITH, f32_to_bf16);
 }

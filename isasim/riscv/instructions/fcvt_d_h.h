@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_d_h(C& c) {
-  return fp_exec<float64_t, float16_t>(c, FP_ARITH, fp_ext_hmin(c) && fp_ext_d(c), f16_to_f64);
+  return fp_exec<float64_t, float16_t>(c, FP_ARITH, f16_to_f64);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_d_lu(C& c) {
-  return fp_exec<float64_t, fp_x64>(c, FP_ARITH | FP_RV64_ONLY, fp_ext_d(c), ui64_to_f64);
+  return fp_exec<float64_t, fp_x64>(c, FP_ARITH | FP_RV64_ONLY, ui64_to_f64);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_d_q(C& c) {
-  return fp_exec<float64_t, float128_t>(c, FP_RM | FP_FLAGS, c.has('Q'), f128_to_f64);
+  return fp_exec<float64_t, float128_t>(c, FP_RM | FP_FLAGS, f128_to_f64);
 }

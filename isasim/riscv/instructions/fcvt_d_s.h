@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_d_s(C& c) {
-  return fp_exec<float64_t, float32_t>(c, FP_ARITH, fp_ext_d(c), f32_to_f64);
+  return fp_exec<float64_t, float32_t>(c, FP_ARITH, f32_to_f64);
 }

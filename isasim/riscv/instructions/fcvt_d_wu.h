@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_d_wu(C& c) {
-  return fp_exec<float64_t, fp_x32>(c, FP_ARITH, fp_ext_d(c), ui32_to_f64);
+  return fp_exec<float64_t, fp_x32>(c, FP_ARITH, ui32_to_f64);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_h_d(C& c) {
-  return fp_exec<float16_t, float64_t>(c, FP_ARITH, fp_ext_hmin(c) && fp_ext_d(c), f64_to_f16);
+  return fp_exec<float16_t, float64_t>(c, FP_ARITH, f64_to_f16);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_h_l(C& c) {
-  return fp_exec<float16_t, fp_x64>(c, FP_ARITH | FP_RV64_ONLY, fp_ext_h(c), i64_to_f16);
+  return fp_exec<float16_t, fp_x64>(c, FP_ARITH | FP_RV64_ONLY, i64_to_f16);
 }

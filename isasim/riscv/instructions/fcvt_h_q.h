@@ -5,6 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_h_q(C& c) {
-  return fp_exec<float16_t, float128_t>(c, FP_RM | FP_FLAGS, c.has(EXT_ZFHMIN) && c.has('Q'),
-                                        f128_to_f16);
+  return fp_exec<float16_t, float128_t>(c, FP_RM | FP_FLAGS, f128_to_f16);
 }

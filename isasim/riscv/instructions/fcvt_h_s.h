@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_h_s(C& c) {
-  return fp_exec<float16_t, float32_t>(c, FP_ARITH, fp_ext_hmin(c), f32_to_f16);
+  return fp_exec<float16_t, float32_t>(c, FP_ARITH, f32_to_f16);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_h_wu(C& c) {
-  return fp_exec<float16_t, fp_x32>(c, FP_ARITH, fp_ext_h(c), ui32_to_f16);
+  return fp_exec<float16_t, fp_x32>(c, FP_ARITH, ui32_to_f16);
 }

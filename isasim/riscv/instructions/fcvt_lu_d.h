@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_fcvt_lu_d(C& c) {
-  return fp_exec<fp_x64, float64_t>(
-      c, FP_ARITH | FP_RV64_ONLY, fp_ext_d(c),
-      [](unsigned rm, float64_t a) { return f64_to_ui64(a, rm, true); });
+  return fp_exec<fp_x64, float64_t>(c, FP_ARITH | FP_RV64_ONLY, [](unsigned rm, float64_t a) {
+    return f64_to_ui64(a, rm, true);
+  });
 }

@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_fcvt_lu_h(C& c) {
-  return fp_exec<fp_x64, float16_t>(
-      c, FP_ARITH | FP_RV64_ONLY, fp_ext_h(c),
-      [](unsigned rm, float16_t a) { return f16_to_ui64(a, rm, true); });
+  return fp_exec<fp_x64, float16_t>(c, FP_ARITH | FP_RV64_ONLY, [](unsigned rm, float16_t a) {
+    return f16_to_ui64(a, rm, true);
+  });
 }

@@ -6,6 +6,6 @@
 template <class C>
 reg_t insn_fcvt_lu_q(C& c) {
   return fp_exec<fp_x64, float128_t>(
-      c, FP_RM | FP_FLAGS | FP_RV64_ONLY, c.has('Q'),
+      c, FP_RM | FP_FLAGS | FP_RV64_ONLY,
       [](unsigned rm, float128_t a) { return f128_to_ui64(a, rm, true); });
 }

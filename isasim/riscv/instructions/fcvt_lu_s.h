@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_fcvt_lu_s(C& c) {
-  return fp_exec<fp_x64, float32_t>(
-      c, FP_ARITH | FP_RV64_ONLY, fp_ext_f(c),
-      [](unsigned rm, float32_t a) { return f32_to_ui64(a, rm, true); });
+  return fp_exec<fp_x64, float32_t>(c, FP_ARITH | FP_RV64_ONLY, [](unsigned rm, float32_t a) {
+    return f32_to_ui64(a, rm, true);
+  });
 }

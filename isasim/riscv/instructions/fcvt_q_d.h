@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_q_d(C& c) {
-  return fp_exec<float128_t, float64_t>(c, FP_RM | FP_FLAGS, c.has('Q'), f64_to_f128);
+  return fp_exec<float128_t, float64_t>(c, FP_RM | FP_FLAGS, f64_to_f128);
 }

@@ -5,6 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_q_h(C& c) {
-  return fp_exec<float128_t, float16_t>(c, FP_RM | FP_FLAGS, c.has(EXT_ZFHMIN) && c.has('Q'),
-                                        f16_to_f128);
+  return fp_exec<float128_t, float16_t>(c, FP_RM | FP_FLAGS, f16_to_f128);
 }

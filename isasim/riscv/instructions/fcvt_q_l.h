@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_q_l(C& c) {
-  return fp_exec<float128_t, fp_x64>(c, FP_RM | FP_FLAGS | FP_RV64_ONLY, c.has('Q'), i64_to_f128);
+  return fp_exec<float128_t, fp_x64>(c, FP_RM | FP_FLAGS | FP_RV64_ONLY, i64_to_f128);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_q_s(C& c) {
-  return fp_exec<float128_t, float32_t>(c, FP_RM | FP_FLAGS, c.has('Q'), f32_to_f128);
+  return fp_exec<float128_t, float32_t>(c, FP_RM | FP_FLAGS, f32_to_f128);
 }

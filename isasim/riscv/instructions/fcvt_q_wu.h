@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_q_wu(C& c) {
-  return fp_exec<float128_t, fp_x32>(c, FP_RM | FP_FLAGS, c.has('Q'), ui32_to_f128);
+  return fp_exec<float128_t, fp_x32>(c, FP_RM | FP_FLAGS, ui32_to_f128);
 }

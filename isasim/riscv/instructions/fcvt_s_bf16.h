@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_s_bf16(C& c) {
-  return fp_exec<float32_t, bfloat16_t>(c, FP_ARITH, c.has(EXT_ZFBFMIN), bf16_to_f32);
+  return fp_exec<float32_t, bfloat16_t>(c, FP_ARITH, bf16_to_f32);
 }

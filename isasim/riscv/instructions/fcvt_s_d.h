@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_s_d(C& c) {
-  return fp_exec<float32_t, float64_t>(c, FP_ARITH, fp_ext_d(c), f64_to_f32);
+  return fp_exec<float32_t, float64_t>(c, FP_ARITH, f64_to_f32);
 }

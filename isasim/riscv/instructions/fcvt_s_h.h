@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_s_h(C& c) {
-  return fp_exec<float32_t, float16_t>(c, FP_ARITH, fp_ext_hmin(c), f16_to_f32);
+  return fp_exec<float32_t, float16_t>(c, FP_ARITH, f16_to_f32);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_s_lu(C& c) {
-  return fp_exec<float32_t, fp_x64>(c, FP_ARITH | FP_RV64_ONLY, fp_ext_f(c), ui64_to_f32);
+  return fp_exec<float32_t, fp_x64>(c, FP_ARITH | FP_RV64_ONLY, ui64_to_f32);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_s_q(C& c) {
-  return fp_exec<float32_t, float128_t>(c, FP_RM | FP_FLAGS, c.has('Q'), f128_to_f32);
+  return fp_exec<float32_t, float128_t>(c, FP_RM | FP_FLAGS, f128_to_f32);
 }

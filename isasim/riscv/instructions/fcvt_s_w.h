@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fcvt_s_w(C& c) {
-  return fp_exec<float32_t, fp_x32>(c, FP_ARITH, fp_ext_f(c), i32_to_f32);
+  return fp_exec<float32_t, fp_x32>(c, FP_ARITH, i32_to_f32);
 }

@@ -6,5 +6,5 @@
 template <class C>
 reg_t insn_fcvt_w_s(C& c) {
   return fp_exec<fp_x32, float32_t>(
-      c, FP_ARITH, fp_ext_f(c), [](unsigned rm, float32_t a) { return f32_to_i32(a, rm, true); });
+      c, FP_ARITH, [](unsigned rm, float32_t a) { return f32_to_i32(a, rm, true); });
 }

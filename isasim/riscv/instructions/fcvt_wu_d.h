@@ -6,5 +6,5 @@
 template <class C>
 reg_t insn_fcvt_wu_d(C& c) {
   return fp_exec<fp_x32, float64_t>(
-      c, FP_ARITH, fp_ext_d(c), [](unsigned rm, float64_t a) { return f64_to_ui32(a, rm, true); });
+      c, FP_ARITH, [](unsigned rm, float64_t a) { return f64_to_ui32(a, rm, true); });
 }

@@ -6,5 +6,5 @@
 template <class C>
 reg_t insn_fcvt_wu_h(C& c) {
   return fp_exec<fp_x32, float16_t>(
-      c, FP_ARITH, fp_ext_h(c), [](unsigned rm, float16_t a) { return f16_to_ui32(a, rm, true); });
+      c, FP_ARITH, [](unsigned rm, float16_t a) { return f16_to_ui32(a, rm, true); });
 }

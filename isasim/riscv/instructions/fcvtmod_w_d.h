@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_fcvtmod_w_d(C& c) {
-  fp_begin(c, c.has('D') && c.has(EXT_ZFA));
+  fp_begin(c);
   c.reg_ok(c.rd());
   const fp_mod32_t r = fp_cvtmod_w(fp_unbox<float64_t>(c.s.fpr[c.rs1()]).v);
   c.set_x(c.rd(), C::sext32(r.value));

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fdiv_q(C& c) {
-  return fp_exec<float128_t, float128_t, float128_t>(c, FP_RM | FP_FLAGS, c.has('Q'), f128_div);
+  return fp_exec<float128_t, float128_t, float128_t>(c, FP_RM | FP_FLAGS, f128_div);
 }

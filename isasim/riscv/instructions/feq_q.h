@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_feq_q(C& c) {
-  return fp_exec<fp_x64, float128_t, float128_t>(c, FP_FLAGS, c.has('Q'), f128_eq);
+  return fp_exec<fp_x64, float128_t, float128_t>(c, FP_FLAGS, f128_eq);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_feq_s(C& c) {
-  return fp_exec<fp_x64, float32_t, float32_t>(c, FP_FLAGS | FP_XFORM, fp_ext_f(c), f32_eq);
+  return fp_exec<fp_x64, float32_t, float32_t>(c, FP_FLAGS | FP_XFORM, f32_eq);
 }

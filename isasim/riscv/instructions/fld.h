@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fld(C& c) {
-  return fp_load<float64_t, uint64_t>(c, c.has('D'));
+  return fp_load<float64_t, uint64_t>(c);
 }

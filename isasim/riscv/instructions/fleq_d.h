@@ -5,6 +5,5 @@
 
 template <class C>
 reg_t insn_fleq_d(C& c) {
-  return fp_exec<fp_x64, float64_t, float64_t>(c, FP_FLAGS, c.has('D') && c.has(EXT_ZFA),
-                                               f64_le_quiet);
+  return fp_exec<fp_x64, float64_t, float64_t>(c, FP_FLAGS, f64_le_quiet);
 }

@@ -5,6 +5,5 @@
 
 template <class C>
 reg_t insn_fleq_s(C& c) {
-  return fp_exec<fp_x64, float32_t, float32_t>(c, FP_FLAGS, c.has('F') && c.has(EXT_ZFA),
-                                               f32_le_quiet);
+  return fp_exec<fp_x64, float32_t, float32_t>(c, FP_FLAGS, f32_le_quiet);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_flh(C& c) {
-  return fp_load<float16_t, uint16_t>(c, c.has(EXT_INTERNAL_ZFH_MOVE));
+  return fp_load<float16_t, uint16_t>(c);
 }

@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_fli_h(C& c) {
-  fp_begin(c, c.has(EXT_ZFH) && c.has(EXT_ZFA));
+  fp_begin(c);
   static constexpr auto bits = fp_fli_table<float16_t>();
   fp_set_f(c, c.rd(), fp_box(bits[c.rs1()]));
   return c.next();

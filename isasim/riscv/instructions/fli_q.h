@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_fli_q(C& c) {
-  fp_begin(c, c.has('Q') && c.has(EXT_ZFA));
+  fp_begin(c);
   static constexpr auto table = fp_fli_table<float128_t>();
   fp_set_f(c, c.rd(), fp_box(table[c.rs1()]));
   return c.next();

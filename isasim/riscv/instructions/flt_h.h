@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_flt_h(C& c) {
-  return fp_exec<fp_x64, float16_t, float16_t>(c, FP_FLAGS | FP_XFORM, fp_ext_h(c), f16_lt);
+  return fp_exec<fp_x64, float16_t, float16_t>(c, FP_FLAGS | FP_XFORM, f16_lt);
 }

@@ -5,6 +5,5 @@
 
 template <class C>
 reg_t insn_fltq_h(C& c) {
-  return fp_exec<fp_x64, float16_t, float16_t>(c, FP_FLAGS, c.has(EXT_ZFH) && c.has(EXT_ZFA),
-                                               f16_lt_quiet);
+  return fp_exec<fp_x64, float16_t, float16_t>(c, FP_FLAGS, f16_lt_quiet);
 }

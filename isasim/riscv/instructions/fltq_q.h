@@ -5,6 +5,5 @@
 
 template <class C>
 reg_t insn_fltq_q(C& c) {
-  return fp_exec<fp_x64, float128_t, float128_t>(c, FP_FLAGS, c.has('Q') && c.has(EXT_ZFA),
-                                                 f128_lt_quiet);
+  return fp_exec<fp_x64, float128_t, float128_t>(c, FP_FLAGS, f128_lt_quiet);
 }

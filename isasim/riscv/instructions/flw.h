@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_flw(C& c) {
-  return fp_load<float32_t, uint32_t>(c, c.has('F'));
+  return fp_load<float32_t, uint32_t>(c);
 }

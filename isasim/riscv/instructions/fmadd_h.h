@@ -5,6 +5,6 @@
 
 template <class C>
 reg_t insn_fmadd_h(C& c) {
-  return fp_exec<float16_t, float16_t, float16_t, float16_t>(c, FP_ARITH, fp_ext_h(c),
+  return fp_exec<float16_t, float16_t, float16_t, float16_t>(c, FP_ARITH,
                                                              fp_fma(f16_mulAdd, false, false));
 }

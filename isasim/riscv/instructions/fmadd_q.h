@@ -5,6 +5,6 @@
 
 template <class C>
 reg_t insn_fmadd_q(C& c) {
-  return fp_exec<float128_t, float128_t, float128_t, float128_t>(c, FP_RM | FP_FLAGS, c.has('Q'),
+  return fp_exec<float128_t, float128_t, float128_t, float128_t>(c, FP_RM | FP_FLAGS,
                                                                  fp_fma(f128_mulAdd, false, false));
 }

@@ -5,6 +5,6 @@
 
 template <class C>
 reg_t insn_fmadd_s(C& c) {
-  return fp_exec<float32_t, float32_t, float32_t, float32_t>(c, FP_ARITH, fp_ext_f(c),
+  return fp_exec<float32_t, float32_t, float32_t, float32_t>(c, FP_ARITH,
                                                              fp_fma(f32_mulAdd, false, false));
 }

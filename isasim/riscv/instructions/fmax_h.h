@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fmax_h(C& c) {
-  return fp_exec<float16_t, float16_t, float16_t>(c, FP_FLAGS | FP_XFORM, fp_ext_h(c), f16_max);
+  return fp_exec<float16_t, float16_t, float16_t>(c, FP_FLAGS | FP_XFORM, f16_max);
 }

@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_fmax_q(C& c) {
-  return fp_exec<float128_t, float128_t, float128_t>(
-      c, FP_FLAGS, c.has('Q'),
-      [](float128_t a, float128_t b) { return fp_min_max(a, b, true, f128_lt_quiet, f128_eq); });
+  return fp_exec<float128_t, float128_t, float128_t>(c, FP_FLAGS, [](float128_t a, float128_t b) {
+    return fp_min_max(a, b, true, f128_lt_quiet, f128_eq);
+  });
 }

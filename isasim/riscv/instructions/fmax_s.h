@@ -6,6 +6,6 @@
 template <class C>
 reg_t insn_fmax_s(C& c) {
   return fp_exec<float32_t, float32_t, float32_t>(
-      c, FP_FLAGS | FP_XFORM, fp_ext_f(c),
+      c, FP_FLAGS | FP_XFORM,
       [](float32_t a, float32_t b) { return fp_min_max(a, b, true, f32_lt_quiet, f32_eq); });
 }

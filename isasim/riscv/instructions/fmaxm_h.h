@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_fmaxm_h(C& c) {
-  return fp_exec<float16_t, float16_t, float16_t>(
-      c, FP_FLAGS, c.has(EXT_ZFH) && c.has(EXT_ZFA),
-      [](float16_t a, float16_t b) { return fp_min_max_nan(a, b, true, f16_lt_quiet, f16_eq); });
+  return fp_exec<float16_t, float16_t, float16_t>(c, FP_FLAGS, [](float16_t a, float16_t b) {
+    return fp_min_max_nan(a, b, true, f16_lt_quiet, f16_eq);
+  });
 }

@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_fmaxm_s(C& c) {
-  return fp_exec<float32_t, float32_t, float32_t>(
-      c, FP_FLAGS, c.has('F') && c.has(EXT_ZFA),
-      [](float32_t a, float32_t b) { return fp_min_max_nan(a, b, true, f32_lt_quiet, f32_eq); });
+  return fp_exec<float32_t, float32_t, float32_t>(c, FP_FLAGS, [](float32_t a, float32_t b) {
+    return fp_min_max_nan(a, b, true, f32_lt_quiet, f32_eq);
+  });
 }

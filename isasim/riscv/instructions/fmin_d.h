@@ -6,6 +6,6 @@
 template <class C>
 reg_t insn_fmin_d(C& c) {
   return fp_exec<float64_t, float64_t, float64_t>(
-      c, FP_FLAGS | FP_XFORM | FP_X0_PAIR_RUNS, fp_ext_d(c),
+      c, FP_FLAGS | FP_XFORM | FP_X0_PAIR_RUNS,
       [](float64_t a, float64_t b) { return fp_min_max(a, b, false, f64_lt_quiet, f64_eq); });
 }

@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_fminm_d(C& c) {
-  return fp_exec<float64_t, float64_t, float64_t>(
-      c, FP_FLAGS, c.has('D') && c.has(EXT_ZFA),
-      [](float64_t a, float64_t b) { return fp_min_max_nan(a, b, false, f64_lt_quiet, f64_eq); });
+  return fp_exec<float64_t, float64_t, float64_t>(c, FP_FLAGS, [](float64_t a, float64_t b) {
+    return fp_min_max_nan(a, b, false, f64_lt_quiet, f64_eq);
+  });
 }

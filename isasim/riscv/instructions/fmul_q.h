@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fmul_q(C& c) {
-  return fp_exec<float128_t, float128_t, float128_t>(c, FP_RM | FP_FLAGS, c.has('Q'), f128_mul);
+  return fp_exec<float128_t, float128_t, float128_t>(c, FP_RM | FP_FLAGS, f128_mul);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fmul_s(C& c) {
-  return fp_exec<float32_t, float32_t, float32_t>(c, FP_ARITH, fp_ext_f(c), f32_mul);
+  return fp_exec<float32_t, float32_t, float32_t>(c, FP_ARITH, f32_mul);
 }

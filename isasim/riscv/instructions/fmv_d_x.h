@@ -6,5 +6,5 @@
 template <class C>
 reg_t insn_fmv_d_x(C& c) {
   c.require_rv64();
-  return fp_move_from_x<64>(c, c.has('D'));
+  return fp_move_from_x<64>(c);
 }

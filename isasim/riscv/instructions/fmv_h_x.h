@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fmv_h_x(C& c) {
-  return fp_move_from_x<16>(c, c.has(EXT_INTERNAL_ZFH_MOVE));
+  return fp_move_from_x<16>(c);
 }

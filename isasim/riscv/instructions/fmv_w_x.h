@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fmv_w_x(C& c) {
-  return fp_move_from_x<32>(c, c.has('F'));
+  return fp_move_from_x<32>(c);
 }

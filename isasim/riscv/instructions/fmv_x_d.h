@@ -6,5 +6,5 @@
 template <class C>
 reg_t insn_fmv_x_d(C& c) {
   c.require_rv64();
-  return fp_move_to_x<64>(c, c.has('D'));
+  return fp_move_to_x<64>(c);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fmv_x_h(C& c) {
-  return fp_move_to_x<16>(c, c.has(EXT_INTERNAL_ZFH_MOVE));
+  return fp_move_to_x<16>(c);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fmv_x_w(C& c) {
-  return fp_move_to_x<32>(c, c.has('F'));
+  return fp_move_to_x<32>(c);
 }

@@ -5,6 +5,6 @@
 
 template <class C>
 reg_t insn_fmvh_x_d(C& c) {
-  return fp_exec<fp_x32, float64_t>(c, FP_RV32_ONLY, c.has('D') && c.has(EXT_ZFA),
+  return fp_exec<fp_x32, float64_t>(c, FP_RV32_ONLY,
                                     [](float64_t a) { return uint32_t(a.v >> 32); });
 }

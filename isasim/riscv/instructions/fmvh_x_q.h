@@ -5,6 +5,5 @@
 
 template <class C>
 reg_t insn_fmvh_x_q(C& c) {
-  return fp_exec<fp_x64, float128_t>(c, FP_RV64_ONLY, c.has('Q') && c.has(EXT_ZFA),
-                                     [](float128_t a) { return a.v[1]; });
+  return fp_exec<fp_x64, float128_t>(c, FP_RV64_ONLY, [](float128_t a) { return a.v[1]; });
 }

@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_fmvp_d_x(C& c) {
-  return fp_exec<float64_t, fp_x32, fp_x32>(
-      c, FP_RV32_ONLY, c.has('D') && c.has(EXT_ZFA),
-      [](uint32_t lo, uint32_t hi) { return float64_t{lo | (uint64_t(hi) << 32)}; });
+  return fp_exec<float64_t, fp_x32, fp_x32>(c, FP_RV32_ONLY, [](uint32_t lo, uint32_t hi) {
+    return float64_t{lo | (uint64_t(hi) << 32)};
+  });
 }

@@ -5,8 +5,7 @@
 
 template <class C>
 reg_t insn_fmvp_q_x(C& c) {
-  return fp_exec<float128_t, fp_x64, fp_x64>(c, FP_RV64_ONLY, c.has('Q') && c.has(EXT_ZFA),
-                                             [](reg_t lo, reg_t hi) {
-                                               return float128_t{{lo, hi}};
-                                             });
+  return fp_exec<float128_t, fp_x64, fp_x64>(c, FP_RV64_ONLY, [](reg_t lo, reg_t hi) {
+    return float128_t{{lo, hi}};
+  });
 }

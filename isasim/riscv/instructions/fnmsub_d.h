@@ -5,6 +5,6 @@
 
 template <class C>
 reg_t insn_fnmsub_d(C& c) {
-  return fp_exec<float64_t, float64_t, float64_t, float64_t>(c, FP_ARITH, fp_ext_d(c),
+  return fp_exec<float64_t, float64_t, float64_t, float64_t>(c, FP_ARITH,
                                                              fp_fma(f64_mulAdd, true, false));
 }

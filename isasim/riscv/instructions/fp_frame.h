@@ -1,5 +1,6 @@
 // The frame every scalar floating-point body follows:
-//   1. the extension test of the instruction's group;
+//   1. the extension test of the instruction's group (made by the decode, from the instruction
+//   table);
 //   2. the floating-point permission check (FS on, or Zfinx; stateen);
 //   3. the rounding-mode step: rm from bits 14:12, 7 takes frm, 5 or more is
 //      illegal; the mode goes to the library (or to the routine, fround);
@@ -147,29 +148,11 @@ T fp_default_nan() {
     return fp_from_bits<T>(fp_fmt<T>::nan);
 }
 
-// ---- extension tests of the groups ------------------------------------------
-template <class C>
-bool fp_ext_f(const C& c) {
-  return c.has('F') || c.has(EXT_ZFINX);
-}
-template <class C>
-bool fp_ext_d(const C& c) {
-  return c.has('D') || c.has(EXT_ZDINX);
-}
-template <class C>
-bool fp_ext_h(const C& c) {
-  return c.has(EXT_ZFH) || c.has(EXT_ZHINX);
-}
-template <class C>
-bool fp_ext_hmin(const C& c) {
-  return c.has(EXT_ZFHMIN) || c.has(EXT_ZHINXMIN);
-}
-
 // ---- frame steps ---------------------------------------------------------------
-// Steps 1 and 2.
+// Step 2 (the extension test of step 1 is the decode's: the instruction
+// table's column of the row).
 template <class C>
-void fp_begin(C& c, bool ext_ok) {
-  c.require(ext_ok);
+void fp_begin(C& c) {
   if (!c.s.fflags) c.illegal();
   c.s.fflags->verify_permissions(c.insn, false);
 }
@@ -281,14 +264,14 @@ struct fp_frame_t {
 // fp_x32 or fp_x64), operand kinds Ops in the order rs1, rs2, rs3.  `op`
 // takes the operands, or the rounding mode and the operands.
 template <typename Rd, typename... Ops, class C, class F>
-reg_t fp_exec(C& c, unsigned opts, bool ext_ok, F op) {
+reg_t fp_exec(C& c, unsigned opts, F op) {
   static_assert(sizeof...(Ops) >= 1 && sizeof...(Ops) <= 3);
   if constexpr (!C::rv64) {
     if (opts & FP_RV64_ONLY) c.illegal();
   } else {
     if (opts & FP_RV32_ONLY) c.illegal();
   }
-  fp_begin(c, ext_ok);
+  fp_begin(c);
   unsigned rm = 0;
   if (opts & (FP_RM | FP_RM_ARG)) rm = fp_rm(c);
   fp_frame_t<C> f{c, (opts & FP_XFORM) && c.has(EXT_ZFINX)};
@@ -373,8 +356,8 @@ reg_t fp_store_addr(C& c) {
 
 // flh, flw, fld: the value NaN-boxed into f[rd]; a memory trap writes nothing.
 template <typename T, typename U, class C>
-reg_t fp_load(C& c, bool ext_ok) {
-  fp_begin(c, ext_ok);
+reg_t fp_load(C& c) {
+  fp_begin(c);
   const reg_t addr = fp_load_addr(c);
   const U v = c.mmu()->template load<U>(addr);
   fp_set_f(c, c.rd(), fp_box(fp_from_bits<T>(v)));
@@ -383,8 +366,8 @@ reg_t fp_load(C& c, bool ext_ok) {
 
 // fsh, fsw, fsd: the low bits of the f[rs2] image, unchecked.
 template <typename U, class C>
-reg_t fp_store(C& c, bool ext_ok) {
-  fp_begin(c, ext_ok);
+reg_t fp_store(C& c) {
+  fp_begin(c);
   const reg_t addr = fp_store_addr(c);
   c.mmu()->template store<U>(addr, U(c.s.fpr[c.rs2()].v[0]));
   return c.next();
@@ -393,8 +376,8 @@ reg_t fp_store(C& c, bool ext_ok) {
 // fmv.x.h, fmv.x.w, fmv.x.d: the low bits of the f[rs1] image, unchecked,
 // sign-extended from the top bit of the width.
 template <unsigned W, class C>
-reg_t fp_move_to_x(C& c, bool ext_ok) {
-  fp_begin(c, ext_ok);
+reg_t fp_move_to_x(C& c) {
+  fp_begin(c);
   c.reg_ok(c.rd());
   const uint64_t b = c.s.fpr[c.rs1()].v[0];
   c.set_x(c.rd(), W == 64 ? b : reg_t(int64_t(b << (64 - W)) >> (64 - W)));
@@ -403,8 +386,8 @@ reg_t fp_move_to_x(C& c, bool ext_ok) {
 
 // fmv.h.x, fmv.w.x, fmv.d.x: the low bits of x[rs1], boxed into f[rd].
 template <unsigned W, class C>
-reg_t fp_move_from_x(C& c, bool ext_ok) {
-  fp_begin(c, ext_ok);
+reg_t fp_move_from_x(C& c) {
+  fp_begin(c);
   c.reg_ok(c.rs1());
   uint64_t b = c.s.xpr[c.rs1()];
   if constexpr (W < 64) b |= FP_ONES << W;

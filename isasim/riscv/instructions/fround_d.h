@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_fround_d(C& c) {
-  return fp_exec<float64_t, float64_t>(
-      c, FP_RM_ARG | FP_FLAGS, c.has('D') && c.has(EXT_ZFA),
-      [](unsigned rm, float64_t a) { return f64_roundToInt(a, rm, false); });
+  return fp_exec<float64_t, float64_t>(c, FP_RM_ARG | FP_FLAGS, [](unsigned rm, float64_t a) {
+    return f64_roundToInt(a, rm, false);
+  });
 }

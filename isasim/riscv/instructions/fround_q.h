@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_fround_q(C& c) {
-  return fp_exec<float128_t, float128_t>(
-      c, FP_RM_ARG | FP_FLAGS, c.has('Q') && c.has(EXT_ZFA),
-      [](unsigned rm, float128_t a) { return f128_roundToInt(a, rm, false); });
+  return fp_exec<float128_t, float128_t>(c, FP_RM_ARG | FP_FLAGS, [](unsigned rm, float128_t a) {
+    return f128_roundToInt(a, rm, false);
+  });
 }

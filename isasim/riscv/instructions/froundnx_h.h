@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_froundnx_h(C& c) {
-  return fp_exec<float16_t, float16_t>(
-      c, FP_RM_ARG | FP_FLAGS, c.has(EXT_ZFH) && c.has(EXT_ZFA),
-      [](unsigned rm, float16_t a) { return f16_roundToInt(a, rm, true); });
+  return fp_exec<float16_t, float16_t>(c, FP_RM_ARG | FP_FLAGS, [](unsigned rm, float16_t a) {
+    return f16_roundToInt(a, rm, true);
+  });
 }

@@ -5,7 +5,7 @@
 
 template <class C>
 reg_t insn_froundnx_s(C& c) {
-  return fp_exec<float32_t, float32_t>(
-      c, FP_RM_ARG | FP_FLAGS, c.has('F') && c.has(EXT_ZFA),
-      [](unsigned rm, float32_t a) { return f32_roundToInt(a, rm, true); });
+  return fp_exec<float32_t, float32_t>(c, FP_RM_ARG | FP_FLAGS, [](unsigned rm, float32_t a) {
+    return f32_roundToInt(a, rm, true);
+  });
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fsd(C& c) {
-  return fp_store<uint64_t>(c, c.has('D'));
+  return fp_store<uint64_t>(c);
 }

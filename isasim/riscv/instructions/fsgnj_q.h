@@ -6,5 +6,5 @@
 template <class C>
 reg_t insn_fsgnj_q(C& c) {
   return fp_exec<float128_t, float128_t, float128_t>(
-      c, 0, c.has('Q'), [](float128_t a, float128_t b) { return fp_sgnj(a, b, FP_SGNJ); });
+      c, 0, [](float128_t a, float128_t b) { return fp_sgnj(a, b, FP_SGNJ); });
 }

@@ -6,5 +6,5 @@
 template <class C>
 reg_t insn_fsgnj_s(C& c) {
   return fp_exec<float32_t, float32_t, float32_t>(
-      c, FP_XFORM, fp_ext_f(c), [](float32_t a, float32_t b) { return fp_sgnj(a, b, FP_SGNJ); });
+      c, FP_XFORM, [](float32_t a, float32_t b) { return fp_sgnj(a, b, FP_SGNJ); });
 }

@@ -6,5 +6,5 @@
 template <class C>
 reg_t insn_fsgnjn_d(C& c) {
   return fp_exec<float64_t, float64_t, float64_t>(
-      c, FP_XFORM, fp_ext_d(c), [](float64_t a, float64_t b) { return fp_sgnj(a, b, FP_SGNJN); });
+      c, FP_XFORM, [](float64_t a, float64_t b) { return fp_sgnj(a, b, FP_SGNJN); });
 }

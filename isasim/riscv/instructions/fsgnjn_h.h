@@ -6,5 +6,5 @@
 template <class C>
 reg_t insn_fsgnjn_h(C& c) {
   return fp_exec<float16_t, float16_t, float16_t>(
-      c, FP_XFORM, fp_ext_h(c), [](float16_t a, float16_t b) { return fp_sgnj(a, b, FP_SGNJN); });
+      c, FP_XFORM, [](float16_t a, float16_t b) { return fp_sgnj(a, b, FP_SGNJN); });
 }

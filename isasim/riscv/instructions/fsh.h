@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fsh(C& c) {
-  return fp_store<uint16_t>(c, c.has(EXT_INTERNAL_ZFH_MOVE));
+  return fp_store<uint16_t>(c);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fsub_d(C& c) {
-  return fp_exec<float64_t, float64_t, float64_t>(c, FP_ARITH, fp_ext_d(c), f64_sub);
+  return fp_exec<float64_t, float64_t, float64_t>(c, FP_ARITH, f64_sub);
 }

@@ -5,5 +5,5 @@
 
 template <class C>
 reg_t insn_fsw(C& c) {
-  return fp_store<uint32_t>(c, c.has('F'));
+  return fp_store<uint32_t>(c);
 }

@@ -1,4 +1,4 @@
-// gorci: the row of orc.b; only amount 7 executes (Zbb): each byte of rd is 0xff where
+// gorci: the row of orc.b; the table admits only amount 7: each byte of rd is 0xff where
 // that byte of rs1 is non-zero, else 0
 #pragma once
 
@@ -7,7 +7,6 @@
 
 template <class C>
 reg_t insn_gorci(C& c) {
-  c.require(c.has(EXT_ZBB) && c.shamt() == 7);
   return bitmanip_r(c, [](reg_t a) {
     reg_t r = 0;
     for (unsigned i = 0; i < C::xlen; i += 8)

@@ -6,10 +6,9 @@
 
 #include "riscv/instructions/insn_ctx.h"
 
-// H in misa, not virtualised, and at least S (U with hstatus.HU).
+// Not virtualised, and at least S (U with hstatus.HU).
 template <class C>
 void hyper_access_check(C& c) {
-  c.require_ext('H');
   if (c.s.v) c.virtual_insn();
   if (c.s.prv == PRV_U && !(c.s.hstatus->read() & HSTATUS_HU)) c.illegal();
 }
@@ -49,7 +48,6 @@ reg_t hyper_store(C& c) {
 // hfence.vvma (gvma false) and hfence.gvma: empty the translation caches.
 template <class C>
 reg_t hyper_fence(C& c, bool gvma) {
-  c.require_ext('H');
   if (c.s.v) c.virtual_insn();
   if (gvma ? c.s.prv < ((c.s.mstatus->read() & MSTATUS_TVM) ? PRV_M : PRV_S) : c.s.prv == PRV_U)
     c.illegal();

@@ -35,8 +35,9 @@ class insn_ctx {
   static constexpr bool rv64 = RV64;
   static constexpr unsigned xlen = RV64 ? 64 : 32;
 
-  insn_ctx(processor_t* p, insn_t insn, reg_t pc)
-      : p(p), s(*p->get_state()), insn(insn), b(insn.bits()), pc(pc) {}
+  // `column`: the row's extension column in the instruction table.
+  insn_ctx(processor_t* p, insn_t insn, reg_t pc, const insn_ext_t& column)
+      : p(p), s(*p->get_state()), insn(insn), b(insn.bits()), pc(pc), column(column) {}
 
   // ---- instruction fields: insn_t's extractors under the bodies' names ----
   unsigned rd() const { return insn.rd(); }
@@ -80,10 +81,9 @@ class insn_ctx {
   // A letter: its misa bit now; anything else: the hart's enabled table.
   bool has(unsigned char letter) const { return p->extension_enabled(letter); }
   bool has(isa_extension_t ext) const { return p->extension_enabled(ext); }
-  template <typename E>
-  void require_ext(E ext) const {
-    require(has(ext));
-  }
+  // The row's extension column, for a frame that tests it at its own step
+  // (an INSN_LATE row; the decode has already tested every other row's).
+  void require_column() const { require(p->column_holds(column)); }
   void require_rv64() const {
     if constexpr (!RV64) illegal();
   }
@@ -148,4 +148,5 @@ class insn_ctx {
   const insn_t insn;
   const reg_t b;
   const reg_t pc;
+  const insn_ext_t& column;
 };

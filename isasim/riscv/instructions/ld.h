@@ -10,7 +10,6 @@ reg_t insn_ld(C& c) {
   if constexpr (C::rv64) {
     load_into<int64_t>(c, c.rd(), c.x(c.rs1()) + c.i_imm());
   } else {
-    c.require_ext(EXT_ZILSD);
     if (c.rd() == 0) return c.next();
     if (c.rd() & 1) c.illegal();
     c.reg_ok(c.rd() + 1);

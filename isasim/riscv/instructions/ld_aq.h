@@ -6,7 +6,6 @@
 template <class C>
 reg_t insn_ld_aq(C& c) {
   c.require_rv64();
-  c.require_ext(EXT_ZALASR);
   c.uses(USE_RD | USE_RS1);
   load_into<int64_t>(c, c.rd(), c.x(c.rs1()));
   return c.next();

@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_lh_aq(C& c) {
-  c.require_ext(EXT_ZALASR);
   c.uses(USE_RD | USE_RS1);
   load_into<int16_t>(c, c.rd(), c.x(c.rs1()));
   return c.next();

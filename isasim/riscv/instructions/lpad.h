@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_lpad(C& c) {
-  if (!c.has(EXT_ZICFILP)) return c.next();
   if (c.s.elp == elp_lp_expected && lpad_enabled(c.p, c.s.prv, c.s.v)) {
     const reg_t label = c.insn.u_field();
     if ((c.pc & 3) || (label != 0 && label != ((c.s.xpr[7] >> 12) & 0xfffff)))

@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_lr_w(C& c) {
-  c.require_ext('A');
   c.uses(USE_RD | USE_RS1);
   c.set_x(c.rd(), reg_t(sreg_t(load_reserved<int32_t>(c.p, c.x(c.rs1())))));
   return c.next();

@@ -6,6 +6,5 @@
 
 template <class C>
 reg_t insn_minu(C& c) {
-  c.require_ext(EXT_ZBB);
   return bitmanip_rr(c, [](reg_t a, reg_t b) { return a < b ? a : b; });
 }

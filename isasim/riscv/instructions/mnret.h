@@ -7,7 +7,7 @@
 template <class C>
 reg_t insn_mnret(C& c) {
   state_t& s = c.s;
-  if (!c.has(EXT_SMRNMI) || s.prv < PRV_M) c.illegal();
+  if (s.prv < PRV_M) c.illegal();
   s.pc = c.pc_mask(s.mnepc->read());
   const reg_t st = s.mnstatus->read();
   const reg_t prv = get_field(st, MNSTATUS_MNPP);

@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_mop_r_N(C& c) {
-  c.require_ext(EXT_ZIMOP);
   c.uses(USE_RD);
   c.set_x(c.rd(), 0);
   return c.next();

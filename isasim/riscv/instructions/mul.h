@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_mul(C& c) {
-  c.require(c.has('M') || c.has(EXT_ZMMUL));
   c.uses(USE_RD | USE_RS1 | USE_RS2);
   c.set_x(c.rd(), c.x(c.rs1()) * c.x(c.rs2()));
   return c.next();

@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_mulhu(C& c) {
-  c.require(c.has('M') || c.has(EXT_ZMMUL));
   c.uses(USE_RD | USE_RS1 | USE_RS2);
   c.set_x(c.rd(), mul_high<C>(c.x(c.rs1()), false, c.x(c.rs2()), false));
   return c.next();

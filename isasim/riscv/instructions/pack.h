@@ -7,10 +7,6 @@
 
 template <class C>
 reg_t insn_pack(C& c) {
-  if constexpr (C::rv64)
-    c.require_ext(EXT_ZBKB);
-  else
-    c.require(c.has(EXT_ZBKB) || (c.has(EXT_ZBB) && c.rs2() == 0));
   return bitmanip_rr(c, [](reg_t a, reg_t b) -> reg_t {
     if constexpr (C::rv64) return (b << 32) | (a & 0xffffffff);
     return ((b & 0xffff) << 16) | (a & 0xffff);

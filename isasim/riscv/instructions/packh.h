@@ -6,6 +6,5 @@
 
 template <class C>
 reg_t insn_packh(C& c) {
-  c.require_ext(EXT_ZBKB);
   return bitmanip_rr(c, [](reg_t a, reg_t b) { return ((b & 0xff) << 8) | (a & 0xff); });
 }

@@ -7,7 +7,6 @@
 
 template <class C>
 reg_t insn_packw(C& c) {
-  c.require(c.has(EXT_ZBKB) || (c.has(EXT_ZBB) && c.rs2() == 0));
   c.require_rv64();
   return bitmanip_rr(
       c, [](reg_t a, reg_t b) { return C::sext32(((b & 0xffff) << 16) | (a & 0xffff)); });

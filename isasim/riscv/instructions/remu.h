@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_remu(C& c) {
-  c.require_ext('M');
   c.uses(USE_RD | USE_RS1 | USE_RS2);
   c.set_x(c.rd(), div_unsigned<C>(c.x(c.rs1()), c.x(c.rs2()), true));
   return c.next();

@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_rol(C& c) {
-  c.require(c.has(EXT_ZBB) || c.has(EXT_ZBKB));
   return bitmanip_rr(
       c, [](reg_t a, reg_t b) { return rotr_xlen<C>(a, C::xlen - unsigned(b % C::xlen)); });
 }

@@ -6,6 +6,5 @@
 
 template <class C>
 reg_t insn_ror(C& c) {
-  c.require(c.has(EXT_ZBB) || c.has(EXT_ZBKB));
   return bitmanip_rr(c, [](reg_t a, reg_t b) { return rotr_xlen<C>(a, unsigned(b % C::xlen)); });
 }

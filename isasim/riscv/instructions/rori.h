@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_rori(C& c) {
-  c.require(c.has(EXT_ZBB) || c.has(EXT_ZBKB));
   if (!C::rv64 && (c.shamt() & 32)) c.illegal();
   const unsigned sh = c.shamt();
   return bitmanip_r(c, [sh](reg_t a) { return rotr_xlen<C>(a, sh); });

@@ -7,7 +7,6 @@
 template <class C>
 reg_t insn_roriw(C& c) {
   c.require_rv64();
-  c.require(c.has(EXT_ZBB) || c.has(EXT_ZBKB));
   const unsigned sh = c.shamt() & 31;
   return bitmanip_r(c, [sh](reg_t a) { return C::sext32(rotr32(uint32_t(a), sh)); });
 }

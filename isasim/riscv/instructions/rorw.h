@@ -7,7 +7,6 @@
 template <class C>
 reg_t insn_rorw(C& c) {
   c.require_rv64();
-  c.require(c.has(EXT_ZBB) || c.has(EXT_ZBKB));
   return bitmanip_rr(
       c, [](reg_t a, reg_t b) { return C::sext32(rotr32(uint32_t(a), unsigned(b % 32))); });
 }

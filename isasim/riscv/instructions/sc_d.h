@@ -7,7 +7,6 @@
 
 template <class C>
 reg_t insn_sc_d(C& c) {
-  c.require_ext('A');
   c.require_rv64();
   c.uses(USE_RS1 | USE_RS2);
   const bool ok =

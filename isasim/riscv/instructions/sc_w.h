@@ -7,7 +7,6 @@
 
 template <class C>
 reg_t insn_sc_w(C& c) {
-  c.require_ext('A');
   c.uses(USE_RS1 | USE_RS2);
   const bool ok =
       mmu_access::store_conditional<uint32_t>(c.p, c.x(c.rs1()), uint32_t(c.x(c.rs2())));

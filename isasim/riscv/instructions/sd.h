@@ -10,7 +10,6 @@ reg_t insn_sd(C& c) {
   if constexpr (C::rv64) {
     store_from<uint64_t>(c, c.x(c.rs1()) + c.s_imm(), c.x(c.rs2()));
   } else {
-    c.require_ext(EXT_ZILSD);
     if (c.rs2() & 1) c.illegal();
     if (c.rs2()) c.reg_ok(c.rs2() + 1);
     store_pair(c, c.rs2(), C::sext_xlen(c.x(c.rs1()) + c.s_imm()));

@@ -6,6 +6,5 @@
 
 template <class C>
 reg_t insn_sext_b(C& c) {
-  c.require_ext(EXT_ZBB);
   return bitmanip_r(c, [](reg_t a) { return reg_t(sreg_t(int8_t(a))); });
 }

@@ -6,5 +6,5 @@
 
 template <class C>
 reg_t insn_sfence_vma(C& c) {
-  return sfence_vma(c, false);
+  return sfence_vma(c);
 }

@@ -6,6 +6,5 @@
 
 template <class C>
 reg_t insn_sh1add(C& c) {
-  c.require_ext(EXT_ZBA);
   return bitmanip_rr(c, [](reg_t a, reg_t b) { return (a << 1) + b; });
 }

@@ -5,7 +5,6 @@
 
 template <class C>
 reg_t insn_sh_rl(C& c) {
-  c.require_ext(EXT_ZALASR);
   c.uses(USE_RS1 | USE_RS2);
   store_from<uint16_t>(c, c.x(c.rs1()), c.x(c.rs2()));
   return c.next();

@@ -1,4 +1,4 @@
-// shfli (XLEN 32): the row of zip; only amount 15 executes: bit i of the low halfword
+// shfli (XLEN 32): the row of zip; the table admits only amount 15: bit i of the low halfword
 // goes to bit 2i, bit i of the high halfword to bit 2i + 1
 #pragma once
 
@@ -8,7 +8,6 @@
 template <class C>
 reg_t insn_shfli(C& c) {
   if constexpr (C::rv64) c.illegal();
-  c.require(c.has(EXT_ZBKB) && (c.shamt() & 31) == 15);
   return bitmanip_r(c, [](reg_t a) {
     reg_t r = 0;
     for (unsigned i = 0; i < 16; i++)

@@ -6,5 +6,5 @@
 
 template <class C>
 reg_t insn_sinval_vma(C& c) {
-  return sfence_vma(c, true);
+  return sfence_vma(c);
 }

@@ -7,7 +7,6 @@
 template <class C>
 reg_t insn_slli_uw(C& c) {
   c.require_rv64();
-  c.require_ext(EXT_ZBA);
   const unsigned sh = c.shamt();
   return bitmanip_r(c, [sh](reg_t a) { return (a & 0xffffffff) << sh; });
 }

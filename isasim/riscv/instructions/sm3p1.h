@@ -6,7 +6,6 @@
 
 template <class C>
 reg_t insn_sm3p1(C& c) {
-  c.require_ext(EXT_ZKSH);
   return crypto_r(c, [](reg_t a) {
     const uint32_t x = uint32_t(a);
     return C::sext32(sm3_p1(x));

@@ -7,7 +7,6 @@
 template <class C>
 reg_t insn_sret(C& c) {
   state_t& s = c.s;
-  c.require_ext('S');
   if (s.v) {
     if ((s.hstatus->read() & HSTATUS_VTSR) || s.prv == PRV_U) c.virtual_insn();
   } else if (s.prv < ((s.mstatus->read() & MSTATUS_TSR) ? PRV_M : PRV_S)) {

@@ -8,7 +8,6 @@
 template <class C>
 reg_t insn_ssamoswap_d(C& c) {
   c.require_rv64();
-  c.require(c.has(EXT_ZICFISS) && c.has('A'));
   envcfg_gate(c, ENVCFG_SSE);
   c.uses(USE_RD | USE_RS1 | USE_RS2);
   c.set_x(c.rd(), mmu_access::ssamoswap<uint64_t>(c.p, c.x(c.rs1()), c.x(c.rs2())));

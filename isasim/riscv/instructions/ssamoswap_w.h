@@ -7,7 +7,6 @@
 
 template <class C>
 reg_t insn_ssamoswap_w(C& c) {
-  c.require(c.has(EXT_ZICFISS) && c.has('A'));
   envcfg_gate(c, ENVCFG_SSE);
   c.uses(USE_RD | USE_RS1 | USE_RS2);
   const uint32_t old = mmu_access::ssamoswap<uint32_t>(c.p, c.x(c.rs1()), uint32_t(c.x(c.rs2())));

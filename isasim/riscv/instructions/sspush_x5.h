@@ -6,11 +6,10 @@
 
 template <class C>
 reg_t insn_sspush_x5(C& c) {
-  if (c.has(EXT_ZICFISS) && shadow_stack_enabled(c.p)) {
+  if (shadow_stack_enabled(c.p)) {
     ss_push(c, 5);
     return c.next();
   }
-  c.require_ext(EXT_ZIMOP);
   c.set_x(c.rd(), 0);
   return c.next();
 }

@@ -6,12 +6,11 @@
 
 template <class C>
 reg_t insn_ssrdp(C& c) {
-  if (c.has(EXT_ZICFISS) && shadow_stack_enabled(c.p)) {
+  if (shadow_stack_enabled(c.p)) {
     c.uses(USE_RD);
     c.set_x(c.rd(), c.s.ssp->read());
     return c.next();
   }
-  c.require_ext(EXT_ZIMOP);
   c.uses(USE_RD);
   c.set_x(c.rd(), 0);
   return c.next();

@@ -48,10 +48,9 @@ template <class C>
 
 // sfence.vma and sinval.vma; rs1 and rs2 are not used.
 template <class C>
-reg_t sfence_vma(C& c, bool svinval) {
+reg_t sfence_vma(C& c) {
   state_t& s = c.s;
-  if (svinval) c.require_ext(EXT_SVINVAL);
-  c.require(c.has('S') && c.p->supports_impl(IMPL_MMU));
+  c.require(c.p->supports_impl(IMPL_MMU));
   if (s.v) {
     if (s.prv == PRV_U || (s.hstatus->read() & HSTATUS_VTVM)) c.virtual_insn();
   } else if (s.prv < ((s.mstatus->read() & MSTATUS_TVM) ? PRV_M : PRV_S)) {
@@ -64,7 +63,7 @@ reg_t sfence_vma(C& c, bool svinval) {
 // sfence.w.inval and sfence.inval.ir.
 template <class C>
 reg_t sfence_inval(C& c) {
-  c.require(c.has('S') && c.has(EXT_SVINVAL) && c.p->supports_impl(IMPL_MMU));
+  c.require(c.p->supports_impl(IMPL_MMU));
   if (c.s.prv == PRV_U) {
     if (c.s.v) c.virtual_insn();
     c.illegal();
@@ -76,7 +75,6 @@ reg_t sfence_inval(C& c) {
 template <class C>
 reg_t hinval(C& c, bool gvma) {
   state_t& s = c.s;
-  c.require(c.has(EXT_SVINVAL) && c.has('H'));
   if (s.v) c.virtual_insn();
   if (gvma ? s.prv < ((s.mstatus->read() & MSTATUS_TVM) ? PRV_M : PRV_S) : s.prv == PRV_U)
     c.illegal();

@@ -1,4 +1,4 @@
-// unshfli (XLEN 32): the row of unzip; only amount 15 executes: the even bits go to the
+// unshfli (XLEN 32): the row of unzip; the table admits only amount 15: the even bits go to the
 // low halfword, the odd bits to the high halfword
 #pragma once
 
@@ -8,7 +8,6 @@
 template <class C>
 reg_t insn_unshfli(C& c) {
   if constexpr (C::rv64) c.illegal();
-  c.require(c.has(EXT_ZBKB) && (c.shamt() & 31) == 15);
   return bitmanip_r(c, [](reg_t a) {
     reg_t r = 0;
     for (unsigned i = 0; i < 16; i++)

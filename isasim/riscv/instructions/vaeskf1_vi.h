@@ -6,7 +6,7 @@
 [[gnu::noinline]] inline void vwork_vaeskf1_vi(vframe_t& f) {
   unsigned rnd = unsigned(f.uimm5()) & 0xf;
   if (rnd == 0 || rnd > 10) rnd ^= 8;
-  eg_run<eg_words_t>(f, EXT_ZVKNED, {false, false, false}, [&](reg_t n, const eg_words_t&) {
+  eg_run<eg_words_t>(f, {false, false, false}, [&](reg_t n, const eg_words_t&) {
     const eg_words_t w = eg_get<eg_words_t>(f, f.vs2, n);
     const uint32_t t = aes_sub_word(rotr32c(w[3], 8)) ^ AES_RCON[rnd - 1];
     eg_words_t r;

@@ -7,7 +7,7 @@
 [[gnu::noinline]] inline void vwork_vaeskf2_vi(vframe_t& f) {
   unsigned rnd = unsigned(f.uimm5()) & 0xf;
   if (rnd < 2 || rnd == 15) rnd ^= 8;
-  eg_run<eg_words_t>(f, EXT_ZVKNED, {false, false, false}, [&](reg_t n, const eg_words_t&) {
+  eg_run<eg_words_t>(f, {false, false, false}, [&](reg_t n, const eg_words_t&) {
     const eg_words_t d = eg_get<eg_words_t>(f, f.vd, n);
     const uint32_t w3 = eg_get<eg_words_t>(f, f.vs2, n)[3];
     const uint32_t t =

@@ -11,11 +11,11 @@
 #include "riscv/instructions/vector_widen.h"
 
 // The gate: the prologue without its SEW test, the configuration entry, then
-// the extension bit (a hart without it traps with VS Dirty and the marker).
-inline void vbits_gate(const vframe_t& f, isa_extension_t ext) {
+// the row's extension (a hart without it traps with VS Dirty and the marker).
+inline void vbits_gate(const vframe_t& f) {
   f.prologue(false);
   f.config_entry();
-  f.require(f.p->extension_enabled(ext));
+  f.require_column();
 }
 
 // Element operations at the element's own width W.
@@ -49,7 +49,7 @@ T vbits_rotate(T e, uint64_t s) {
 // vd[i] := fn(vs2[i], s).
 template <vop_t OP, class Fn>
 void vbb_binary(vframe_t& f, Fn fn) {
-  vbits_gate(f, EXT_ZVBB);
+  vbits_gate(f);
   single_width<false, OP>(f, [&](auto a, auto s, auto) { return fn(a, s); });
 }
 
@@ -73,7 +73,7 @@ void vbb_unary_elements(vframe_t& f, Fn fn) {
 // Unary Zvbb form: the gate, then the elements.
 template <class Fn>
 void vbb_unary(vframe_t& f, Fn fn) {
-  vbits_gate(f, EXT_ZVBB);
+  vbits_gate(f);
   vbb_unary_elements(f, fn);
 }
 
@@ -82,7 +82,7 @@ void vbb_unary(vframe_t& f, Fn fn) {
 // the six-bit immediate.
 template <bool LEFT>
 void vbb_rotate_by(vframe_t& f, bool from_x) {
-  vbits_gate(f, EXT_ZVBB);
+  vbits_gate(f);
   const uint64_t s = from_x ? f.x(f.rs1) : insn_t(f.bits).v_zimm6();
   vbb_unary_elements(f, [&](auto a) { return vbits_rotate<LEFT>(a, s); });
 }
@@ -92,7 +92,7 @@ void vbb_rotate_by(vframe_t& f, bool from_x) {
 // .vx); vd[i] := vs2[i] zero-extended, shifted left by s AND (2*SEW - 1).
 template <vop_t OP>
 void vbb_wsll(vframe_t& f) {
-  vbits_gate(f, EXT_ZVBB);
+  vbits_gate(f);
   wide_elements<false>(
       f, [&] { shape_widen(f, false, OP == vop_t::vv); },
       [&](auto t, auto w, reg_t i) {
@@ -112,7 +112,7 @@ void vbb_wsll(vframe_t& f) {
 // carry-less product.
 template <bool HIGH, vop_t OP>
 void vbc_clmul(vframe_t& f) {
-  vbits_gate(f, EXT_ZVBC);
+  vbits_gate(f);
   f.require(f.vu.vsew == 64);
   f.shape_same_width(OP == vop_t::vv);
   f.prologue(false);

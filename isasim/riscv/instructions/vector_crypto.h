@@ -71,11 +71,11 @@ void eg_groups(const vframe_t& f, const eg_form_t& form, Op op) {
 // at least EGW, vd != vs2 where the form asks, the register-file limit,
 // then the loop.
 template <class EG, class Op>
-void eg_run(const vframe_t& f, isa_extension_t ext, const eg_form_t& form, Op op) {
+void eg_run(const vframe_t& f, const eg_form_t& form, Op op) {
   constexpr reg_t egw = 8 * sizeof(EG);
   f.prologue(false);
   f.config_entry();
-  f.require(f.p->extension_enabled(ext));
+  f.require_column();
   f.require(f.vu.vsew == 32);
   f.require(float(f.vu.VLEN) * f.lmul() >= float(egw));
   if (form.vd_ne_vs2) f.require(f.vd != f.vs2);
@@ -149,7 +149,7 @@ inline uint32_t aes_sub_word(uint32_t w) {
 // vd must differ from vs2).
 template <class Step>
 void aes_round(const vframe_t& f, bool vs_form, Step step) {
-  eg_run<eg_bytes_t>(f, EXT_ZVKNED, {vs_form, vs_form, false}, [&](reg_t n, const eg_bytes_t& key) {
+  eg_run<eg_bytes_t>(f, {vs_form, vs_form, false}, [&](reg_t n, const eg_bytes_t& key) {
     eg_bytes_t s = eg_get<eg_bytes_t>(f, f.vd, n);
     const eg_bytes_t k = vs_form ? key : eg_get<eg_bytes_t>(f, f.vs2, n);
     step(s, k);
@@ -200,7 +200,8 @@ void sha2_run(const vframe_t& f, Op op) {
   f.require(f.vd != f.vs2);
   f.prologue(false);
   f.config_entry();
-  f.require(f.p->extension_enabled(EXT_ZVKNHB) || (!wide && f.p->extension_enabled(EXT_ZVKNHA)));
+  f.require_column();                                       // Zvknha or Zvknhb
+  if (wide) f.require(f.p->extension_enabled(EXT_ZVKNHB));  // SEW 64: Zvknhb only
   const reg_t egw = wide ? 256 : 128;
   f.require(float(f.vu.VLEN) * f.lmul() >= float(egw));
   const eg_form_t form{false, false, true};
@@ -267,7 +268,7 @@ inline uint32_t sm4_t_key(uint32_t x) {
 // Four cipher rounds on the words of group n of vd, with the round keys of
 // group n of vs2 (.vv) or group 0 of vs2 (.vs).
 inline void sm4_rounds(const vframe_t& f, bool vs_form) {
-  eg_run<eg_words_t>(f, EXT_ZVKSED, {vs_form, vs_form, false}, [&](reg_t n, const eg_words_t& key) {
+  eg_run<eg_words_t>(f, {vs_form, vs_form, false}, [&](reg_t n, const eg_words_t& key) {
     const eg_words_t x = eg_get<eg_words_t>(f, f.vd, n);
     const eg_words_t rk = vs_form ? key : eg_get<eg_words_t>(f, f.vs2, n);
     const uint32_t x4 = x[0] ^ sm4_t(x[1] ^ x[2] ^ x[3] ^ rk[0]);

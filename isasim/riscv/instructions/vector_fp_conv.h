@@ -278,7 +278,7 @@ void vfp_bf16_convert(vframe_t& f) {
       },
       [&] {
         f.require(f.vu.vsew == 16);
-        f.require(f.p->extension_enabled(EXT_ZVFBFMIN));
+        f.require_column();
         vfp_permission(f);
       },
       [&] {
@@ -306,7 +306,7 @@ void vfp_bf16_macc(vframe_t& f) {
       [&] {
         vfp_permission(f);
         f.require(f.vu.vsew == 16);
-        f.require(f.p->extension_enabled(EXT_ZVFBFWMA));
+        f.require_column();
       },
       [&] {
         vfp_loop(f, [&](reg_t i) {

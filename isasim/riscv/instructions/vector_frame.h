@@ -26,16 +26,19 @@
 
 class vframe_t {
  public:
-  vframe_t(processor_t* p, reg_t bits, bool e_limit)
-      : p(p), s(*p->get_state()), vu(p->VU()), bits(bits), e_limit(e_limit), vd(insn_t(bits).rd()),
-        rs1(insn_t(bits).rs1()), vs1(insn_t(bits).rs1()), vs2(insn_t(bits).rs2()),
-        vm(insn_t(bits).v_vm()) {}
+  vframe_t(processor_t* p, reg_t bits, bool e_limit, const insn_ext_t& column)
+      : p(p), s(*p->get_state()), vu(p->VU()), bits(bits), e_limit(e_limit), column(column),
+        vd(insn_t(bits).rd()), rs1(insn_t(bits).rs1()), vs1(insn_t(bits).rs1()),
+        vs2(insn_t(bits).rs2()), vm(insn_t(bits).v_vm()) {}
 
   processor_t* const p;
   state_t& s;
   vectorUnit_t& vu;
   const reg_t bits;
   const bool e_limit;  // E builds: x registers 16..31 do not exist
+  // The row's extension column: a family that tests its extension after
+  // the vector state (INSN_LATE rows) tests it here, at its own step.
+  const insn_ext_t& column;
   const unsigned vd, rs1, vs1, vs2;
   const bool vm;  // 1: unmasked
 
@@ -47,6 +50,7 @@ class vframe_t {
   void require(bool ok) const {
     if (!ok) illegal();
   }
+  void require_column() const { require(p->column_holds(column)); }
 
   // x[r] as the register file holds it (RV32: sign-extended from bit 31),
   // under the E limit.  Read where the family reads it: inside the loop.
@@ -244,7 +248,7 @@ void compare_into_mask(vframe_t& f, Rel rel) {
 // Runs a vector body's worker in the build's context and answers the next pc.
 template <class C>
 reg_t vec_run(C& c, void (*work)(vframe_t&)) {
-  vframe_t f(c.p, c.b, C::rve);
+  vframe_t f(c.p, c.b, C::rve, c.column);
   work(f);
   return c.next();
 }

@@ -117,7 +117,7 @@ inline void mask_index(vframe_t& f) {
 // E limit on rd after the scan, the log entry (also for x0), the write.
 template <class C>
 reg_t mask_to_x(C& c, reg_t (*work)(vframe_t&)) {
-  vframe_t f(c.p, c.b, C::rve);
+  vframe_t f(c.p, c.b, C::rve, c.column);
   const reg_t v = work(f);
   c.set_x(c.rd(), v);
   return c.next();

@@ -4,7 +4,7 @@
 #include "riscv/instructions/vector_crypto.h"
 
 [[gnu::noinline]] inline void vwork_vghsh_vv(vframe_t& f) {
-  eg_run<eg_words_t>(f, EXT_ZVKG, {false, false, true}, [&](reg_t n, const eg_words_t&) {
+  eg_run<eg_words_t>(f, {false, false, true}, [&](reg_t n, const eg_words_t&) {
     const eg_words_t y = eg_get<eg_words_t>(f, f.vd, n);
     const eg_words_t x = eg_get<eg_words_t>(f, f.vs1, n);
     const eg_words_t h = eg_get<eg_words_t>(f, f.vs2, n);

@@ -7,7 +7,7 @@
 // and the write; the scalar write keeps the build's XLEN.
 template <class C>
 reg_t insn_vmv_x_s(C& c) {
-  vframe_t f(c.p, c.b, C::rve);
+  vframe_t f(c.p, c.b, C::rve, c.column);
   const reg_t v = vmove_x_s_value(f);
   c.set_x(c.rd(), v);
   f.epilogue();

@@ -6,7 +6,7 @@
 
 [[gnu::noinline]] inline void vwork_vsm3c_vi(vframe_t& f) {
   const unsigned j = 2 * unsigned(f.uimm5());
-  eg_run<eg_words8_t>(f, EXT_ZVKSH, {true, false, false}, [&](reg_t n, const eg_words8_t&) {
+  eg_run<eg_words8_t>(f, {true, false, false}, [&](reg_t n, const eg_words8_t&) {
     const eg_words8_t v = eg_get<eg_words8_t>(f, f.vd, n);
     const eg_words8_t m = eg_get<eg_words8_t>(f, f.vs2, n);
     uint32_t s[8];

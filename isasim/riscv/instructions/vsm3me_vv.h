@@ -5,7 +5,7 @@
 #include "riscv/instructions/vector_crypto.h"
 
 [[gnu::noinline]] inline void vwork_vsm3me_vv(vframe_t& f) {
-  eg_run<eg_words8_t>(f, EXT_ZVKSH, {true, false, true}, [&](reg_t n, const eg_words8_t&) {
+  eg_run<eg_words8_t>(f, {true, false, true}, [&](reg_t n, const eg_words8_t&) {
     const eg_words8_t lo = eg_get<eg_words8_t>(f, f.vs1, n);
     const eg_words8_t hi = eg_get<eg_words8_t>(f, f.vs2, n);
     uint32_t w[24];

@@ -5,7 +5,7 @@
 
 [[gnu::noinline]] inline void vwork_vsm4k_vi(vframe_t& f) {
   const unsigned rnd = unsigned(f.uimm5()) & 7;
-  eg_run<eg_words_t>(f, EXT_ZVKSED, {false, false, false}, [&](reg_t n, const eg_words_t&) {
+  eg_run<eg_words_t>(f, {false, false, false}, [&](reg_t n, const eg_words_t&) {
     const eg_words_t k = eg_get<eg_words_t>(f, f.vs2, n);
     const uint32_t* ck = &SM4_CK[4 * rnd];
     eg_words_t r;

@@ -6,6 +6,5 @@
 
 template <class C>
 reg_t insn_xperm8(C& c) {
-  c.require_ext(EXT_ZBKX);
   return bitmanip_rr(c, [](reg_t a, reg_t b) { return xperm_xlen<C, 8>(a, b); });
 }

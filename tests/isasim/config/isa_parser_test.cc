@@ -49,6 +49,9 @@ isa_extension_table_t expected_table(const accepted_case& c) {
       t['A' + n] = true;
   for (isa_extension_t id : c.multi)
     t[id] = true;
+  // A vector unit (V or a Zve subset) admits the vector instructions.
+  if (c.vlen)
+    t[EXT_INTERNAL_ZVE] = true;
   return t;
 }
 

@@ -7,7 +7,8 @@ simulator's."""
 import random
 import re
 
-ROW = re.compile(r'^DEFINE_INSN(_FORM)?\((\w+), (0x[0-9a-f]+), (0x[0-9a-f]+), (.*), (\w+)\)$')
+# An opcode-table row ends with its family column, a published form does not.
+ROW = re.compile(r'^DEFINE_INSN(_FORM)?\((\w+), (0x[0-9a-f]+), (0x[0-9a-f]+), (.*), (\w+)(?(1)|, \w+)\)$')
 
 
 class Row:

@@ -23,6 +23,7 @@ struct row_t {
   const char* name;
   reg_t match, mask;
   insn_ext_t ext;
+  std::vector<insn_case_t> cases;
   insn_func_t builds[8];
 };
 
@@ -30,7 +31,7 @@ struct row_t {
 const std::vector<row_t> kRows = [] {
   std::vector<row_t> rows;
   for (const auto& r : implemented_insn_rows()) {
-    row_t row{insn_row_name(r.index), r.desc.match, r.desc.mask, r.ext, {}};
+    row_t row{insn_row_name(r.index), r.desc.match, r.desc.mask, r.ext, r.cases, {}};
     for (int k = 0; k < 8; k++) row.builds[k] = r.desc.*insn_desc_t::builds[k];
     rows.push_back(row);
   }
@@ -62,17 +63,27 @@ const row_t* row_named(const std::string& name) {
   return nullptr;
 }
 
-// The row a hart decodes bits to: the narrowest matching row among those it
-// has (a row inside a later row only with its extension), or none.
+// The extensions of the parsed ISA admit bits as an instance of row r: its
+// column's extensions at the ISA's XLEN (the row's own XLEN is the builds'
+// business), or, for a row with cases, one case that matches the bits, at
+// its XLEN.  A row whose frame tests its extension itself, or that tests
+// none, is admitted.
+bool admitted(const isa_parser_t& isa, const row_t& r, reg_t bits) {
+  auto has = [&isa](unsigned id) { return isa.extension_enabled(isa_extension_t(id)); };
+  const unsigned xlen = isa.get_max_xlen();
+  if (r.cases.empty()) return r.ext.admitted_unseen() || r.ext.holds(has, xlen);
+  for (const auto& c : r.cases)
+    if ((bits & c.mask) == c.match && (!c.ext.xlen || c.ext.xlen == xlen) && c.ext.holds(has, xlen))
+      return true;
+  return false;
+}
+
+// The row a hart decodes bits to: the first matching row in table order
+// that its extensions admit, or none (illegal instruction).
 const row_t* expected_row(const isa_parser_t& isa, reg_t bits) {
-  const row_t* best = nullptr;
-  for (size_t i = 0; i < kRows.size(); i++) {
-    const row_t& r = kRows[i];
-    if (!matches(r, bits)) continue;
-    if (narrows_another(i) && !r.ext.enabled(isa)) continue;
-    if (!best || std::popcount(r.mask) > std::popcount(best->mask)) best = &r;
-  }
-  return best;
+  for (const auto& r : kRows)
+    if (matches(r, bits) && admitted(isa, r, bits)) return &r;
+  return nullptr;
 }
 
 TEST(OpcodeTable, OnlyNarrowingRowsOverlapAndTheyComeFirst) {
@@ -144,10 +155,9 @@ TEST_P(DecodeEveryRow, RandomOperandsReachTheRowsBuild) {
       for (int k = 0; k < 6; k++) {
         const reg_t bits = r.match | (rng() & ~r.mask & width);
         const row_t* want = expected_row(h->get_isa(), bits);
-        ASSERT_NE(want, nullptr);
-        EXPECT_EQ(h->decode_insn(insn_t(bits)), want->builds[build])
+        EXPECT_EQ(h->decode_insn(insn_t(bits)), want ? want->builds[build] : &illegal_instruction)
             << isa << ": row " << r.name << ", bits 0x" << std::hex << bits << ", want "
-            << want->name;
+            << (want ? want->name : "illegal");
       }
     }
 
@@ -180,15 +190,21 @@ INSTANTIATE_TEST_SUITE_P(
 struct narrow_case {
   const char* isa;
   reg_t bits;
-  const char* row;
+  const char* row;  // nullptr: illegal instruction
 };
-void PrintTo(const narrow_case& c, std::ostream* os) { *os << c.isa << " " << c.row; }
+void PrintTo(const narrow_case& c, std::ostream* os) {
+  *os << c.isa << " " << (c.row ? c.row : "illegal");
+}
 
 class NarrowingRows : public ::testing::TestWithParam<narrow_case> {};
 
 TEST_P(NarrowingRows, DecodeToTheNamedRow) {
   const narrow_case& c = GetParam();
   test_hart_t h(c.isa);
+  if (!c.row) {
+    EXPECT_EQ(h->decode_insn(insn_t(c.bits)), &illegal_instruction);
+    return;
+  }
   const row_t* r = row_named(c.row);
   ASSERT_NE(r, nullptr) << c.row << ": no row of that name in the table";
   EXPECT_EQ(h->decode_insn(insn_t(c.bits)), r->builds[insn_desc_t::build_index(false, false, h->get_xlen() == 64)]);
@@ -201,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                       narrow_case{"rv64imac", 0x9002, "c_ebreak"},
                       narrow_case{"rv64imac", 0x8082, "c_jr"},
                       narrow_case{"rv64imac", 0x9006, "c_add"},
-                      narrow_case{"rv64i", 0x9002, "c_add"},
+                      narrow_case{"rv64i", 0x9002, nullptr},  // no Zca: illegal
                       narrow_case{"rv64i_zicfilp", 0x00000017, "lpad"},
                       narrow_case{"rv64i", 0x00000017, "auipc"},
                       narrow_case{"rv64i_zimop_zicfiss", 0xce104073, "sspush_x1"},
@@ -210,8 +226,104 @@ INSTANTIATE_TEST_SUITE_P(
                       narrow_case{"rv64imac_zcmop", 0x6081, "c_mop_N"},
                       narrow_case{"rv64imac", 0x6081, "c_lui"},
                       narrow_case{"rv64imac_zcmp", 0xb802, "cm_push"},
-                      narrow_case{"rv64imac", 0xb802, "c_fsdsp"}),
-    [](const auto& info) { return std::to_string(info.index) + "_" + info.param.row; });
+                      narrow_case{"rv64imafdc", 0xb802, "c_fsdsp"},
+                      narrow_case{"rv64imac", 0xb802, nullptr}),  // no Zcd: illegal
+    [](const auto& info) {
+      return std::to_string(info.index) + "_" + (info.param.row ? info.param.row : "illegal");
+    });
+
+// ---- legality from the extension column -------------------------------------------
+
+struct legal_case {
+  const char* isa;
+  reg_t bits;
+  const char* row;  // nullptr: illegal instruction
+};
+void PrintTo(const legal_case& c, std::ostream* os) {
+  *os << c.isa << " 0x" << std::hex << c.bits << " " << (c.row ? c.row : "illegal");
+}
+
+class ExtensionColumn : public ::testing::TestWithParam<legal_case> {};
+
+// Encodings worked by hand from the instruction formats.
+TEST_P(ExtensionColumn, DecodesToTheRowOnlyWhenItsExtensionsAreOn) {
+  const legal_case& c = GetParam();
+  test_hart_t h(c.isa);
+  const int fast = insn_desc_t::build_index(false, false, h->get_xlen() == 64);
+  const insn_func_t got = h->decode_insn(insn_t(c.bits));
+  if (!c.row) {
+    EXPECT_EQ(got, &illegal_instruction);
+    return;
+  }
+  const row_t* r = row_named(c.row);
+  ASSERT_NE(r, nullptr) << c.row;
+  EXPECT_EQ(got, r->builds[fast]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandWorked, ExtensionColumn,
+    ::testing::Values(
+        // A = Zaamo + Zalrsc: each half alone has its own instructions only.
+        legal_case{"rv64i_zaamo", 0x00b6252f, "amoadd_w"},   // amoadd.w a0, a1, (a2)
+        legal_case{"rv64i_zaamo", 0x1006252f, nullptr},      // lr.w a0, (a2)
+        legal_case{"rv64i_zalrsc", 0x1006252f, "lr_w"},
+        legal_case{"rv64i_zalrsc", 0x00b6252f, nullptr},
+        legal_case{"rv64ia", 0x00b6252f, "amoadd_w"},
+        // A row whose extension is off is illegal, not its handler.
+        legal_case{"rv64i", 0x02b50533, nullptr},  // mul a0, a0, a1
+        legal_case{"rv64im", 0x02b50533, "mul"},
+        legal_case{"rv64i_zmmul", 0x02b50533, "mul"},
+        legal_case{"rv64i", 0x00c5f553, nullptr},  // fadd.s fa0, fa1, fa2
+        legal_case{"rv64if", 0x00c5f553, "fadd_s"},
+        // Cases of one row: orc.b (Zbb) among the gorci amounts, rev8 (Zbb or
+        // Zbkb) and brev8 (Zbkb) among the grevi amounts, zext.h (Zbb) among
+        // pack and packw.
+        legal_case{"rv64i_zbb", 0x28755513, "gorci"},  // orc.b a0, a0
+        legal_case{"rv64i_zbb", 0x28155513, nullptr},  // gorci a0, a0, 1
+        legal_case{"rv64i_zbkb", 0x28755513, nullptr},
+        legal_case{"rv64i_zbb", 0x6b855513, "grevi"},   // rev8 a0, a0
+        legal_case{"rv64i_zbkb", 0x6b855513, "grevi"},
+        legal_case{"rv64i_zbkb", 0x68755513, "grevi"},  // brev8 a0, a0
+        legal_case{"rv64i_zbb", 0x68755513, nullptr},
+        legal_case{"rv32i_zbb", 0x08054533, "pack"},    // zext.h a0, a0
+        legal_case{"rv32i_zbb", 0x08b54533, nullptr},   // pack a0, a0, a1
+        legal_case{"rv32i_zbkb", 0x08b54533, "pack"},
+        legal_case{"rv64i_zbb", 0x08054533, nullptr},   // RV64: zext.h is packw's
+        legal_case{"rv64i_zbb", 0x0805453b, "packw"},
+        // One encoding per XLEN: ld is Zilsd's register-pair load on RV32.
+        legal_case{"rv64i", 0x00063503, "ld"},  // ld a0, 0(a2)
+        legal_case{"rv32i", 0x00063503, nullptr},
+        legal_case{"rv32i_zilsd", 0x00063503, "ld"},
+        // The vector instructions are V's or any Zve subset's.
+        legal_case{"rv64i", 0x022180d7, nullptr},  // vadd.vv v1, v2, v3
+        legal_case{"rv64iv", 0x022180d7, "vadd_vv"},
+        legal_case{"rv64i_zve32x_zvl128b", 0x022180d7, "vadd_vv"},
+        // Zvbb is tested by the vector frame after the vector state: the row
+        // decodes whatever the extensions.
+        legal_case{"rv64iv", 0x062180d7, "vandn_vv"}),  // vandn.vv v1, v2, v3
+    [](const auto& info) { return std::to_string(info.index); });
+
+// The extension state is read at decode: switching an extension off makes a
+// decoded instruction illegal at once (decode cache and the memory unit's
+// instruction cache alike), and on again legal.
+TEST(ExtensionColumn, SwitchingAnExtensionDecidesAfresh) {
+  test_hart_t h("rv64i_zba");
+  const insn_t add_uw(0x08b5053b);  // add.uw a0, a0, a1
+  const insn_func_t row = row_named("add_uw")->builds[insn_desc_t::build_index(false, false, true)];
+  const uint8_t code[] = {0x3b, 0x05, 0xb5, 0x08};
+  std::copy(std::begin(code), std::end(code), h.sim.mem.begin());
+  auto fetched = [&] { return h->get_mmu()->lookup_icache(h.sim.mem_base)->data.func; };
+  EXPECT_EQ(h->decode_insn(add_uw), row);
+  EXPECT_EQ(fetched(), row);
+
+  h->set_extension_enable(EXT_ZBA, false);
+  EXPECT_EQ(fetched(), &illegal_instruction);
+  EXPECT_EQ(h->decode_insn(add_uw), &illegal_instruction);
+
+  h->set_extension_enable(EXT_ZBA, true);
+  EXPECT_EQ(fetched(), row);
+  EXPECT_EQ(h->decode_insn(add_uw), row);
+}
 
 TEST(Decode, CatchAllRaisesIllegalInstructionWithTheBits) {
   test_hart_t h("rv64imac");

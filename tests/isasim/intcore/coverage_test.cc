@@ -19,7 +19,7 @@ struct table_row_t {
 };
 
 const table_row_t kTable[] = {
-#define DEFINE_INSN(name, match, mask, ext, form) {#name, insn_ext_t(ext)},
+#define DEFINE_INSN(name, match, mask, ext, form, family) {#name, insn_ext_t(ext)},
 #include "riscv/insn_list.h"
 #undef DEFINE_INSN
 };

@@ -9,7 +9,7 @@
 // INSN_<name>: the match value of a table row or published form (register
 // fields zero).
 enum : uint32_t {
-#define DEFINE_INSN(name, match, mask, ext, form) INSN_##name = (match),
+#define DEFINE_INSN(name, match, mask, ext, form, family) INSN_##name = (match),
 #define DEFINE_INSN_FORM(name, match, mask, ext, form) INSN_##name = (match),
 #include "riscv/insn_list.h"
 #undef DEFINE_INSN
