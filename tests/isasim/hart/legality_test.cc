@@ -1,0 +1,739 @@
+// Which harts have which instruction.  For every row of the instruction
+// table, the harts that must have it are worked out here from the row's
+// extension column and from the extension dependencies of the RISC-V ISA
+// manual (written out below, apart from the parser), and every hart of a
+// list of single-extension ISA strings is held to that answer twice:
+//  - decode: the row's bits decode to the row's handler when the hart has
+//    the row, and otherwise to illegal instruction or to the wider row that
+//    the table gives for them on that hart;
+//  - execution: run on a prepared hart (FS and VS on, a valid vector type,
+//    every x register pointing into RAM), the bits raise illegal
+//    instruction exactly when the hart lacks the row.
+// The encoding run for a row is found by trying operand fields on the harts
+// that have the row until one runs there without illegal instruction (a
+// random immediate may well be reserved); the same bits then go to every
+// hart of that XLEN.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bitset>
+#include <cctype>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "riscv/cfg.h"
+#include "riscv/csrs.h"
+#include "riscv/insn_ext.h"
+#include "riscv/isa_parser.h"
+#include "riscv/processor.h"
+#include "riscv/trap.h"
+#include "riscv/vector_unit.h"
+#include "test_sim.h"
+
+// The two builds decode hands to a hart with 32 registers and no commit log.
+#define DEFINE_INSN(name, match, mask, ext, form, ...) \
+  reg_t fast_rv32i_##name(processor_t*, insn_t, reg_t); \
+  reg_t fast_rv64i_##name(processor_t*, insn_t, reg_t);
+#include "riscv/insn_list.h"
+#undef DEFINE_INSN
+
+namespace {
+
+using namespace csr_bits;
+
+constexpr reg_t kRam = 0x80000000;
+constexpr size_t kRamSize = 0x20000;
+constexpr reg_t kCauseIllegal = 2;
+
+// ---- the table ------------------------------------------------------------------------
+
+struct row_t {
+  const char* name;
+  uint32_t match, mask;
+  insn_ext_t ext;
+  const char* form;
+  insn_func_t rv32, rv64;
+};
+
+const std::vector<row_t>& rows() {
+  static const std::vector<row_t> r = {
+#define DEFINE_INSN(name, match, mask, ext, form, ...) \
+  {#name, (match), (mask), insn_ext_t(ext), #form, &fast_rv32i_##name, &fast_rv64i_##name},
+#include "riscv/insn_list.h"
+#undef DEFINE_INSN
+  };
+  return r;
+}
+
+bool matches(const row_t& r, reg_t bits) { return (bits & r.mask) == r.match; }
+bool compressed(const row_t& r) { return (r.match & 3) != 3; }
+
+// ---- what a hart has, from the ISA manual -----------------------------------------------
+
+// Extension ids: the hart's own (letters at their ASCII codes, multi-letter
+// extensions at their isa_extension_t values) and, from 200 on, names that
+// have no id of their own but take part in the dependencies.
+enum : unsigned {
+  ZVE64D = 200,  // the vector instruction set of V (V = Zve64d + Zvl128b)
+  ZVKB,
+  ZVKT,
+  ZKT,
+  ZK,
+  ZKN,
+  ZKS,
+  ZVKN,
+  ZVKNC,
+  ZVKNG,
+  ZVKS,
+  ZVKSC,
+  ZVKSG,
+  ZCE,
+  ZICSR,
+  ZIFENCEI,
+  kIds
+};
+using ext_set = std::bitset<kIds>;
+
+struct implies_t {
+  unsigned ext;
+  std::vector<unsigned> implied;
+};
+
+// "X implies Y" as the ISA manual states it (an extension that depends on
+// another brings it along; a shorthand stands for its members).
+const implies_t kImplies[] = {
+    {'A', {EXT_ZAAMO, EXT_ZALRSC}},
+    {'B', {EXT_ZBA, EXT_ZBB, EXT_ZBS}},
+    {'C', {EXT_ZCA}},
+    {'D', {'F'}},
+    {'Q', {'D'}},
+    {'V', {ZVE64D}},
+    {ZVE64D, {'D'}},
+    {EXT_ZFH, {EXT_ZFHMIN}},
+    // flh, fsh, fmv.x.h and fmv.h.x belong to Zfhmin and to Zfbfmin.
+    {EXT_ZFHMIN, {'F', EXT_INTERNAL_ZFH_MOVE}},
+    {EXT_ZFBFMIN, {'F', EXT_INTERNAL_ZFH_MOVE}},
+    {EXT_ZFA, {'F'}},
+    {EXT_ZVFH, {EXT_ZVFHMIN, EXT_ZFHMIN}},
+    {EXT_ZDINX, {EXT_ZFINX}},
+    {EXT_ZHINX, {EXT_ZHINXMIN}},
+    {EXT_ZHINXMIN, {EXT_ZFINX}},
+    {EXT_ZCF, {EXT_ZCA, 'F'}},
+    {EXT_ZCD, {EXT_ZCA, 'D'}},
+    {EXT_ZCB, {EXT_ZCA}},
+    {EXT_ZCMP, {EXT_ZCA}},
+    {EXT_ZCMT, {EXT_ZCA, ZICSR}},
+    {EXT_ZCMOP, {EXT_ZCA}},
+    {EXT_ZCLSD, {EXT_ZILSD, EXT_ZCA}},
+    {ZCE, {EXT_ZCA, EXT_ZCB, EXT_ZCMP, EXT_ZCMT}},
+    {ZK, {ZKN, EXT_ZKR, ZKT}},
+    {ZKN, {EXT_ZBKB, EXT_ZBKC, EXT_ZBKX, EXT_ZKNE, EXT_ZKND, EXT_ZKNH}},
+    {ZKS, {EXT_ZBKB, EXT_ZBKC, EXT_ZBKX, EXT_ZKSED, EXT_ZKSH}},
+    {ZVKN, {EXT_ZVKNED, EXT_ZVKNHB, ZVKB, ZVKT}},
+    {ZVKNC, {ZVKN, EXT_ZVBC}},
+    {ZVKNG, {ZVKN, EXT_ZVKG}},
+    {ZVKS, {EXT_ZVKSED, EXT_ZVKSH, ZVKB, ZVKT}},
+    {ZVKSC, {ZVKS, EXT_ZVBC}},
+    {ZVKSG, {ZVKS, EXT_ZVKG}},
+    {EXT_ZVBB, {ZVKB}},
+    {EXT_ZABHA, {EXT_ZAAMO}},
+    {EXT_ZACAS, {EXT_ZAAMO}},
+    {EXT_ZICFISS, {EXT_ZIMOP, ZICSR}},
+    {EXT_ZICFILP, {ZICSR}},
+    // Where this simulator's ISA strings deliberately say more or less than
+    // the manual:
+    // - there is no Zvkb of its own: the vector-crypto shorthands bring the
+    //   whole of Zvbb, a superset of Zvkb;
+    {ZVKB, {EXT_ZVBB}},
+    // - Zvfbfmin brings the scalar half-precision moves as well;
+    {EXT_ZVFBFMIN, {EXT_INTERNAL_ZFH_MOVE}},
+    // - Zvfbfwma brings nothing: its Zvfbfmin and Zfbfmin are named on
+    //   their own.
+};
+
+ext_set closure(ext_set has, unsigned xlen) {
+  for (ext_set before; before != has;) {
+    before = has;
+    for (const auto& i : kImplies)
+      if (has[i.ext])
+        for (unsigned e : i.implied) has.set(e);
+    // A hart with both halves has the whole.
+    if (has[EXT_ZAAMO] && has[EXT_ZALRSC]) has.set('A');
+    if (has[EXT_ZBA] && has[EXT_ZBB] && has[EXT_ZBS]) has.set('B');
+    // C and Zce bring the compressed floating-point loads and stores of the
+    // hart's floating point: single precision only on RV32.
+    if ((has['C'] || has[ZCE]) && has['F'] && xlen == 32) has.set(EXT_ZCF);
+    if (has['C'] && has['D']) has.set(EXT_ZCD);
+  }
+  return has;
+}
+
+// The extensions an ISA string names, and the privilege modes.
+ext_set named(const std::string& isa, const std::string& priv) {
+  ext_set has;
+  size_t i = 4;  // after "rv32" / "rv64"
+  for (; i < isa.size() && isa[i] != '_'; i++) has.set(unsigned(isa[i] - 'a' + 'A'));
+  const struct {
+    const char* name;
+    unsigned id;
+  } names[] = {
+#define NAME_OF(suffix, id, name) {name, id},
+      ISA_MULTI_LETTER_EXTENSIONS(NAME_OF)
+#undef NAME_OF
+          {"zk", ZK},
+      {"zkn", ZKN},
+      {"zks", ZKS},
+      {"zkt", ZKT},
+      {"zvkn", ZVKN},
+      {"zvknc", ZVKNC},
+      {"zvkng", ZVKNG},
+      {"zvks", ZVKS},
+      {"zvksc", ZVKSC},
+      {"zvksg", ZVKSG},
+      {"zvkt", ZVKT},
+      {"zce", ZCE},
+      {"zicsr", ZICSR},
+      {"zifencei", ZIFENCEI},
+      {"zve64d", ZVE64D},
+  };
+  std::stringstream rest(isa.substr(i));
+  for (std::string name; std::getline(rest, name, '_');) {
+    if (name.empty() || name.rfind("zvl", 0) == 0) continue;  // vector length only
+    bool found = false;
+    for (const auto& n : names)
+      if (name == n.name && *n.name) {
+        has.set(n.id);
+        found = true;
+      }
+    EXPECT_TRUE(found) << "no such extension name in the test's list: " << name;
+  }
+  // Supervisor and user mode come from the privilege string (M is always there).
+  for (char c : priv)
+    if (toupper(c) == 'S' || toupper(c) == 'U') has.set(unsigned(toupper(c)));
+  return has;
+}
+
+// The column admits the row on a hart with these extensions.
+bool admits(const row_t& r, const ext_set& has, unsigned xlen) {
+  if (r.ext.xlen && r.ext.xlen != xlen) return false;
+  for (const auto& c : r.ext.clause) {
+    if (!c.id[0]) continue;
+    bool any = false;
+    for (unsigned id : c.id)
+      if (id) any |= has[id == 'V' ? unsigned(ZVE64D) : id];
+    if (!any) return false;
+  }
+  return true;
+}
+
+// ---- the harts ------------------------------------------------------------------------------
+
+// What follows "rv32i" / "rv64i": one extension with what the parser needs
+// to accept it.  rv32 = false / rv64 = false leave out an XLEN the
+// extension does not exist in.
+struct hart_spec_t {
+  const char* ext;
+  const char* priv = "MSU";
+  bool rv32 = true;
+  bool rv64 = true;
+};
+
+const hart_spec_t kHarts[] = {
+    {""},
+    {"", "MU"},
+    {"", "M"},
+    {"m"},
+    {"a"},
+    {"f"},
+    {"d"},
+    {"q"},
+    {"c"},
+    {"fc"},
+    {"dc"},
+    {"b"},
+    {"v"},
+    {"h"},
+    {"_zmmul"},
+    {"_zaamo"},
+    {"_zalrsc"},
+    {"_zaamo_zalrsc"},
+    {"_zaamo_zabha"},
+    {"_zaamo_zacas"},
+    {"_zaamo_zabha_zacas"},
+    {"_zalrsc_zawrs"},
+    {"_zalasr"},
+    {"_zba"},
+    {"_zbb"},
+    {"_zbc"},
+    {"_zbs"},
+    {"_zba_zbb_zbs"},
+    {"_zbkb"},
+    {"_zbkc"},
+    {"_zbkx"},
+    {"_zknd"},
+    {"_zkne"},
+    {"_zknh"},
+    {"_zksed"},
+    {"_zksh"},
+    {"_zkn"},
+    {"_zks"},
+    {"_zk"},
+    {"_zicond"},
+    {"_zicbom"},
+    {"_zicboz"},
+    {"_zicsr_zifencei"},
+    {"_zimop"},
+    {"_zimop_zicfiss"},
+    {"a_zimop_zicfiss"},
+    {"_zaamo_zimop_zicfiss"},
+    {"_zicfilp"},
+    {"_zca"},
+    {"_zca_zcb"},
+    {"_zca_zcb_zbb"},
+    {"_zca_zcb_zba"},
+    {"m_zca_zcb"},
+    {"_zca_zcb_zmmul"},
+    {"_zca_zcmp"},
+    {"_zca_zcmt"},
+    {"_zca_zcmop"},
+    {"_zca_zcmop_zimop_zicfiss"},
+    {"f_zca_zcf", "MSU", true, false},
+    {"d_zca_zcd"},
+    {"_zce"},
+    {"f_zce"},
+    {"_zilsd", "MSU", true, false},
+    {"_zca_zilsd_zclsd", "MSU", true, false},
+    {"f_zfh"},
+    {"f_zfhmin"},
+    {"d_zfhmin"},
+    {"q_zfhmin"},
+    {"d_zfh"},
+    {"f_zfa"},
+    {"d_zfa"},
+    {"q_zfa"},
+    {"f_zfa_zfh"},
+    {"f_zfbfmin"},
+    {"_zfinx"},
+    {"_zdinx"},
+    {"_zhinxmin"},
+    {"_zhinx"},
+    {"_zdinx_zhinx"},
+    {"_smrnmi"},
+    {"_svinval"},
+    {"h_svinval"},
+    {"v_zvbb"},
+    {"v_zvbc"},
+    {"v_zvkg"},
+    {"v_zvkned"},
+    {"v_zvknha"},
+    {"v_zvknhb"},
+    {"v_zvksed"},
+    {"v_zvksh"},
+    {"v_zvkn"},
+    {"v_zvknc"},
+    {"v_zvkng"},
+    {"v_zvks"},
+    {"v_zvksc"},
+    {"v_zvksg"},
+    {"v_zvkt"},
+    {"v_zvfhmin"},
+    {"v_zvfh"},
+    {"v_zvfbfmin"},
+    {"v_zvfbfwma"},
+    {"fd_zve64d_zvl128b"},
+};
+
+struct hart_name_t {
+  std::string isa;
+  const char* priv;
+  unsigned xlen;
+};
+
+// Every hart of the test, RV64 ones first.
+const std::vector<hart_name_t>& hart_list() {
+  static const std::vector<hart_name_t> list = [] {
+    std::vector<hart_name_t> l;
+    for (unsigned xlen : {64u, 32u})
+      for (const auto& spec : kHarts)
+        if (xlen == 32 ? spec.rv32 : spec.rv64)
+          l.push_back({(xlen == 32 ? "rv32i" : "rv64i") + std::string(spec.ext), spec.priv, xlen});
+    return l;
+  }();
+  return list;
+}
+
+reg_t held(unsigned xlen, reg_t v) { return xlen == 32 ? reg_t(int64_t(int32_t(uint32_t(v)))) : v; }
+
+struct hart_t {
+  hart_t(std::string isa_, const char* priv_, unsigned xlen)
+      : isa(std::move(isa_)), priv(priv_), xlen(xlen), has(closure(named(isa, priv), xlen)) {
+    cfg.isa = isa.c_str();
+    cfg.priv = priv.c_str();
+    cfg.pmpregions = 0;
+    cfg.num_triggers = 0;
+    cfg.always_update_vtype = true;
+    sim = std::make_unique<test_sim_t>(cfg, kRam, kRamSize);
+    p = std::make_unique<processor_t>(isa.c_str(), priv.c_str(), &cfg, sim.get(), 0, false, stderr,
+                                      std::cout);
+    sim->harts[0] = p.get();
+    for (const auto& r : rows()) {
+      if (!admits(r, has, xlen)) continue;
+      const reg_t key_bits = compressed(r) ? 0xe003 : 0x7f;
+      for (unsigned b = 0; b < kBuckets; b++)
+        if ((r.mask & key_bits) == key_bits ? bucket(r.match) == b : (b < 128) != compressed(r))
+          admitted[b].push_back(&r);
+    }
+  }
+
+  // The rows the hart has, in table order, by major opcode (32-bit) or by
+  // quadrant and funct3 (16-bit), so that a lookup scans only its bucket.
+  static constexpr unsigned kBuckets = 128 + 32;
+  static unsigned bucket(reg_t bits) {
+    return (bits & 3) == 3 ? unsigned(bits & 0x7f)
+                           : 128 + unsigned(((bits >> 11) & 0x1c) | (bits & 3));
+  }
+  std::vector<const row_t*> admitted[kBuckets];
+
+  std::string label() const { return priv == "MSU" ? isa : isa + "/" + priv; }
+
+  // Reset, then floating point and vectors on, the vector type set
+  // (vl = VLMAX) and every x register holding a RAM address that leaves
+  // room for any 12-bit offset.  The reset is repeated only once a run has
+  // left the privilege mode, the status registers, debug mode or the
+  // landing-pad expectation changed (a reset rebuilds every CSR and costs
+  // far more than the run).
+  void prepare(reg_t vtype) {
+    state_t& s = *p->get_state();
+    if (!after_reset || *after_reset != snapshot(s)) {
+      p->reset();
+      s.mstatus->write(s.mstatus->read() | MSTATUS_FS | MSTATUS_VS);
+      after_reset = snapshot(s);
+    }
+    s.replay_serialized = false;
+    if (p->VU().VLEN) p->VU().set_vl(1, 1, reg_t(1) << 20, vtype);
+    for (unsigned r = 1; r < 32; r++) s.xpr[r] = held(xlen, kRam + 0x1000);
+    s.pc = held(xlen, kRam);
+  }
+
+  // Runs bits once as the step loop would; true when it raised illegal
+  // instruction.
+  bool illegal(reg_t bits, reg_t vtype) {
+    prepare(vtype);
+    state_t& s = *p->get_state();
+    const insn_t insn(bits);
+    try {
+      const insn_func_t f = p->decode_insn(insn);
+      if (f(p.get(), insn, s.pc) == NPC_SERIALIZE_FIRST) {
+        s.replay_serialized = true;
+        f(p.get(), insn, s.pc);
+      }
+    } catch (trap_t& t) {
+      return t.cause == kCauseIllegal;
+    } catch (trap_debug_mode&) {
+    } catch (wait_for_interrupt_t&) {
+    }
+    return false;
+  }
+
+  struct snapshot_t {
+    reg_t prv, mstatus, mnstatus;
+    bool v, debug_mode;
+    elp_t elp;
+    bool operator==(const snapshot_t&) const = default;
+  };
+  static snapshot_t snapshot(const state_t& s) {
+    return {s.prv, s.mstatus->read(), s.mnstatus ? s.mnstatus->read() : 0,
+            s.v,   s.debug_mode,      s.elp};
+  }
+  std::optional<snapshot_t> after_reset;
+
+  const std::string isa, priv;
+  const unsigned xlen;
+  const ext_set has;
+  cfg_t cfg;
+  std::unique_ptr<test_sim_t> sim;
+  std::unique_ptr<processor_t> p;
+};
+
+// The first row the table gives for bits on this hart: a row ahead of the
+// one it narrows counts only where the hart has it, and a row the hart does
+// not have decodes as illegal.  nullptr: illegal.
+const row_t* expected_row(const hart_t& h, reg_t bits) {
+  for (const row_t* r : h.admitted[hart_t::bucket(bits)])
+    if (matches(*r, bits)) return r;
+  return nullptr;
+}
+
+std::string hex(reg_t v) {
+  std::stringstream s;
+  s << "0x" << std::hex << v;
+  return s.str();
+}
+
+// Rows that no prepared hart can run, whatever it has.
+const struct {
+  const char* row;
+  const char* why;
+} kNotRun[] = {
+    {"dret", "legal only in debug mode; the harts run in M-mode"},
+};
+
+bool not_run(const row_t& r) {
+  for (const auto& n : kNotRun)
+    if (std::string(n.row) == r.name) return true;
+  return false;
+}
+
+// Vector types tried in turn: SEW 32, 64, 16 and 8 at LMUL 1, then SEW 32
+// at LMUL 2 (element groups of 256 bits).
+constexpr reg_t kVtypes[] = {0x10, 0x18, 0x08, 0x00, 0x11};
+constexpr int kTriesPerVtype = 256;
+constexpr int kOperandTries = 16;
+
+struct encoding_t {
+  bool found = false;  // runs on every hart of the XLEN that has the row
+  bool any = false;    // runs on at least one of them
+  reg_t bits = 0;
+  reg_t vtype = kVtypes[0];
+};
+
+// The harts, built once for the binary; the encodings and the operand
+// survey are worked out on first use.  Every run starts from prepare(), so
+// the tests may run in any order.
+struct world_t {
+  std::vector<std::unique_ptr<hart_t>> harts;
+
+  world_t() {
+    for (const auto& h : hart_list())
+      harts.push_back(std::make_unique<hart_t>(h.isa, h.priv, h.xlen));
+  }
+
+  // Per row, the encoding for the RV32 and for the RV64 harts.
+  const std::vector<std::array<encoding_t, 2>>& encodings() {
+    if (enc.empty()) {
+      enc.resize(rows().size());
+      for (size_t i = 0; i < rows().size(); i++) {
+        for (unsigned x = 0; x < 2; x++) enc[i][x] = find_encoding(i, x == 0 ? 32 : 64);
+        // An XLEN without the row runs the other XLEN's bits (and must refuse them).
+        for (unsigned x = 0; x < 2; x++)
+          if (!enc[i][x].any && enc[i][1 - x].any) enc[i][x] = enc[i][1 - x];
+      }
+    }
+    return enc;
+  }
+
+  const std::vector<std::string>& operand_survey() {
+    if (!surveyed) {
+      for (size_t i = 0; i < rows().size(); i++)
+        for (unsigned x = 0; x < 2; x++) check_operands(i, x == 0 ? 32 : 64, encodings()[i][x]);
+      surveyed = true;
+    }
+    return operand_dependent;
+  }
+
+  // The harts of one XLEN whose extensions admit a row.
+  std::vector<hart_t*> having(size_t index, unsigned xlen) const {
+    std::vector<hart_t*> h;
+    for (const auto& p : harts)
+      if (p->xlen == xlen && admits(rows()[index], p->has, xlen)) h.push_back(p.get());
+    return h;
+  }
+
+  std::vector<std::array<encoding_t, 2>> enc;
+  std::vector<std::string> operand_dependent;
+  bool surveyed = false;
+
+  // Further operand fields of a row, run on every hart of one XLEN that has
+  // the row: where some of those harts run the bits and others refuse them,
+  // the row's extension depends on its operands ("row: bits, refused by
+  // ...").
+
+  void check_operands(size_t index, unsigned xlen, const encoding_t& e) {
+    const row_t& r = rows()[index];
+    if (!e.found) return;  // the row's own check names the harts
+    // A Zdinx hart of XLEN 32 holds a double in an even/odd register pair:
+    // odd register numbers are reserved there and nowhere else.
+    if (xlen == 32)
+      for (const auto& c : r.ext.clause)
+        for (unsigned id : c.id)
+          if (id == EXT_ZDINX) return;
+    const std::vector<hart_t*> with_row = having(index, xlen);
+    std::mt19937_64 rng(0x0be7a + index * 2 + (xlen == 64));
+    const reg_t width = compressed(r) ? 0xffff : 0xffffffff;
+    for (int k = 0; k < kOperandTries; k++) {
+      reg_t bits = r.match | (rng() & ~reg_t(r.mask) & width);
+      if (std::string(r.form) == "csr" || std::string(r.form) == "csri")
+        bits = (bits & 0xfffff) | (reg_t(0x340) << 20);
+      std::vector<hart_t*> ran, refused;
+      for (hart_t* h : with_row)
+        if (expected_row(*h, bits) == &r) (h->illegal(bits, e.vtype) ? refused : ran).push_back(h);
+      if (!ran.empty() && !refused.empty()) {
+        std::string names;
+        for (hart_t* h : refused) names += " " + h->label();
+        operand_dependent.push_back(std::string(r.name) + ": " + hex(bits) + " refused by" + names);
+        return;
+      }
+    }
+  }
+
+  // Operand fields tried on the harts of one XLEN that have the row, until
+  // one encoding runs on all of them; else the one that runs on most.
+  encoding_t find_encoding(size_t index, unsigned xlen) {
+    const row_t& r = rows()[index];
+    encoding_t best;
+    if (not_run(r)) return best;
+    int best_count = 0;
+    const std::vector<hart_t*> with_row = having(index, xlen);
+    std::mt19937_64 rng(0x1e6a1 + index * 2 + (xlen == 64));
+    const reg_t width = compressed(r) ? 0xffff : 0xffffffff;
+    const bool vector = !compressed(r) && ((r.match & 0x7f) == 0x57 || (r.match & 0x7f) == 0x77 ||
+                                           (r.match & 0x7f) == 0x07 || (r.match & 0x7f) == 0x27);
+    for (reg_t vtype : kVtypes) {
+      for (int k = 0; k < kTriesPerVtype; k++) {
+        reg_t bits = r.match | (rng() & ~reg_t(r.mask) & width);
+        // CSR forms: mscratch, so that no try rewrites the machine's setup.
+        if (std::string(r.form) == "csr" || std::string(r.form) == "csri")
+          bits = (bits & 0xfffff) | (reg_t(0x340) << 20);
+        int have = 0, ran = 0;
+        for (hart_t* h : with_row) {
+          if (expected_row(*h, bits) != &r) continue;
+          have++;
+          if (!h->illegal(bits, vtype))
+            ran++;
+          else if (best_count > 0)
+            break;  // not on every hart, and one that runs somewhere is known
+        }
+        if (have == 0) return best;  // no hart of this XLEN has the row
+        if (ran > best_count) {
+          best_count = ran;
+          best = {ran == have, true, bits, vtype};
+          if (best.found) return best;
+        }
+      }
+      if (!vector || best.any) break;
+    }
+    return best;
+  }
+};
+
+world_t& world() {
+  static world_t w;
+  return w;
+}
+
+struct mismatch_list {
+  std::vector<std::string> items;
+  void add(const row_t& r, const std::string& what) {
+    items.push_back(std::string(r.name) + " (" + what + ")");
+  }
+  std::string str() const {
+    std::string s;
+    for (const auto& i : items) s += "\n  " + i;
+    return s;
+  }
+};
+
+const row_t* row_of_handler(insn_func_t f, unsigned xlen) {
+  for (const auto& o : rows())
+    if (f == (xlen == 64 ? o.rv64 : o.rv32)) return &o;
+  return nullptr;
+}
+
+// Each row's bits (a few operand fields each) reach the row's handler on a
+// hart that has the row, and illegal instruction, or the wider row the
+// table gives, on one that lacks it.  One failure per hart, naming the rows.
+TEST(Legality, DecodeFollowsTheExtensionColumn) {
+  for (auto& hp : world().harts) {
+    hart_t& h = *hp;
+    mismatch_list wrong;
+    std::mt19937_64 rng(0xdec0de);
+    for (const auto& r : rows()) {
+      const reg_t width = compressed(r) ? 0xffff : 0xffffffff;
+      for (int k = 0; k < 4; k++) {
+        const reg_t bits = r.match | (k ? rng() & ~reg_t(r.mask) & width : 0);
+        if (bits == 0) continue;  // the all-zero parcel is illegal by definition
+        const row_t* want = expected_row(h, bits);
+        const insn_func_t want_f =
+            want ? (h.xlen == 64 ? want->rv64 : want->rv32) : &illegal_instruction;
+        const insn_func_t got = h.p->decode_insn(insn_t(bits));
+        if (got == want_f) continue;
+        const row_t* got_row = row_of_handler(got, h.xlen);
+        wrong.add(r, hex(bits) + " decodes to " +
+                         (got == &illegal_instruction ? "illegal"
+                          : got_row                   ? got_row->name
+                                                      : "another handler") +
+                         ", want " + (want ? want->name : "illegal"));
+        break;
+      }
+    }
+    if (!wrong.items.empty())
+      ADD_FAILURE() << h.label() << ": " << wrong.items.size() << " rows" << wrong.str();
+  }
+}
+
+// Run on a prepared hart, each row's bits raise illegal instruction exactly
+// when the hart lacks the row.  One failure per hart, naming the rows; and
+// one for the rows that no hart having them runs.
+TEST(Legality, ExecutionFollowsTheExtensionColumn) {
+  const auto& enc = world().encodings();
+  mismatch_list unrun;
+  for (size_t i = 0; i < rows().size(); i++)
+    if (!not_run(rows()[i]) && !enc[i][0].any && !enc[i][1].any)
+      unrun.add(rows()[i], "no hart that has it runs any encoding of it");
+  EXPECT_TRUE(unrun.items.empty()) << unrun.items.size() << " rows" << unrun.str();
+
+  for (auto& hp : world().harts) {
+    hart_t& h = *hp;
+    mismatch_list wrong;
+    for (size_t i = 0; i < rows().size(); i++) {
+      const row_t& r = rows()[i];
+      const encoding_t& e = enc[i][h.xlen == 64];
+      if (!e.any) continue;  // reported above, or in kNotRun
+      const row_t* want = expected_row(h, e.bits);
+      // Bits that belong to another row on this hart were not chosen to be
+      // valid operands of that row; that row's own bits test it.
+      if (want && want != &r) continue;
+      const bool illegal = h.illegal(e.bits, e.vtype);
+      if (illegal != !want)
+        wrong.add(r,
+                  hex(e.bits) + (illegal ? " raises illegal instruction, but the hart has the row"
+                                         : " runs, but the hart lacks the row"));
+    }
+    if (!wrong.items.empty())
+      ADD_FAILURE() << h.label() << ": " << wrong.items.size() << " rows" << wrong.str();
+  }
+}
+
+// Whether a hart has a row does not depend on the row's operand fields:
+// where one encoding means different things under different extensions,
+// each meaning is a row of its own.
+TEST(Legality, OperandFieldsDoNotChangeWhoHasTheRow) {
+  const auto& found = world().operand_survey();
+  std::string list;
+  for (const auto& f : found) list += "\n  " + f;
+  EXPECT_TRUE(found.empty()) << found.size() << " rows" << list;
+}
+
+// The dependencies above, worked by hand for a few strings.
+TEST(LegalityModel, ImpliedExtensions) {
+  auto has = [](const char* isa, unsigned xlen) { return closure(named(isa, "MSU"), xlen); };
+  EXPECT_TRUE(has("rv64i_zaamo_zalrsc", 64)['A']);
+  EXPECT_FALSE(has("rv64i_zaamo_zabha", 64)['A']);
+  EXPECT_TRUE(has("rv32ifc", 32)[EXT_ZCF]);
+  EXPECT_FALSE(has("rv64ifc", 64)[EXT_ZCF]);
+  EXPECT_TRUE(has("rv64idc", 64)[EXT_ZCD]);
+  EXPECT_TRUE(has("rv32if_zce", 32)[EXT_ZCF]);
+  EXPECT_TRUE(has("rv64i_zk", 64)[EXT_ZKNH]);
+  EXPECT_FALSE(has("rv64i_zk", 64)[EXT_ZKSED]);
+  EXPECT_TRUE(has("rv64iq", 64)['F']);
+  EXPECT_TRUE(has("rv64iv_zvkng", 64)[EXT_ZVKG]);
+  EXPECT_TRUE(has("rv64i_zhinx", 64)[EXT_ZFINX]);
+  EXPECT_TRUE(has("rv64if_zfh", 64)[EXT_INTERNAL_ZFH_MOVE]);
+}
+
+}  // namespace
