@@ -734,6 +734,11 @@ TEST(LegalityModel, ImpliedExtensions) {
   EXPECT_TRUE(has("rv64iv_zvkng", 64)[EXT_ZVKG]);
   EXPECT_TRUE(has("rv64i_zhinx", 64)[EXT_ZFINX]);
   EXPECT_TRUE(has("rv64if_zfh", 64)[EXT_INTERNAL_ZFH_MOVE]);
+  EXPECT_FALSE(has("rv64i_zfinx", 64)['F']);
+  EXPECT_TRUE(has("rv64iv", 64)[ZVE64D]);
+  EXPECT_TRUE(has("rv64iv_zvks", 64)[EXT_ZVBB]);
+  EXPECT_FALSE(has("rv64iv_zvks", 64)[EXT_ZVBC]);
+  EXPECT_TRUE(has("rv32i_zca_zilsd_zclsd", 32)[EXT_ZILSD]);
 }
 
 }  // namespace
