@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <bitset>
 #include <cctype>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
 #include <random>
@@ -348,39 +350,11 @@ const hart_spec_t kHarts[] = {
     {"fd_zve64d_zvl128b"},
 };
 
-struct hart_name_t {
-  std::string isa;
-  const char* priv;
-  unsigned xlen;
-};
-
-// Every hart of the test, RV64 ones first.
-const std::vector<hart_name_t>& hart_list() {
-  static const std::vector<hart_name_t> list = [] {
-    std::vector<hart_name_t> l;
-    for (unsigned xlen : {64u, 32u})
-      for (const auto& spec : kHarts)
-        if (xlen == 32 ? spec.rv32 : spec.rv64)
-          l.push_back({(xlen == 32 ? "rv32i" : "rv64i") + std::string(spec.ext), spec.priv, xlen});
-    return l;
-  }();
-  return list;
-}
-
-reg_t held(unsigned xlen, reg_t v) { return xlen == 32 ? reg_t(int64_t(int32_t(uint32_t(v)))) : v; }
-
-struct hart_t {
-  hart_t(std::string isa_, const char* priv_, unsigned xlen)
+// A hart of the list as the model sees it: its ISA string, what it has,
+// and the rows it has, by bucket.
+struct hart_model_t {
+  hart_model_t(std::string isa_, const char* priv_, unsigned xlen)
       : isa(std::move(isa_)), priv(priv_), xlen(xlen), has(closure(named(isa, priv), xlen)) {
-    cfg.isa = isa.c_str();
-    cfg.priv = priv.c_str();
-    cfg.pmpregions = 0;
-    cfg.num_triggers = 0;
-    cfg.always_update_vtype = true;
-    sim = std::make_unique<test_sim_t>(cfg, kRam, kRamSize);
-    p = std::make_unique<processor_t>(isa.c_str(), priv.c_str(), &cfg, sim.get(), 0, false, stderr,
-                                      std::cout);
-    sim->harts[0] = p.get();
     for (const auto& r : rows()) {
       if (!admits(r, has, xlen)) continue;
       const reg_t key_bits = compressed(r) ? 0xe003 : 0x7f;
@@ -390,6 +364,8 @@ struct hart_t {
     }
   }
 
+  std::string label() const { return priv == "MSU" ? isa : isa + "/" + priv; }
+
   // The rows the hart has, in table order, by major opcode (32-bit) or by
   // quadrant and funct3 (16-bit), so that a lookup scans only its bucket.
   static constexpr unsigned kBuckets = 128 + 32;
@@ -397,9 +373,50 @@ struct hart_t {
     return (bits & 3) == 3 ? unsigned(bits & 0x7f)
                            : 128 + unsigned(((bits >> 11) & 0x1c) | (bits & 3));
   }
-  std::vector<const row_t*> admitted[kBuckets];
 
-  std::string label() const { return priv == "MSU" ? isa : isa + "/" + priv; }
+  const std::string isa, priv;
+  const unsigned xlen;
+  const ext_set has;
+  std::vector<const row_t*> admitted[kBuckets];
+};
+
+// Every hart of the test, RV64 ones first.
+const std::vector<hart_model_t>& models() {
+  static const std::vector<hart_model_t> list = [] {
+    std::vector<hart_model_t> l;
+    for (unsigned xlen : {64u, 32u})
+      for (const auto& spec : kHarts)
+        if (xlen == 32 ? spec.rv32 : spec.rv64)
+          l.emplace_back((xlen == 32 ? "rv32i" : "rv64i") + std::string(spec.ext), spec.priv, xlen);
+    return l;
+  }();
+  return list;
+}
+
+// The first row the table gives for bits on this hart: a row ahead of the
+// one it narrows counts only where the hart has it, and a row the hart does
+// not have decodes as illegal.  nullptr: illegal.
+const row_t* expected_row(const hart_model_t& h, reg_t bits) {
+  for (const row_t* r : h.admitted[hart_model_t::bucket(bits)])
+    if (matches(*r, bits)) return r;
+  return nullptr;
+}
+
+reg_t held(unsigned xlen, reg_t v) { return xlen == 32 ? reg_t(int64_t(int32_t(uint32_t(v)))) : v; }
+
+// A hart of the list, built.
+struct hart_t {
+  explicit hart_t(const hart_model_t& m) : m(m) {
+    cfg.isa = m.isa.c_str();
+    cfg.priv = m.priv.c_str();
+    cfg.pmpregions = 0;
+    cfg.num_triggers = 0;
+    cfg.always_update_vtype = true;
+    sim = std::make_unique<test_sim_t>(cfg, kRam, kRamSize);
+    p = std::make_unique<processor_t>(m.isa.c_str(), m.priv.c_str(), &cfg, sim.get(), 0, false,
+                                      stderr, std::cout);
+    sim->harts[0] = p.get();
+  }
 
   // Reset, then floating point and vectors on, the vector type set
   // (vl = VLMAX) and every x register holding a RAM address that leaves
@@ -416,8 +433,8 @@ struct hart_t {
     }
     s.replay_serialized = false;
     if (p->VU().VLEN) p->VU().set_vl(1, 1, reg_t(1) << 20, vtype);
-    for (unsigned r = 1; r < 32; r++) s.xpr[r] = held(xlen, kRam + 0x1000);
-    s.pc = held(xlen, kRam);
+    for (unsigned r = 1; r < 32; r++) s.xpr[r] = held(m.xlen, kRam + 0x1000);
+    s.pc = held(m.xlen, kRam);
   }
 
   // Runs bits once as the step loop would; true when it raised illegal
@@ -452,21 +469,35 @@ struct hart_t {
   }
   std::optional<snapshot_t> after_reset;
 
-  const std::string isa, priv;
-  const unsigned xlen;
-  const ext_set has;
+  const hart_model_t& m;
   cfg_t cfg;
   std::unique_ptr<test_sim_t> sim;
   std::unique_ptr<processor_t> p;
 };
 
-// The first row the table gives for bits on this hart: a row ahead of the
-// one it narrows counts only where the hart has it, and a row the hart does
-// not have decodes as illegal.  nullptr: illegal.
-const row_t* expected_row(const hart_t& h, reg_t bits) {
-  for (const row_t* r : h.admitted[hart_t::bucket(bits)])
-    if (matches(*r, bits)) return r;
-  return nullptr;
+// A hart holds several megabytes; the few in use are kept, the least
+// recently used one is dropped (and built again when needed).
+class hart_pool_t {
+ public:
+  hart_t& get(size_t index) {
+    for (auto it = live.begin(); it != live.end(); ++it)
+      if (it->first == index) {
+        live.splice(live.begin(), live, it);
+        return *live.front().second;
+      }
+    if (live.size() == kLive) live.pop_back();
+    live.emplace_front(index, std::make_unique<hart_t>(models()[index]));
+    return *live.front().second;
+  }
+
+ private:
+  static constexpr size_t kLive = 12;
+  std::list<std::pair<size_t, std::unique_ptr<hart_t>>> live;
+};
+
+hart_pool_t& pool() {
+  static hart_pool_t p;
+  return p;
 }
 
 std::string hex(reg_t v) {
@@ -496,134 +527,96 @@ constexpr int kTriesPerVtype = 256;
 constexpr int kOperandTries = 16;
 
 struct encoding_t {
-  bool found = false;  // runs on every hart of the XLEN that has the row
+  bool found = false;  // runs on every hart tried
   bool any = false;    // runs on at least one of them
   reg_t bits = 0;
   reg_t vtype = kVtypes[0];
 };
 
-// The harts, built once for the binary; the encodings and the operand
-// survey are worked out on first use.  Every run starts from prepare(), so
-// the tests may run in any order.
-struct world_t {
-  std::vector<std::unique_ptr<hart_t>> harts;
+// Operand fields of a row: match | random bits outside the mask (CSR forms
+// name mscratch, so that no run rewrites the machine's setup).
+reg_t operands(const row_t& r, std::mt19937_64& rng) {
+  const reg_t width = compressed(r) ? 0xffff : 0xffffffff;
+  reg_t bits = r.match | (rng() & ~reg_t(r.mask) & width);
+  if (std::string(r.form) == "csr" || std::string(r.form) == "csri")
+    bits = (bits & 0xfffff) | (reg_t(0x340) << 20);
+  return bits;
+}
 
-  world_t() {
-    for (const auto& h : hart_list())
-      harts.push_back(std::make_unique<hart_t>(h.isa, h.priv, h.xlen));
+bool vector_opcode(const row_t& r) {
+  const uint32_t op = r.match & 0x7f;
+  return !compressed(r) && (op == 0x57 || op == 0x77 || op == 0x07 || op == 0x27);
+}
+
+// The harts of one XLEN whose extensions admit a row, and of those one per
+// distinct answer to the extensions the row's column names (harts that
+// agree there must agree on the row; the per-hart checks test the rest).
+std::vector<size_t> having(const row_t& r, unsigned xlen, bool one_per_kind) {
+  std::vector<size_t> h;
+  std::vector<std::vector<bool>> kinds;
+  for (size_t i = 0; i < models().size(); i++) {
+    const hart_model_t& m = models()[i];
+    if (m.xlen != xlen || !admits(r, m.has, xlen)) continue;
+    std::vector<bool> kind;
+    for (const auto& c : r.ext.clause)
+      for (unsigned id : c.id)
+        if (id) kind.push_back(m.has[id == 'V' ? unsigned(ZVE64D) : id]);
+    if (one_per_kind && std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) continue;
+    kinds.push_back(kind);
+    h.push_back(i);
   }
+  return h;
+}
 
-  // Per row, the encoding for the RV32 and for the RV64 harts.
-  const std::vector<std::array<encoding_t, 2>>& encodings() {
-    if (enc.empty()) {
-      enc.resize(rows().size());
-      for (size_t i = 0; i < rows().size(); i++) {
-        for (unsigned x = 0; x < 2; x++) enc[i][x] = find_encoding(i, x == 0 ? 32 : 64);
-        // An XLEN without the row runs the other XLEN's bits (and must refuse them).
-        for (unsigned x = 0; x < 2; x++)
-          if (!enc[i][x].any && enc[i][1 - x].any) enc[i][x] = enc[i][1 - x];
+// Operand fields tried on the given harts until one encoding runs on all of
+// them; else the one that runs on most.
+encoding_t find_encoding(size_t index, const std::vector<size_t>& harts) {
+  const row_t& r = rows()[index];
+  encoding_t best;
+  if (not_run(r) || harts.empty()) return best;
+  int best_count = 0;
+  std::mt19937_64 rng(0x1e6a1 + index * 2 + (models()[harts[0]].xlen == 64));
+  for (reg_t vtype : kVtypes) {
+    for (int k = 0; k < kTriesPerVtype; k++) {
+      const reg_t bits = operands(r, rng);
+      int have = 0, ran = 0;
+      for (size_t h : harts) {
+        if (expected_row(models()[h], bits) != &r) continue;
+        have++;
+        if (!pool().get(h).illegal(bits, vtype))
+          ran++;
+        else if (best_count > 0)
+          break;  // not on every hart, and one that runs somewhere is known
+      }
+      if (ran > best_count) {
+        best_count = ran;
+        best = {ran == have, true, bits, vtype};
+        if (best.found) return best;
       }
     }
-    return enc;
+    if (!vector_opcode(r) || best.any) break;
   }
+  return best;
+}
 
-  const std::vector<std::string>& operand_survey() {
-    if (!surveyed) {
-      for (size_t i = 0; i < rows().size(); i++)
-        for (unsigned x = 0; x < 2; x++) check_operands(i, x == 0 ? 32 : 64, encodings()[i][x]);
-      surveyed = true;
-    }
-    return operand_dependent;
-  }
-
-  // The harts of one XLEN whose extensions admit a row.
-  std::vector<hart_t*> having(size_t index, unsigned xlen) const {
-    std::vector<hart_t*> h;
-    for (const auto& p : harts)
-      if (p->xlen == xlen && admits(rows()[index], p->has, xlen)) h.push_back(p.get());
-    return h;
-  }
-
-  std::vector<std::array<encoding_t, 2>> enc;
-  std::vector<std::string> operand_dependent;
-  bool surveyed = false;
-
-  // Further operand fields of a row, run on every hart of one XLEN that has
-  // the row: where some of those harts run the bits and others refuse them,
-  // the row's extension depends on its operands ("row: bits, refused by
-  // ...").
-
-  void check_operands(size_t index, unsigned xlen, const encoding_t& e) {
-    const row_t& r = rows()[index];
-    if (!e.found) return;  // the row's own check names the harts
-    // A Zdinx hart of XLEN 32 holds a double in an even/odd register pair:
-    // odd register numbers are reserved there and nowhere else.
-    if (xlen == 32)
-      for (const auto& c : r.ext.clause)
-        for (unsigned id : c.id)
-          if (id == EXT_ZDINX) return;
-    const std::vector<hart_t*> with_row = having(index, xlen);
-    std::mt19937_64 rng(0x0be7a + index * 2 + (xlen == 64));
-    const reg_t width = compressed(r) ? 0xffff : 0xffffffff;
-    for (int k = 0; k < kOperandTries; k++) {
-      reg_t bits = r.match | (rng() & ~reg_t(r.mask) & width);
-      if (std::string(r.form) == "csr" || std::string(r.form) == "csri")
-        bits = (bits & 0xfffff) | (reg_t(0x340) << 20);
-      std::vector<hart_t*> ran, refused;
-      for (hart_t* h : with_row)
-        if (expected_row(*h, bits) == &r) (h->illegal(bits, e.vtype) ? refused : ran).push_back(h);
-      if (!ran.empty() && !refused.empty()) {
-        std::string names;
-        for (hart_t* h : refused) names += " " + h->label();
-        operand_dependent.push_back(std::string(r.name) + ": " + hex(bits) + " refused by" + names);
-        return;
+// Per row, the encoding for the RV32 and for the RV64 harts.
+const std::vector<std::array<encoding_t, 2>>& encodings() {
+  static const std::vector<std::array<encoding_t, 2>> enc = [] {
+    std::vector<std::array<encoding_t, 2>> e(rows().size());
+    for (size_t i = 0; i < rows().size(); i++) {
+      for (unsigned x = 0; x < 2; x++) {
+        const unsigned xlen = x ? 64 : 32;
+        e[i][x] = find_encoding(i, having(rows()[i], xlen, true));
+        // Where no hart of a kind runs it, every hart that has it has a say.
+        if (!e[i][x].any) e[i][x] = find_encoding(i, having(rows()[i], xlen, false));
       }
+      // An XLEN without the row runs the other XLEN's bits (and must refuse them).
+      for (unsigned x = 0; x < 2; x++)
+        if (!e[i][x].any && e[i][1 - x].any) e[i][x] = e[i][1 - x];
     }
-  }
-
-  // Operand fields tried on the harts of one XLEN that have the row, until
-  // one encoding runs on all of them; else the one that runs on most.
-  encoding_t find_encoding(size_t index, unsigned xlen) {
-    const row_t& r = rows()[index];
-    encoding_t best;
-    if (not_run(r)) return best;
-    int best_count = 0;
-    const std::vector<hart_t*> with_row = having(index, xlen);
-    std::mt19937_64 rng(0x1e6a1 + index * 2 + (xlen == 64));
-    const reg_t width = compressed(r) ? 0xffff : 0xffffffff;
-    const bool vector = !compressed(r) && ((r.match & 0x7f) == 0x57 || (r.match & 0x7f) == 0x77 ||
-                                           (r.match & 0x7f) == 0x07 || (r.match & 0x7f) == 0x27);
-    for (reg_t vtype : kVtypes) {
-      for (int k = 0; k < kTriesPerVtype; k++) {
-        reg_t bits = r.match | (rng() & ~reg_t(r.mask) & width);
-        // CSR forms: mscratch, so that no try rewrites the machine's setup.
-        if (std::string(r.form) == "csr" || std::string(r.form) == "csri")
-          bits = (bits & 0xfffff) | (reg_t(0x340) << 20);
-        int have = 0, ran = 0;
-        for (hart_t* h : with_row) {
-          if (expected_row(*h, bits) != &r) continue;
-          have++;
-          if (!h->illegal(bits, vtype))
-            ran++;
-          else if (best_count > 0)
-            break;  // not on every hart, and one that runs somewhere is known
-        }
-        if (have == 0) return best;  // no hart of this XLEN has the row
-        if (ran > best_count) {
-          best_count = ran;
-          best = {ran == have, true, bits, vtype};
-          if (best.found) return best;
-        }
-      }
-      if (!vector || best.any) break;
-    }
-    return best;
-  }
-};
-
-world_t& world() {
-  static world_t w;
-  return w;
+    return e;
+  }();
+  return enc;
 }
 
 struct mismatch_list {
@@ -648,21 +641,21 @@ const row_t* row_of_handler(insn_func_t f, unsigned xlen) {
 // hart that has the row, and illegal instruction, or the wider row the
 // table gives, on one that lacks it.  One failure per hart, naming the rows.
 TEST(Legality, DecodeFollowsTheExtensionColumn) {
-  for (auto& hp : world().harts) {
-    hart_t& h = *hp;
+  for (size_t i = 0; i < models().size(); i++) {
+    const hart_model_t& m = models()[i];
+    hart_t& h = pool().get(i);
     mismatch_list wrong;
     std::mt19937_64 rng(0xdec0de);
     for (const auto& r : rows()) {
-      const reg_t width = compressed(r) ? 0xffff : 0xffffffff;
       for (int k = 0; k < 4; k++) {
-        const reg_t bits = r.match | (k ? rng() & ~reg_t(r.mask) & width : 0);
+        const reg_t bits = k ? operands(r, rng) : reg_t(r.match);
         if (bits == 0) continue;  // the all-zero parcel is illegal by definition
-        const row_t* want = expected_row(h, bits);
+        const row_t* want = expected_row(m, bits);
         const insn_func_t want_f =
-            want ? (h.xlen == 64 ? want->rv64 : want->rv32) : &illegal_instruction;
+            want ? (m.xlen == 64 ? want->rv64 : want->rv32) : &illegal_instruction;
         const insn_func_t got = h.p->decode_insn(insn_t(bits));
         if (got == want_f) continue;
-        const row_t* got_row = row_of_handler(got, h.xlen);
+        const row_t* got_row = row_of_handler(got, m.xlen);
         wrong.add(r, hex(bits) + " decodes to " +
                          (got == &illegal_instruction ? "illegal"
                           : got_row                   ? got_row->name
@@ -672,7 +665,7 @@ TEST(Legality, DecodeFollowsTheExtensionColumn) {
       }
     }
     if (!wrong.items.empty())
-      ADD_FAILURE() << h.label() << ": " << wrong.items.size() << " rows" << wrong.str();
+      ADD_FAILURE() << m.label() << ": " << wrong.items.size() << " rows" << wrong.str();
   }
 }
 
@@ -680,21 +673,22 @@ TEST(Legality, DecodeFollowsTheExtensionColumn) {
 // when the hart lacks the row.  One failure per hart, naming the rows; and
 // one for the rows that no hart having them runs.
 TEST(Legality, ExecutionFollowsTheExtensionColumn) {
-  const auto& enc = world().encodings();
+  const auto& enc = encodings();
   mismatch_list unrun;
   for (size_t i = 0; i < rows().size(); i++)
     if (!not_run(rows()[i]) && !enc[i][0].any && !enc[i][1].any)
       unrun.add(rows()[i], "no hart that has it runs any encoding of it");
   EXPECT_TRUE(unrun.items.empty()) << unrun.items.size() << " rows" << unrun.str();
 
-  for (auto& hp : world().harts) {
-    hart_t& h = *hp;
+  for (size_t hi = 0; hi < models().size(); hi++) {
+    const hart_model_t& m = models()[hi];
+    hart_t& h = pool().get(hi);
     mismatch_list wrong;
     for (size_t i = 0; i < rows().size(); i++) {
       const row_t& r = rows()[i];
-      const encoding_t& e = enc[i][h.xlen == 64];
+      const encoding_t& e = enc[i][m.xlen == 64];
       if (!e.any) continue;  // reported above, or in kNotRun
-      const row_t* want = expected_row(h, e.bits);
+      const row_t* want = expected_row(m, e.bits);
       // Bits that belong to another row on this hart were not chosen to be
       // valid operands of that row; that row's own bits test it.
       if (want && want != &r) continue;
@@ -705,15 +699,47 @@ TEST(Legality, ExecutionFollowsTheExtensionColumn) {
                                          : " runs, but the hart lacks the row"));
     }
     if (!wrong.items.empty())
-      ADD_FAILURE() << h.label() << ": " << wrong.items.size() << " rows" << wrong.str();
+      ADD_FAILURE() << m.label() << ": " << wrong.items.size() << " rows" << wrong.str();
   }
 }
 
 // Whether a hart has a row does not depend on the row's operand fields:
 // where one encoding means different things under different extensions,
-// each meaning is a row of its own.
+// each meaning is a row of its own.  Further operand fields of each row run
+// on one hart of each kind that has the row; where some run them and
+// others refuse them, the row is named.
 TEST(Legality, OperandFieldsDoNotChangeWhoHasTheRow) {
-  const auto& found = world().operand_survey();
+  std::vector<std::string> found;
+  for (size_t i = 0; i < rows().size(); i++) {
+    const row_t& r = rows()[i];
+    for (unsigned x = 0; x < 2; x++) {
+      const unsigned xlen = x ? 64 : 32;
+      const encoding_t& e = encodings()[i][x];
+      if (!e.found) continue;  // ExecutionFollowsTheExtensionColumn names the harts
+      // A Zdinx hart of XLEN 32 holds a double in an even/odd register
+      // pair: odd register numbers are reserved there and nowhere else.
+      bool pairs = false;
+      for (const auto& c : r.ext.clause)
+        for (unsigned id : c.id) pairs |= xlen == 32 && id == EXT_ZDINX;
+      if (pairs) continue;
+      const std::vector<size_t> harts = having(r, xlen, true);
+      std::mt19937_64 rng(0x0be7a + i * 2 + x);
+      for (int k = 0; k < kOperandTries; k++) {
+        const reg_t bits = operands(r, rng);
+        std::vector<size_t> ran, refused;
+        for (size_t h : harts)
+          if (expected_row(models()[h], bits) == &r)
+            (pool().get(h).illegal(bits, e.vtype) ? refused : ran).push_back(h);
+        if (!ran.empty() && !refused.empty()) {
+          std::string names;
+          for (size_t h : refused) names += " " + models()[h].label();
+          found.push_back(std::string(r.name) + ": " + hex(bits) + " refused by" + names +
+                          " (one hart of each kind)");
+          break;
+        }
+      }
+    }
+  }
   std::string list;
   for (const auto& f : found) list += "\n  " + f;
   EXPECT_TRUE(found.empty()) << found.size() << " rows" << list;
