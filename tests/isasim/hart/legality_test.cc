@@ -2,21 +2,24 @@
 // table, the harts that must have it are worked out here from the row's
 // extension column and from the extension dependencies of the RISC-V ISA
 // manual (written out below, apart from the parser), and every hart of a
-// list of single-extension ISA strings is held to that answer twice:
+// list of single-extension ISA strings is held to that answer:
 //  - decode: the row's bits decode to the row's handler when the hart has
 //    the row, and otherwise to illegal instruction or to the wider row that
 //    the table gives for them on that hart;
 //  - execution: run on a prepared hart (FS and VS on, a valid vector type,
 //    every x register pointing into RAM), the bits raise illegal
-//    instruction exactly when the hart lacks the row.
+//    instruction exactly when the hart lacks the row;
+//  - operands: whether a hart has a row does not depend on the row's
+//    operand fields.
 // The encoding run for a row is found by trying operand fields on the harts
-// that have the row until one runs there without illegal instruction (a
+// that have the row (one of each kind) until one runs on all of them (a
 // random immediate may well be reserved); the same bits then go to every
-// hart of that XLEN.
+// hart of that XLEN.  The harts are built when first needed and only a few
+// are kept at a time.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cctype>
 #include <cstdint>
@@ -220,7 +223,9 @@ ext_set named(const std::string& isa, const std::string& priv) {
   return has;
 }
 
-// The column admits the row on a hart with these extensions.
+// The column admits the row on a hart with these extensions.  A column
+// naming V means the vector instructions, which the ISA manual gives to
+// Zve64d as well (so the hart named with zve64d and no V has them too).
 bool admits(const row_t& r, const ext_set& has, unsigned xlen) {
   if (r.ext.xlen && r.ext.xlen != xlen) return false;
   for (const auto& c : r.ext.clause) {
@@ -624,9 +629,11 @@ struct mismatch_list {
   void add(const row_t& r, const std::string& what) {
     items.push_back(std::string(r.name) + " (" + what + ")");
   }
+  // The first 60, then how many more.
   std::string str() const {
     std::string s;
-    for (const auto& i : items) s += "\n  " + i;
+    for (size_t i = 0; i < items.size() && i < 60; i++) s += "\n  " + items[i];
+    if (items.size() > 60) s += "\n  ... and " + std::to_string(items.size() - 60) + " more";
     return s;
   }
 };
