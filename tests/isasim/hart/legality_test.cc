@@ -752,6 +752,47 @@ TEST(Legality, OperandFieldsDoNotChangeWhoHasTheRow) {
   EXPECT_TRUE(found.empty()) << found.size() << " rows" << list;
 }
 
+// Encodings to which an extension gives another meaning on RV32 than the
+// row of the table has: the register-pair loads and stores of Zilsd and
+// Zclsd.  Their register fields are narrowed here to even registers from
+// x8 on, which every such form accepts.  A hart with the extension runs
+// them and decodes them to a handler; the harts without it are held to the
+// table's rows by the tests above.
+const struct {
+  const char* what;
+  uint32_t match, mask;
+  unsigned ext;
+} kPairForms[] = {
+    {"ld rd=x8..x14 even", 0x00003403, 0x00007cff, EXT_ZILSD},
+    {"sd rs2=x8..x14 even", 0x00803023, 0x0190707f, EXT_ZILSD},
+    {"c.ld rd'=x8..x14 even", 0x6000, 0xe007, EXT_ZCLSD},
+    {"c.sd rs2'=x8..x14 even", 0xe000, 0xe007, EXT_ZCLSD},
+    {"c.ldsp rd=x8..x14 even", 0x6402, 0xec83, EXT_ZCLSD},
+    {"c.sdsp rs2=x8..x14 even", 0xe022, 0xe067, EXT_ZCLSD},
+};
+
+TEST(Legality, Rv32RegisterPairFormsRunWhereTheirExtensionIs) {
+  size_t harts = 0;
+  for (size_t i = 0; i < models().size(); i++) {
+    const hart_model_t& m = models()[i];
+    for (const auto& f : kPairForms) {
+      if (m.xlen != 32 || !m.has[f.ext]) continue;
+      harts++;
+      hart_t& h = pool().get(i);
+      std::mt19937_64 rng(f.match);
+      const reg_t width = (f.match & 3) == 3 ? 0xffffffff : 0xffff;
+      for (int k = 0; k < 8; k++) {
+        const reg_t bits = f.match | (rng() & ~reg_t(f.mask) & width);
+        EXPECT_NE(h.p->decode_insn(insn_t(bits)), &illegal_instruction)
+            << m.label() << ": " << f.what << " " << hex(bits);
+        EXPECT_FALSE(h.illegal(bits, kVtypes[0]))
+            << m.label() << ": " << f.what << " " << hex(bits);
+      }
+    }
+  }
+  EXPECT_GT(harts, 0u);
+}
+
 // The dependencies above, worked by hand for a few strings.
 TEST(LegalityModel, ImpliedExtensions) {
   auto has = [](const char* isa, unsigned xlen) { return closure(named(isa, "MSU"), xlen); };
