@@ -8,7 +8,7 @@ template <class C>
 reg_t insn_aes32dsi(C& c) {
   if constexpr (C::rv64) c.illegal();
   const unsigned bs = crypto_bs(c);
-  return crypto_rr(c, [bs](reg_t a, reg_t b) {
+  return bitmanip_rr(c, [bs](reg_t a, reg_t b) {
     return reg_t(aes32_step<false, false>(uint32_t(a), uint32_t(b), bs));
   });
 }

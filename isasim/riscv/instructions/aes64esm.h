@@ -7,5 +7,5 @@
 template <class C>
 reg_t insn_aes64esm(C& c) {
   c.require_rv64();
-  return crypto_rr(c, [](reg_t a, reg_t b) { return reg_t(aes64_round<true, true>(a, b)); });
+  return bitmanip_rr(c, [](reg_t a, reg_t b) { return reg_t(aes64_round<true, true>(a, b)); });
 }

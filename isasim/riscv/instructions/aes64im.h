@@ -7,7 +7,7 @@
 template <class C>
 reg_t insn_aes64im(C& c) {
   c.require_rv64();
-  return crypto_r(c, [](reg_t a) {
+  return bitmanip_r(c, [](reg_t a) {
     return reg_t(aes_inv_mix_column(uint32_t(a))) |
            (reg_t(aes_inv_mix_column(uint32_t(a >> 32))) << 32);
   });

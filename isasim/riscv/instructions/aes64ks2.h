@@ -8,7 +8,7 @@
 template <class C>
 reg_t insn_aes64ks2(C& c) {
   c.require_rv64();
-  return crypto_rr(c, [](reg_t a, reg_t b) {
+  return bitmanip_rr(c, [](reg_t a, reg_t b) {
     const uint32_t w0 = uint32_t(a >> 32) ^ uint32_t(b);
     const uint32_t w1 = w0 ^ uint32_t(b >> 32);
     return (reg_t(w1) << 32) | w0;

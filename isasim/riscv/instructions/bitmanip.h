@@ -1,6 +1,7 @@
-// The register forms of the bit-manipulation and conditional-zero
-// instructions: the E limit on the fields they use, the result through the
-// build's register write, and the sequential pc.
+// The register forms of the bit-manipulation, conditional-zero and scalar
+// cryptography instructions: the E limit on the fields they use, the result
+// through the build's register write, and the sequential pc; the rotations
+// they share.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +24,11 @@ reg_t bitmanip_r(C& c, F f) {
   return c.next();
 }
 
-inline uint32_t rotr32(uint32_t v, unsigned n) {
+constexpr uint32_t rotr32(uint32_t v, unsigned n) {
   return n % 32 ? (v >> (n % 32)) | (v << (32 - n % 32)) : v;
 }
-inline uint64_t rotr64(uint64_t v, unsigned n) {
+constexpr uint32_t rotl32(uint32_t v, unsigned n) { return rotr32(v, 32 - n % 32); }
+constexpr uint64_t rotr64(uint64_t v, unsigned n) {
   return n % 64 ? (v >> (n % 64)) | (v << (64 - n % 64)) : v;
 }
 

@@ -1,26 +1,13 @@
-// What the cryptography instructions share: the register pattern of the
-// scalar forms, the SHA-2 and SM3 functions, GF(2^8) multiplication, the
-// AES and SM4 substitution tables and the AES round constants.
+// What the cryptography instructions share: the SHA-2 and SM3 functions,
+// GF(2^8) multiplication, the AES and SM4 substitution tables and the AES
+// round constants (the register forms and rotations are bitmanip.h's).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "riscv/instructions/bitmanip.h"
 #include "riscv/instructions/insn_ctx.h"
-
-// rd = f(rs1, rs2) / rd = f(rs1), with the E limit on the fields used.
-template <class C, typename F>
-reg_t crypto_rr(C& c, F f) {
-  c.uses(USE_RD | USE_RS1 | USE_RS2);
-  c.set_x(c.rd(), f(c.x(c.rs1()), c.x(c.rs2())));
-  return c.next();
-}
-template <class C, typename F>
-reg_t crypto_r(C& c, F f) {
-  c.uses(USE_RD | USE_RS1);
-  c.set_x(c.rd(), f(c.x(c.rs1())));
-  return c.next();
-}
 
 // The byte-select field (instruction bits 31:30).
 template <class C>
@@ -28,32 +15,16 @@ unsigned crypto_bs(const C& c) {
   return c.insn.bs();
 }
 
-constexpr uint32_t rotl32(uint32_t v, unsigned n) {
-  return n % 32 ? (v << (n % 32)) | (v >> (32 - n % 32)) : v;
-}
-constexpr uint32_t rotr32c(uint32_t v, unsigned n) { return rotl32(v, 32 - n % 32); }
-constexpr uint64_t rotr64c(uint64_t v, unsigned n) {
-  return n % 64 ? (v >> n) | (v << (64 - n)) : v;
-}
-
 // The SHA-2 functions of the message schedule and the compression rounds
 // (SHA-256 on 32-bit words, SHA-512 on 64-bit words).
-constexpr uint32_t sha256_sig0(uint32_t x) { return rotr32c(x, 7) ^ rotr32c(x, 18) ^ (x >> 3); }
-constexpr uint32_t sha256_sig1(uint32_t x) { return rotr32c(x, 17) ^ rotr32c(x, 19) ^ (x >> 10); }
-constexpr uint32_t sha256_sum0(uint32_t x) {
-  return rotr32c(x, 2) ^ rotr32c(x, 13) ^ rotr32c(x, 22);
-}
-constexpr uint32_t sha256_sum1(uint32_t x) {
-  return rotr32c(x, 6) ^ rotr32c(x, 11) ^ rotr32c(x, 25);
-}
-constexpr uint64_t sha512_sig0(uint64_t x) { return rotr64c(x, 1) ^ rotr64c(x, 8) ^ (x >> 7); }
-constexpr uint64_t sha512_sig1(uint64_t x) { return rotr64c(x, 19) ^ rotr64c(x, 61) ^ (x >> 6); }
-constexpr uint64_t sha512_sum0(uint64_t x) {
-  return rotr64c(x, 28) ^ rotr64c(x, 34) ^ rotr64c(x, 39);
-}
-constexpr uint64_t sha512_sum1(uint64_t x) {
-  return rotr64c(x, 14) ^ rotr64c(x, 18) ^ rotr64c(x, 41);
-}
+constexpr uint32_t sha256_sig0(uint32_t x) { return rotr32(x, 7) ^ rotr32(x, 18) ^ (x >> 3); }
+constexpr uint32_t sha256_sig1(uint32_t x) { return rotr32(x, 17) ^ rotr32(x, 19) ^ (x >> 10); }
+constexpr uint32_t sha256_sum0(uint32_t x) { return rotr32(x, 2) ^ rotr32(x, 13) ^ rotr32(x, 22); }
+constexpr uint32_t sha256_sum1(uint32_t x) { return rotr32(x, 6) ^ rotr32(x, 11) ^ rotr32(x, 25); }
+constexpr uint64_t sha512_sig0(uint64_t x) { return rotr64(x, 1) ^ rotr64(x, 8) ^ (x >> 7); }
+constexpr uint64_t sha512_sig1(uint64_t x) { return rotr64(x, 19) ^ rotr64(x, 61) ^ (x >> 6); }
+constexpr uint64_t sha512_sum0(uint64_t x) { return rotr64(x, 28) ^ rotr64(x, 34) ^ rotr64(x, 39); }
+constexpr uint64_t sha512_sum1(uint64_t x) { return rotr64(x, 14) ^ rotr64(x, 18) ^ rotr64(x, 41); }
 
 // The SM3 permutations.
 constexpr uint32_t sm3_p0(uint32_t x) { return x ^ rotl32(x, 9) ^ rotl32(x, 17); }

@@ -101,3 +101,14 @@ void ss_pop_check(C& c, unsigned r) {
   if (v != C::zext_xlen(c.x(r))) throw trap_software_check(false, 3);
   c.s.ssp->write(C::sext_xlen(ssp + C::xlen / 8));
 }
+
+// A shadow-stack instruction encoded in a may-be-operation: op() while the
+// shadow stack is enabled, else the may-be-operation (rd := 0).
+template <class C, class Op>
+reg_t ss_or_mop(C& c, Op op) {
+  if (shadow_stack_enabled(c.p))
+    op();
+  else
+    c.set_x(c.rd(), 0);
+  return c.next();
+}

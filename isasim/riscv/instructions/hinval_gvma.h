@@ -2,9 +2,9 @@
 #pragma once
 
 #include "riscv/instructions/helpers.h"
-#include "riscv/instructions/system.h"
+#include "riscv/instructions/hyper.h"
 
 template <class C>
 reg_t insn_hinval_gvma(C& c) {
-  return hinval(c, true);
+  return hyper_fence(c, true);
 }

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "riscv/instructions/helpers.h"
-#include "riscv/instructions/system.h"
+#include "riscv/instructions/hyper.h"
 
 template <class C>
 reg_t insn_hinval_vvma(C& c) {
-  return hinval(c, false);
+  return hyper_fence(c, false);
 }

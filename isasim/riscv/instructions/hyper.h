@@ -45,7 +45,8 @@ reg_t hyper_store(C& c) {
   return c.next();
 }
 
-// hfence.vvma (gvma false) and hfence.gvma: empty the translation caches.
+// hfence.vvma / hinval.vvma (gvma false) and hfence.gvma / hinval.gvma:
+// empty the translation caches.
 template <class C>
 reg_t hyper_fence(C& c, bool gvma) {
   if (c.s.v) c.virtual_insn();

@@ -7,7 +7,7 @@
 template <class C>
 reg_t insn_sha512sig0h(C& c) {
   if constexpr (C::rv64) c.illegal();
-  return crypto_rr(c, [](reg_t ra, reg_t rb) {
+  return bitmanip_rr(c, [](reg_t ra, reg_t rb) {
     const uint32_t a = uint32_t(ra), b = uint32_t(rb);
     return C::sext32((a >> 1) ^ (a >> 7) ^ (a >> 8) ^ (b << 31) ^ (b << 24));
   });

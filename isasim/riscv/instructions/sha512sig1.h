@@ -7,5 +7,5 @@
 template <class C>
 reg_t insn_sha512sig1(C& c) {
   c.require_rv64();
-  return crypto_r(c, [](reg_t x) { return reg_t(sha512_sig1(x)); });
+  return bitmanip_r(c, [](reg_t x) { return reg_t(sha512_sig1(x)); });
 }

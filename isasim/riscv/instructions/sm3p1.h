@@ -6,7 +6,7 @@
 
 template <class C>
 reg_t insn_sm3p1(C& c) {
-  return crypto_r(c, [](reg_t a) {
+  return bitmanip_r(c, [](reg_t a) {
     const uint32_t x = uint32_t(a);
     return C::sext32(sm3_p1(x));
   });

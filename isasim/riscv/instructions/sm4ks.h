@@ -7,7 +7,7 @@
 template <class C>
 reg_t insn_sm4ks(C& c) {
   const unsigned bs = crypto_bs(c);
-  return crypto_rr(c, [bs](reg_t a, reg_t b) {
+  return bitmanip_rr(c, [bs](reg_t a, reg_t b) {
     return C::sext32(sm4_step<false>(uint32_t(a), uint32_t(b), bs));
   });
 }

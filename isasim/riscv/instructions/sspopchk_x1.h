@@ -6,10 +6,5 @@
 
 template <class C>
 reg_t insn_sspopchk_x1(C& c) {
-  if (shadow_stack_enabled(c.p)) {
-    ss_pop_check(c, 1);
-    return c.next();
-  }
-  c.set_x(c.rd(), 0);
-  return c.next();
+  return ss_or_mop(c, [&] { ss_pop_check(c, 1); });
 }

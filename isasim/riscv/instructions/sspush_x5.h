@@ -6,10 +6,5 @@
 
 template <class C>
 reg_t insn_sspush_x5(C& c) {
-  if (shadow_stack_enabled(c.p)) {
-    ss_push(c, 5);
-    return c.next();
-  }
-  c.set_x(c.rd(), 0);
-  return c.next();
+  return ss_or_mop(c, [&] { ss_push(c, 5); });
 }

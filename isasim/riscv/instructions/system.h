@@ -70,14 +70,3 @@ reg_t sfence_inval(C& c) {
   }
   return c.next();
 }
-
-// hinval.vvma (gvma false) and hinval.gvma.
-template <class C>
-reg_t hinval(C& c, bool gvma) {
-  state_t& s = c.s;
-  if (s.v) c.virtual_insn();
-  if (gvma ? s.prv < ((s.mstatus->read() & MSTATUS_TVM) ? PRV_M : PRV_S) : s.prv == PRV_U)
-    c.illegal();
-  c.mmu()->flush_tlb();
-  return c.next();
-}

@@ -8,7 +8,7 @@
   if (rnd == 0 || rnd > 10) rnd ^= 8;
   eg_run<eg_words_t>(f, {false, false, false}, [&](reg_t n, const eg_words_t&) {
     const eg_words_t w = eg_get<eg_words_t>(f, f.vs2, n);
-    const uint32_t t = aes_sub_word(rotr32c(w[3], 8)) ^ AES_RCON[rnd - 1];
+    const uint32_t t = aes_sub_word(rotr32(w[3], 8)) ^ AES_RCON[rnd - 1];
     eg_words_t r;
     r[0] = w[0] ^ t;
     r[1] = w[1] ^ r[0];

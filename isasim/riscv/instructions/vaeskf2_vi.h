@@ -11,7 +11,7 @@
     const eg_words_t d = eg_get<eg_words_t>(f, f.vd, n);
     const uint32_t w3 = eg_get<eg_words_t>(f, f.vs2, n)[3];
     const uint32_t t =
-        rnd % 2 == 0 ? aes_sub_word(rotr32c(w3, 8)) ^ AES_RCON[rnd / 2 - 1] : aes_sub_word(w3);
+        rnd % 2 == 0 ? aes_sub_word(rotr32(w3, 8)) ^ AES_RCON[rnd / 2 - 1] : aes_sub_word(w3);
     eg_words_t r;
     r[0] = d[0] ^ t;
     r[1] = d[1] ^ r[0];
