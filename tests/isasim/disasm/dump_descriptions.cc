@@ -13,7 +13,7 @@
 // its chain) is never found and is left out. Comparing two dumps of two builds therefore compares
 // what the two disassemblers print, for every instruction word.
 //
-// Usage: dump_descriptions > file
+// Usage: dump_descriptions [N] > file   (N: every N-th combination only)
 // The dump holds
 //   D <id> <name>|<match>|<mask>|<operand printers>   every description
 //   P <isa> <priv>        the pass of add_instructions for that parser,
@@ -309,7 +309,10 @@ std::vector<combo> combos() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // An optional argument N writes only every N-th combination, for a
+  // quick look.
+  const size_t step = argc > 1 ? std::max(1, atoi(argv[1])) : 1;
   isa_parser_t base("rv64i", "M");
   disassembler_t scratch(&base);
 
@@ -322,8 +325,9 @@ int main() {
   std::vector<result> results;
   std::string text;
   const std::vector<combo> all = combos();
-  for (const combo& c : all) {
-    if (results.size() % 1000 == 0) fprintf(stderr, "%zu of %zu\n", results.size(), all.size());
+  for (size_t k = 0; k < all.size(); k += step) {
+    const combo& c = all[k];
+    if (k % 1000 < step) fprintf(stderr, "%zu of %zu\n", k, all.size());
     result r{'X', c.isa, c.priv, {}};
     if (run_combo(scratch, c, text)) {
       r.kind = c.whole ? 'F' : 'P';

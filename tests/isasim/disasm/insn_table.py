@@ -7,7 +7,9 @@ simulator's."""
 import random
 import re
 
-ROW = re.compile(r'^DEFINE_INSN(_FORM)?\((\w+), (0x[0-9a-f]+), (0x[0-9a-f]+), (.*), (\w+)\)$')
+# name, match, mask, extension column, operand form, and any further columns
+ROW = re.compile(r'^DEFINE_INSN(_FORM)?\((\w+), (0x[0-9a-f]+), (0x[0-9a-f]+), (.*?), (\w+)'
+                 r'((?:, [^,()]+)*)\)$')
 
 
 class Row:
