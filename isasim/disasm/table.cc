@@ -147,8 +147,8 @@ bool admitted(row_id r, const pass_t& p) {
     case ROW_ld_aq:
     case ROW_sd_rl: return p.column_any_xlen(r);
 
-    // Conversions that print with the source or destination precision
-    // alone: the other precision's register file is the same one.
+    // Conversions between two precisions print with the narrower
+    // precision's extension alone.
     case ROW_fcvt_s_d: return p.has('F') || p.has(EXT_ZFINX);
     case ROW_fcvt_s_q: return p.has('F');
     case ROW_fcvt_d_q: return p.has('D');
