@@ -3,6 +3,7 @@
 #include "disasm/disasm.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "riscv/isa_parser.h"
@@ -67,14 +68,37 @@ std::string disassembler_t::disassemble(insn_t insn) const {
   return d ? d->to_string(insn) : "unknown";
 }
 
+const char disasm_widest_isa[] =
+    "gqcvh_zfh_zfa_zfbfmin_zba_zbb_zbc_zbs_zk_zks_zcb_zcmop_zimop_zicbom_zicboz_zicond_zawrs_"
+    "zacas_zabha_zalasr_zicfiss_zicfilp_svinval_zvfh_zvfbfmin_zvfbfwma_zvknc_zvkg_zvks";
+
+namespace {
+
+// The widest ISA without the extensions whose instructions print by name
+// alone (through the fallback opcode table) on a hart that lacks them.
+std::string fallback_extensions() {
+  static const std::string left_out[] = {"zacas", "zabha", "zalasr", "zvks"};
+  const std::string widest = disasm_widest_isa;
+  std::string out;
+  size_t p = 0;
+  while (p <= widest.size()) {
+    size_t e = std::min(widest.find('_', p), widest.size());
+    std::string token = widest.substr(p, e - p);
+    if (std::find(std::begin(left_out), std::end(left_out), token) == std::end(left_out))
+      out += (out.empty() ? "" : "_") + token;
+    p = e + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
 disassembler_t::disassembler_t(const isa_parser_t* isa) {
   add_instructions(isa);
 
   // Then a wide ISA of the same XLEN, so that the instructions of most
   // standard extensions print with their operands whatever the hart has.
-  std::string fallback = "rv" + std::to_string(isa->get_max_xlen()) +
-                         "gqcvh_zfh_zfa_zba_zbb_zbc_zbs_zcb_zicbom_zicboz_zicond_zk_zks_svinval_"
-                         "zcmop_zimop_zawrs_zicfiss_zicfilp_zvknc_zvkg_zvfbfmin_zvfbfwma_zfbfmin";
+  std::string fallback = "rv" + std::to_string(isa->get_max_xlen()) + fallback_extensions();
   {
     isa_parser_t wide(fallback.c_str(), "MSU");
     add_instructions(&wide);

@@ -192,6 +192,14 @@ class disassembler_t {
   std::vector<const disasm_insn_t*> chain[HASH_SIZE + 1];
 };
 
+// The widest ISA the instruction table describes, after "rv32" or "rv64":
+// every extension of the table that can be enabled together (Zcmp and Zcmt
+// take the encodings of the double-precision compressed stores, and the
+// floating point in integer registers excludes F). kestin-dasm disassembles
+// for it by default; every disassembler adds a pass for it, less the
+// extensions whose encodings print by name alone on a hart without them.
+extern const char disasm_widest_isa[];
+
 // Adds one name-only description (" (args unknown)") for every published
 // opcode; the last step of building a disassembler.
 void add_unknown_insns(disassembler_t* d);

@@ -1,19 +1,17 @@
 // The encodings and operand forms of the instruction table as constants:
-// MATCH_add, MASK_add, FORM_add, EXT_OF_add ... for every row.
+// MATCH_add, MASK_add, FORM_add ... for every row.
 #pragma once
 
 #include <cstdint>
 
 #include "disasm/disasm.h"
-#include "riscv/insn_ext.h"
 
 namespace disasm_enc {
-#define DISASM_ENC(name, match, mask, ext, form) \
+#define DISASM_ENC(name, match, mask, ext, form, ...) \
   constexpr uint32_t MATCH_##name = (match); \
   constexpr uint32_t MASK_##name = (mask); \
-  constexpr disasm_form FORM_##name = disasm_form::form; \
-  constexpr insn_ext_t EXT_OF_##name = insn_ext_t(ext);
-#define DEFINE_INSN(name, match, mask, ext, form, family) DISASM_ENC(name, match, mask, ext, form)
+  constexpr disasm_form FORM_##name = disasm_form::form;
+#define DEFINE_INSN DISASM_ENC
 #define DEFINE_INSN_FORM DISASM_ENC
 #include "riscv/insn_list.h"
 #undef DEFINE_INSN

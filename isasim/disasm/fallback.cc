@@ -20,9 +20,8 @@ struct opcode_t {
 // Every row of the instruction table, in ascending byte order of the names.
 constexpr auto opcodes = [] {
   std::array table{
-#define DISASM_OPCODE(name, match, mask, ext, form) opcode_t{#name, (match), (mask)},
-#define DEFINE_INSN(name, match, mask, ext, form, family) \
-  DISASM_OPCODE(name, match, mask, ext, form)
+#define DISASM_OPCODE(name, match, mask, ext, form, ...) opcode_t{#name, (match), (mask)},
+#define DEFINE_INSN DISASM_OPCODE
 #define DEFINE_INSN_FORM DISASM_OPCODE
 #include "riscv/insn_list.h"
 #undef DEFINE_INSN

@@ -17,14 +17,6 @@
 
 namespace {
 
-// All extensions of the instruction table that can be enabled together: the
-// table's encodings of Zcmp and Zcmt are those of the double-precision
-// compressed stores, and the integer-register floating point excludes F.
-const char kDefaultIsa[] =
-    "rv64gqcvh_zfh_zfa_zfbfmin_zba_zbb_zbc_zbs_zbkb_zbkc_zbkx_zknd_zkne_zknh_zksed_zksh_"
-    "zcb_zcmop_zimop_zicbom_zicboz_zicond_zawrs_zacas_zabha_zalasr_zicfiss_zicfilp_svinval_"
-    "zvfh_zvfbfmin_zvfbfwma_zvbb_zvbc_zvkg_zvkned_zvknhb_zvksed_zvksh";
-
 void usage(FILE* f) {
   fprintf(f,
           "usage: kestin-dasm [--isa=<ISA string>]\n"
@@ -53,7 +45,7 @@ std::optional<uint64_t> parse_line(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string isa = kDefaultIsa;
+  std::string isa = std::string("rv64") + disasm_widest_isa;
   for (int i = 1; i < argc; i++) {
     if (strncmp(argv[i], "--isa=", 6) == 0) {
       isa = argv[i] + 6;

@@ -7,8 +7,9 @@ simulator's."""
 import random
 import re
 
-# An opcode-table row ends with its family column, a published form does not.
-ROW = re.compile(r'^DEFINE_INSN(_FORM)?\((\w+), (0x[0-9a-f]+), (0x[0-9a-f]+), (.*), (\w+)(?(1)|, \w+)\)$')
+# name, match, mask, extension column, operand form, and any further columns
+ROW = re.compile(r'^DEFINE_INSN(_FORM)?\((\w+), (0x[0-9a-f]+), (0x[0-9a-f]+), (.*?), (\w+)'
+                 r'((?:, [^,()]+)*)\)$')
 
 
 class Row:

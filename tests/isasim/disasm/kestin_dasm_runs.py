@@ -40,6 +40,17 @@ expect(f'default ISA: {p.stdout!r}', p.stdout == 'c.addiw zero, 0\n')
 p = run([KESTIN, '--isa=rv32imc'], 'DASM(0000000000002001)\n')
 expect(f'--isa: {p.stdout!r}', p.stdout == 'c.jal   pc + 0\n')
 
+# The default ISA has the compare-and-swap, byte atomic and load-acquire
+# extensions, which a hart's disassembler describes only when the hart has
+# them: amocas.w a0, a1, (a0); amoadd.b a0, a1, (a2); lw.aq a0, (a1).
+words = 'DASM(28b5252f)\nDASM(00b6052f)\nDASM(3405a52f)\n'
+p = run([KESTIN], words)
+expect(f'default ISA atomics: {p.stdout!r}', p.stdout.split('\n') ==
+       ['amocas.w a0, a1, (a0)', 'amoadd.b a0, a1, (a2)', 'lw.aq   a0, (a1)', ''])
+p = run([KESTIN, '--isa=rv64gc'], words)
+expect(f'rv64gc atomics: {p.stdout!r}', p.stdout.split('\n') ==
+       ['amocas.w (args unknown)', 'amoadd.b (args unknown)', 'lw.aq (args unknown)', ''])
+
 # No input: no output.
 p = run([KESTIN], '')
 expect('empty input', p.returncode == 0 and p.stdout == '')
