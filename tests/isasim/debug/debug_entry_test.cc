@@ -1,6 +1,6 @@
 // Ways into debug mode through the step loop: single-stepping after dret
 // with dcsr.step, a halt requested at reset, and the critical error of a
-// trap that cannot be taken.  dcsr fields as the debug specification places
+// trap that cannot be taken.  dcsr fields as the RISC-V debug standard places
 // them: prv in bits 1:0, step in bit 2, cause in bits 8:6, cetrig in bit 19.
 #include <gtest/gtest.h>
 

@@ -5,7 +5,9 @@
 // list of single-extension ISA strings is held to that answer:
 //  - decode: the row's bits decode to the row's handler when the hart has
 //    the row, and otherwise to illegal instruction or to the wider row that
-//    the table gives for them on that hart;
+//    the table gives for them on that hart (a row whose frame tests its
+//    column itself, or a row of the other XLEN, decodes and then refuses to
+//    run; a row serving several extensions stands as its cases);
 //  - execution: run on a prepared hart (FS and VS on, a valid vector type,
 //    every x register pointing into RAM), the bits raise illegal
 //    instruction exactly when the hart lacks the row;
@@ -57,21 +59,50 @@ constexpr reg_t kCauseIllegal = 2;
 
 // ---- the table ------------------------------------------------------------------------
 
+// A row of the table, or one case of a row that serves instructions of
+// several extensions (then the case's name, pattern and column, and the
+// row's handlers).
 struct row_t {
   const char* name;
   uint32_t match, mask;
   insn_ext_t ext;
   const char* form;
   insn_func_t rv32, rv64;
+  const char* row = nullptr;  // a case: the row it belongs to
 };
 
+// The rows in table order, a row with cases standing as its cases.
 const std::vector<row_t>& rows() {
-  static const std::vector<row_t> r = {
+  static const std::vector<row_t> r = [] {
+    const std::vector<row_t> table = {
 #define DEFINE_INSN(name, match, mask, ext, form, ...) \
   {#name, (match), (mask), insn_ext_t(ext), #form, &fast_rv32i_##name, &fast_rv64i_##name},
 #include "riscv/insn_list.h"
 #undef DEFINE_INSN
-  };
+    };
+    const std::vector<row_t> cases = {
+#define DEFINE_INSN(name, match, mask, ext, form, ...)
+#define DEFINE_INSN_CASE(row, name, match, mask, ext) \
+  {#name, (match), (mask), insn_ext_t(ext), "", nullptr, nullptr, #row},
+#include "riscv/insn_list.h"
+#undef DEFINE_INSN_CASE
+#undef DEFINE_INSN
+    };
+    std::vector<row_t> out;
+    for (const auto& t : table) {
+      bool has_cases = false;
+      for (auto c : cases) {
+        if (std::string(c.row) != t.name) continue;
+        has_cases = true;
+        c.form = t.form;
+        c.rv32 = t.rv32;
+        c.rv64 = t.rv64;
+        out.push_back(c);
+      }
+      if (!has_cases) out.push_back(t);
+    }
+    return out;
+  }();
   return r;
 }
 
@@ -226,16 +257,27 @@ ext_set named(const std::string& isa, const std::string& priv) {
 // The column admits the row on a hart with these extensions.  A column
 // naming V means the vector instructions, which the ISA manual gives to
 // Zve64d as well (so the hart named with zve64d and no V has them too).
+// A column without a tested extension (the wait-on-reservation-set hints)
+// admits the row on every hart.
+bool column_holds(const row_t& r, const ext_set& has, unsigned xlen) {
+  return r.ext.holds([&](unsigned id) { return has[id == 'V' ? unsigned(ZVE64D) : id]; }, xlen);
+}
+
 bool admits(const row_t& r, const ext_set& has, unsigned xlen) {
+  if (r.ext.untested) return true;
   if (r.ext.xlen && r.ext.xlen != xlen) return false;
-  for (const auto& c : r.ext.clause) {
-    if (!c.id[0]) continue;
-    bool any = false;
-    for (unsigned id : c.id)
-      if (id) any |= has[id == 'V' ? unsigned(ZVE64D) : id];
-    if (!any) return false;
-  }
-  return true;
+  return column_holds(r, has, xlen);
+}
+
+// Which rows the decode hands out.  A row whose frame tests its column at a
+// later step (a vector frame, after the vector unit's own checks) decodes
+// on every hart and raises illegal instruction when it runs; so does a row
+// of one XLEN on a hart of the other, whose build there raises illegal
+// instruction.  A case is the instruction only at its own XLEN.
+bool decode_admits(const row_t& r, const ext_set& has, unsigned xlen) {
+  if (r.ext.untested || r.ext.late) return true;
+  if (r.row && r.ext.xlen && r.ext.xlen != xlen) return false;
+  return column_holds(r, has, xlen);
 }
 
 // ---- the harts ------------------------------------------------------------------------------
@@ -361,7 +403,7 @@ struct hart_model_t {
   hart_model_t(std::string isa_, const char* priv_, unsigned xlen)
       : isa(std::move(isa_)), priv(priv_), xlen(xlen), has(closure(named(isa, priv), xlen)) {
     for (const auto& r : rows()) {
-      if (!admits(r, has, xlen)) continue;
+      if (!decode_admits(r, has, xlen)) continue;
       const reg_t key_bits = compressed(r) ? 0xe003 : 0x7f;
       for (unsigned b = 0; b < kBuckets; b++)
         if ((r.mask & key_bits) == key_bits ? bucket(r.match) == b : (b < 128) != compressed(r))
@@ -699,8 +741,9 @@ TEST(Legality, ExecutionFollowsTheExtensionColumn) {
       // Bits that belong to another row on this hart were not chosen to be
       // valid operands of that row; that row's own bits test it.
       if (want && want != &r) continue;
+      const bool has_row = want && admits(r, m.has, m.xlen);
       const bool illegal = h.illegal(e.bits, e.vtype);
-      if (illegal != !want)
+      if (illegal != !has_row)
         wrong.add(r,
                   hex(e.bits) + (illegal ? " raises illegal instruction, but the hart has the row"
                                          : " runs, but the hart lacks the row"));
