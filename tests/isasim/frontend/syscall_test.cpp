@@ -36,8 +36,8 @@ size_t largest_allocation(F f) {
 
 }  // namespace
 
-// Allocations go to malloc, as with the library's own operator new, whose
-// operator delete frees them.
+// Allocations go to malloc and come back to free, in pairs of this file's
+// own (a sanitizer holds new and delete to one allocator).
 void* operator new(size_t n) {
   if (watching.load(std::memory_order_relaxed)) {
     size_t seen = largest.load();
@@ -47,6 +47,8 @@ void* operator new(size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
