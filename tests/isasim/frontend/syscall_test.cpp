@@ -37,7 +37,9 @@ size_t largest_allocation(F f) {
 }  // namespace
 
 // Allocations go to malloc and come back to free, in pairs of this file's
-// own (a sanitizer holds new and delete to one allocator).
+// own (a sanitizer holds new and delete to one allocator).  The compiler
+// takes the replaced pair for the library's and warns of a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t n) {
   if (watching.load(std::memory_order_relaxed)) {
     size_t seen = largest.load();
