@@ -83,22 +83,48 @@ void add_form_insn(disassembler_t* d, const char* name, uint32_t match, uint32_t
   auto args = [&](std::vector<const arg_t*> a) { add_insn_args(d, name, match, mask, a); };
   const bool rv32 = xlen == 32;
   switch (form) {
+    // clang-format off
 #define BUILDER_FORM(b) \
   case disasm_form::b: add_##b##_insn(d, name, match, mask); return;
     BUILDER_FORM(noarg)
-    BUILDER_FORM(xload) BUILDER_FORM(xstore) BUILDER_FORM(xamo) BUILDER_FORM(xlr) BUILDER_FORM(
-        btype) BUILDER_FORM(itype) BUILDER_FORM(itype_shift) BUILDER_FORM(rtype)
-        BUILDER_FORM(sfence) BUILDER_FORM(r1type) BUILDER_FORM(fload) BUILDER_FORM(fstore)
-            BUILDER_FORM(frtype) BUILDER_FORM(fr1type) BUILDER_FORM(fr3type) BUILDER_FORM(xftype)
-                BUILDER_FORM(fxtype) BUILDER_FORM(fx2type) BUILDER_FORM(r3type) BUILDER_FORM(
-                    flitype) BUILDER_FORM(xf2type) BUILDER_FORM(xst) BUILDER_FORM(vector_vv)
-                    BUILDER_FORM(vector_vx) BUILDER_FORM(vector_vi) BUILDER_FORM(vector_viu)
-                        BUILDER_FORM(vector_vvm) BUILDER_FORM(vector_vxm) BUILDER_FORM(vector_vim)
-                            BUILDER_FORM(vector_v) BUILDER_FORM(vector_multiplyadd_vv)
-                                BUILDER_FORM(vector_multiplyadd_vx) BUILDER_FORM(vector_vf)
-                                    BUILDER_FORM(vector_multiplyadd_vf) BUILDER_FORM(vector_viu_z6)
+    BUILDER_FORM(xload)
+    BUILDER_FORM(xstore)
+    BUILDER_FORM(xamo)
+    BUILDER_FORM(xlr)
+    BUILDER_FORM(btype)
+    BUILDER_FORM(itype)
+    BUILDER_FORM(itype_shift)
+    BUILDER_FORM(rtype)
+    BUILDER_FORM(sfence)
+    BUILDER_FORM(r1type)
+    BUILDER_FORM(fload)
+    BUILDER_FORM(fstore)
+    BUILDER_FORM(frtype)
+    BUILDER_FORM(fr1type)
+    BUILDER_FORM(fr3type)
+    BUILDER_FORM(xftype)
+    BUILDER_FORM(fxtype)
+    BUILDER_FORM(fx2type)
+    BUILDER_FORM(r3type)
+    BUILDER_FORM(flitype)
+    BUILDER_FORM(xf2type)
+    BUILDER_FORM(xst)
+    BUILDER_FORM(vector_vv)
+    BUILDER_FORM(vector_vx)
+    BUILDER_FORM(vector_vi)
+    BUILDER_FORM(vector_viu)
+    BUILDER_FORM(vector_vvm)
+    BUILDER_FORM(vector_vxm)
+    BUILDER_FORM(vector_vim)
+    BUILDER_FORM(vector_v)
+    BUILDER_FORM(vector_multiplyadd_vv)
+    BUILDER_FORM(vector_multiplyadd_vx)
+    BUILDER_FORM(vector_vf)
+    BUILDER_FORM(vector_multiplyadd_vf)
+    BUILDER_FORM(vector_viu_z6)
 #undef BUILDER_FORM
-                                        case disasm_form::xrd_bigimm : return args({&xrd, &bigimm});
+    // clang-format on
+    case disasm_form::xrd_bigimm: return args({&xrd, &bigimm});
     case disasm_form::bigimm: return args({&bigimm});
     case disasm_form::jal: return args({&xrd, &jump_target});
     case disasm_form::fence: return args({&iorw});
