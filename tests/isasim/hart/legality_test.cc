@@ -285,14 +285,14 @@ bool decode_admits(const row_t& r, const ext_set& has, unsigned xlen) {
 // What follows "rv32i" / "rv64i": one extension with what the parser needs
 // to accept it.  rv32 = false / rv64 = false leave out an XLEN the
 // extension does not exist in.
-struct hart_spec_t {
+struct hart_entry_t {
   const char* ext;
   const char* priv = "MSU";
   bool rv32 = true;
   bool rv64 = true;
 };
 
-const hart_spec_t kHarts[] = {
+const hart_entry_t kHarts[] = {
     {""},
     {"", "MU"},
     {"", "M"},
@@ -432,9 +432,10 @@ const std::vector<hart_model_t>& models() {
   static const std::vector<hart_model_t> list = [] {
     std::vector<hart_model_t> l;
     for (unsigned xlen : {64u, 32u})
-      for (const auto& spec : kHarts)
-        if (xlen == 32 ? spec.rv32 : spec.rv64)
-          l.emplace_back((xlen == 32 ? "rv32i" : "rv64i") + std::string(spec.ext), spec.priv, xlen);
+      for (const auto& entry : kHarts)
+        if (xlen == 32 ? entry.rv32 : entry.rv64)
+          l.emplace_back((xlen == 32 ? "rv32i" : "rv64i") + std::string(entry.ext), entry.priv,
+                         xlen);
     return l;
   }();
   return list;
