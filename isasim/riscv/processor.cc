@@ -75,7 +75,6 @@ processor_t::processor_t(const char* isa, const char* priv, const cfg_t* cfg, si
   }
 }
 
-
 processor_t::~processor_t() {
   if (histogram_on) {
     std::vector<std::pair<reg_t, uint64_t>> counts(pc_histogram.begin(), pc_histogram.end());
@@ -277,7 +276,7 @@ void processor_t::debug_output_log(std::stringstream* text) {
 void processor_t::register_base_instructions() {
   for (const auto& row : implemented_insn_rows()) {
     register_insn(row.desc, false);
-    instruction_columns.back() = {row.ext, row.cases};
+    instruction_rows.back() = &row;
   }
   register_insn(insn_desc_t::illegal_instruction, false);
   build_opcode_map();
@@ -287,9 +286,10 @@ void processor_t::register_base_instructions() {
 // matches (a case's XLEN is decided here too); any other row when its
 // column holds, or always when its frame tests the column itself (INSN_LATE)
 // or nothing tests it (INSN_UNTESTED).
-bool processor_t::admits(const row_admission_t& row, insn_t insn) const {
-  if (row.cases.empty()) return row.column.admitted_unseen() || column_holds(row.column);
-  for (const auto& c : row.cases)
+bool processor_t::admits(const insn_row_t* row, insn_t insn) const {
+  if (!row) return true;
+  if (row->cases.empty()) return row->ext.admitted_unseen() || column_holds(row->ext);
+  for (const auto& c : row->cases)
     if ((insn.bits() & c.mask) == c.match && (!c.ext.xlen || c.ext.xlen == xlen) &&
         column_holds(c.ext))
       return true;
@@ -300,7 +300,7 @@ void processor_t::register_insn(insn_desc_t desc, bool is_custom) {
   ISASIM_CHECK(desc.fast_rv32i && desc.fast_rv64i && desc.fast_rv32e && desc.fast_rv64e &&
                desc.logged_rv32i && desc.logged_rv64i && desc.logged_rv32e && desc.logged_rv64e);
   (is_custom ? extension_instructions : instructions).push_back(desc);
-  if (!is_custom) instruction_columns.push_back({INSN_BASE, {}});  // whatever the extensions
+  if (!is_custom) instruction_rows.push_back(nullptr);  // no table row: whatever the extensions
 }
 
 void processor_t::build_opcode_map() {
@@ -331,7 +331,7 @@ insn_func_t processor_t::decode_insn(insn_t insn) {
       // The first row that matches and that the extensions admit now; the
       // catch-all row at the end admits everything.
       for (size_t i = 0; i < instructions.size() && !desc; i++)
-        if (instructions[i].matches(insn) && admits(instruction_columns[i], insn))
+        if (instructions[i].matches(insn) && admits(instruction_rows[i], insn))
           desc = &instructions[i];
       ISASIM_CHECK(desc != nullptr);
     }

@@ -355,14 +355,11 @@ class processor_t : public abstract_device_t {
   isa_extension_table_t extension_dynamic;
   isa_extension_table_t extension_assumed_const;
   std::vector<insn_desc_t> instructions;
-  // What admits each row of `instructions`, by position: its extension
-  // column and its cases (instruction table).
-  struct row_admission_t {
-    insn_ext_t column;
-    std::vector<insn_case_t> cases;
-  };
-  std::vector<row_admission_t> instruction_columns;
-  bool admits(const row_admission_t& row, insn_t insn) const;
+  // The instruction-table row behind each row of `instructions`, by
+  // position (its extension column and cases decide whether the extensions
+  // admit it); null for a row the table does not hold, which always admits.
+  std::vector<const insn_row_t*> instruction_rows;
+  bool admits(const insn_row_t* row, insn_t insn) const;
   std::vector<insn_desc_t> extension_instructions;
   std::unordered_map<reg_t, uint64_t> pc_histogram;
   opcode_cache_set_t decode_cache[OPCODE_CACHE_SETS];
