@@ -281,7 +281,17 @@ MmapMemory::MmapMemory(const char* path, uint64_t size) : SimMemory(size) {
       loaded = -1;
       delete reader;
     } else {
+      const uint64_t announced = from_stdin != nullptr ? from_stdin->announced() : 0;
       loaded = static_cast<int64_t>(reader->read_all(ram, limit));
+      if (from_stdin != nullptr && static_cast<uint64_t>(loaded) < announced) {
+        // A stream cut short would leave the check running on part of the
+        // program: said and stopped before the check starts.
+        printf("The image '%s' announces %" PRIu64 " bytes, but its stream ended after %" PRIu64
+               " bytes\n",
+               path, announced, static_cast<uint64_t>(loaded));
+        delete reader;
+        stop_program(EXIT_FAILURE);
+      }
       if (static_cast<uint64_t>(loaded) == limit && reader->has_more()) {
         printf("The image '%s' holds more than %" PRIu64 " bytes, the most that can be loaded\n",
                path, limit);

@@ -615,7 +615,6 @@ TEST(StdinImage, LengthPrefixedInput) {
   } cases[] = {
       {"whole", with_length(5, std::string("he\0lo", 5)), std::string("he\0lo", 5)},
       {"more than announced", with_length(3, "abcdef"), "abc"},
-      {"ends early", with_length(100, "0123456789"), "0123456789"},
       {"no length", "abc", ""},
   };
   for (const Case& c : cases) {
@@ -633,6 +632,36 @@ TEST(StdinImage, LengthPrefixedInput) {
         c.input);
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 0) << r.output;
+  }
+}
+
+// A stream that ends before the bytes its length word announced stops the
+// program with both counts, however far short it falls.
+TEST(StdinImage, AStreamShorterThanAnnouncedStops) {
+  struct Case {
+    const char* what;
+    std::string input;
+    const char* message;
+  } cases[] = {
+      {"ten of a hundred", with_length(100, "0123456789"),
+       "The image '-' announces 100 bytes, but its stream ended after 10 bytes\n"},
+      {"nothing after the length", with_length(8, ""),
+       "The image '-' announces 8 bytes, but its stream ended after 0 bytes\n"},
+      {"one byte short", with_length(4097, std::string(4096, 'x')),
+       "The image '-' announces 4097 bytes, but its stream ended after 4096 bytes\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildResult r = run_in_child(
+        [&] {
+          sim_verbose = false;
+          new MmapMemory("-", kMiB);
+          _exit(0);  // loading must not come back
+        },
+        c.input);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
   }
 }
 
