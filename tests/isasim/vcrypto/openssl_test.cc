@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -97,7 +98,7 @@ TEST(vector_crypto_openssl, sm3_one_block) {
     const auto msg = random_bytes(g, size_t(g() % 56));
     SCOPED_TRACE(msg.size());
     uint8_t block[64] = {};
-    memcpy(block, msg.data(), msg.size());
+    std::copy(msg.begin(), msg.end(), block);
     block[msg.size()] = 0x80;
     const uint64_t bits = msg.size() * 8;
     for (unsigned i = 0; i < 8; i++) block[63 - i] = uint8_t(bits >> (8 * i));
