@@ -1,8 +1,10 @@
 #include "frontend/syscall.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +35,21 @@ reg_t sysret_errno(int64_t ret) {
 reg_t neg(int err) { return static_cast<reg_t>(-static_cast<int64_t>(err)); }
 
 bool is_at_fdcwd(reg_t fd) { return static_cast<int32_t>(fd) == kTargetAtFdcwd; }
+
+// The open flags and mode as openat2 takes them for what openat would do
+// with the target's: openat2 refuses what openat passes over (flag bits the
+// host does not know, mode bits beyond the permissions, a mode without
+// O_CREAT or O_TMPFILE, flags beside O_PATH other than its own).
+struct open_how open_how_of(reg_t flags, reg_t mode) {
+  constexpr uint64_t kKnown = O_ACCMODE | O_CREAT | O_EXCL | O_NOCTTY | O_TRUNC | O_APPEND |
+                              O_NONBLOCK | O_DSYNC | O_SYNC | O_ASYNC | O_DIRECT | O_LARGEFILE |
+                              O_DIRECTORY | O_NOFOLLOW | O_NOATIME | O_CLOEXEC | O_PATH | O_TMPFILE;
+  struct open_how how = {};
+  how.flags = static_cast<uint32_t>(flags) & kKnown;
+  if (how.flags & O_PATH) how.flags &= O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  if ((how.flags & O_CREAT) || (how.flags & O_TMPFILE) == O_TMPFILE) how.mode = mode & 07777;
+  return how;
+}
 
 // An absolute name with ".", ".." and repeated slashes taken out; ".." at
 // the root stays at the root.
@@ -226,6 +243,7 @@ syscall_t::~syscall_t() {
     if (fd >= 0) close(fd);
     fds.dealloc(n);
   }
+  if (root_fd >= 0) close(root_fd);
 }
 
 void syscall_t::handle_syscall(command_t cmd) {
@@ -285,53 +303,119 @@ syscall_t::name_t syscall_t::read_name(reg_t pname, reg_t len) {
   return {buf.data(), -1, 0};
 }
 
-syscall_t::name_t syscall_t::resolve(reg_t dirfd, reg_t pname, reg_t len) {
+syscall_t::name_t syscall_t::resolve(reg_t dirfd, reg_t pname, reg_t len, walk_t walk) {
   name_t name = read_name(pname, len);
   if (name.error) return name;
-  return resolve_name(fds.lookup(dirfd), is_at_fdcwd(dirfd), name.host);
+  return resolve_name(fds.lookup(dirfd), is_at_fdcwd(dirfd), name.host, walk);
 }
 
 // The host descriptor and name of a target name relative to a directory.
-// With a chroot every name stays below it: absolute names and names
-// relative to the working directory are taken lexically below the chroot,
-// names relative to an open directory below that directory's place in it.
-syscall_t::name_t syscall_t::resolve_name(int host_dirfd, bool at_cwd, std::string name) {
+// With a chroot every name is resolved by the kernel below it, links
+// included, as chroot(2) would: an absolute link starts again at the chroot
+// and ".." stops there. The host call then gets either the resolved object
+// itself (itself: the name is "", to be used with AT_EMPTY_PATH) or the
+// resolved parent directory and one last component, never a name it could
+// walk out of the chroot with.
+syscall_t::name_t syscall_t::resolve_name(int host_dirfd, bool at_cwd, std::string name,
+                                          walk_t walk) {
   if (chroot.empty()) return {name, host_dirfd, 0};
   if (name.empty()) {
     // The empty name (with AT_EMPTY_PATH) stands for the directory itself:
     // for the working directory that is the target's, below the chroot.
     if (!at_cwd) return {name, host_dirfd, 0};
-    const int dir = open(chroot_path(cwd).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return {"", -1, sysret_errno(-1)};
+    const int dir = jail_open(cwd, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    if (dir < 0) return {"", -1, neg(-dir)};
     return {name, dir, 0, call_fd_t(dir)};
   }
-  if (name[0] == '/') return {chroot_path(normalize(name)), AT_FDCWD, 0};
-  if (at_cwd) return {chroot_path(normalize(cwd + "/" + name)), AT_FDCWD, 0};
+  name_t path = jail_name(host_dirfd, at_cwd, name);
+  if (path.error) return path;
+  const std::string& p = path.host;  // absolute inside the chroot
+
+  // A trailing slash makes the host follow a final link: such a name is
+  // resolved whole, like the name of a call that follows links.
+  const size_t end = p.find_last_not_of('/');
+  const bool trailing = end != std::string::npos && end + 1 < p.size();
+  if (walk == walk_t::kFollow || (walk == walk_t::kLink && trailing)) {
+    const int fd = jail_open(p, O_PATH | O_CLOEXEC, 0);
+    if (fd < 0) return {"", -1, neg(-fd)};
+    return {"", fd, 0, call_fd_t(fd), true};
+  }
+
+  const size_t slash = end == std::string::npos ? 0 : p.rfind('/', end);
+  const std::string last = end == std::string::npos ? "" : p.substr(slash + 1, end - slash);
+  if (last.empty() || last == "." || last == "..") {
+    // The root, or a name ending in "." or "..": the directory it resolves
+    // to, so that ".." cannot step out of the chroot.
+    const int dir = jail_open(p, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    if (dir < 0) return {"", -1, neg(-dir)};
+    return {".", dir, 0, call_fd_t(dir)};
+  }
+  const int dir = jail_open(p.substr(0, slash + 1), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+  if (dir < 0) return {"", -1, neg(-dir)};
+  // Here only entry calls keep a trailing slash; none of them follows a
+  // final link.
+  return {trailing ? last + "/" : last, dir, 0, call_fd_t(dir)};
+}
+
+// A target name made absolute inside the chroot, not yet resolved: absolute
+// names as they are, others joined onto the target's working directory or
+// onto the place of the directory descriptor inside the chroot.
+syscall_t::name_t syscall_t::jail_name(int host_dirfd, bool at_cwd, const std::string& name) {
+  if (name[0] == '/') return {name, -1, 0};
+  if (at_cwd) return {cwd + "/" + name, -1, 0};
   if (host_dirfd < 0) return {"", -1, neg(EBADF)};
-  char link[64], where[PATH_MAX + 1];
-  snprintf(link, sizeof link, "/proc/self/fd/%d", host_dirfd);
-  ssize_t n = readlink(link, where, PATH_MAX);
-  if (n < 0) return {"", -1, neg(errno)};
-  std::string dir(where, n);
   std::string base;
+  if (reg_t err = jail_place(host_dirfd, &base)) return {"", -1, err};
+  return {base + "/" + name, -1, 0};
+}
+
+// Where a host descriptor's file lies inside the chroot; -EACCES for a file
+// outside it.
+reg_t syscall_t::jail_place(int host_fd, std::string* place) {
+  char link[64], where[PATH_MAX + 1];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", host_fd);
+  ssize_t n = readlink(link, where, PATH_MAX);
+  if (n < 0) return neg(errno);
+  std::string dir(where, n);
   if (dir == chroot) {
-    base = "/";
+    *place = "/";
   } else if (dir.compare(0, chroot.size(), chroot) == 0 &&
              (chroot == "/" || dir[chroot.size()] == '/')) {
-    base = chroot == "/" ? dir : dir.substr(chroot.size());
+    *place = chroot == "/" ? dir : dir.substr(chroot.size());
   } else {
-    return {"", -1, neg(EACCES)};  // a directory outside the chroot
+    return neg(EACCES);
   }
-  return {chroot_path(normalize(base + "/" + name)), AT_FDCWD, 0};
+  return 0;
+}
+
+// Opens a name inside the chroot, resolved by the kernel with the chroot as
+// its root; the host descriptor, or -errno. Without openat2 the name is not
+// opened at all.
+int syscall_t::jail_open(const std::string& name, uint64_t flags, uint64_t mode) {
+  struct open_how how = {};
+  how.flags = flags;
+  how.mode = mode;
+  how.resolve = RESOLVE_IN_ROOT;
+  // The kernel answers EAGAIN when a rename elsewhere raced a "..": tried
+  // again a few times.
+  for (int tries = 0;; tries++) {
+    long fd = syscall(SYS_openat2, root_fd, name.c_str(), &how, sizeof how);
+    if (fd >= 0) return static_cast<int>(fd);
+    if (errno != EAGAIN || tries == 8) return -errno;
+  }
 }
 
 void syscall_t::set_chroot(const char* where) {
   char buf1[PATH_MAX], buf2[PATH_MAX];
+  int root = -1;
   if (getcwd(buf1, sizeof buf1) == nullptr || chdir(where) != 0 ||
-      getcwd(buf2, sizeof buf2) == nullptr || chdir(buf1) != 0) {
+      getcwd(buf2, sizeof buf2) == nullptr || chdir(buf1) != 0 ||
+      (root = open(buf2, O_PATH | O_DIRECTORY | O_CLOEXEC)) < 0) {
     fprintf(stderr, "could not chroot to %s\n", where);
     exit(-1);
   }
+  if (root_fd >= 0) close(root_fd);
+  root_fd = root;
   chroot = buf2;
   cwd = "/";
 }
@@ -406,10 +490,11 @@ reg_t syscall_t::sys_ftruncate(reg_t fd, reg_t len, reg_t, reg_t, reg_t, reg_t, 
 }
 
 reg_t syscall_t::sys_lstat(reg_t pname, reg_t len, reg_t pbuf, reg_t, reg_t, reg_t, reg_t) {
-  name_t name = resolve(static_cast<reg_t>(kTargetAtFdcwd), pname, len);
+  name_t name = resolve(static_cast<reg_t>(kTargetAtFdcwd), pname, len, walk_t::kLink);
   if (name.error) return name.error;
   struct stat buf;
-  reg_t ret = sysret_errno(lstat(name.host.c_str(), &buf));
+  const int flags = AT_SYMLINK_NOFOLLOW | (name.itself ? AT_EMPTY_PATH : 0);
+  reg_t ret = sysret_errno(fstatat(name.dirfd, name.host.c_str(), &buf, flags));
   if (ret == 0) {
     riscv_stat rbuf(buf, htif);
     memif->write(pbuf, sizeof rbuf.bytes, rbuf.bytes);
@@ -419,10 +504,12 @@ reg_t syscall_t::sys_lstat(reg_t pname, reg_t len, reg_t pbuf, reg_t, reg_t, reg
 
 reg_t syscall_t::sys_statx(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, reg_t mask, reg_t pbuf,
                            reg_t) {
-  name_t name = resolve(dirfd, pname, len);
+  const int f = static_cast<int>(flags);
+  name_t name =
+      resolve(dirfd, pname, len, f & AT_SYMLINK_NOFOLLOW ? walk_t::kLink : walk_t::kFollow);
   if (name.error) return name.error;
   struct statx buf;
-  reg_t ret = sysret_errno(statx(name.dirfd, name.host.c_str(), static_cast<int>(flags),
+  reg_t ret = sysret_errno(statx(name.dirfd, name.host.c_str(), name.itself ? f | AT_EMPTY_PATH : f,
                                  static_cast<unsigned>(mask), &buf));
   if (ret == 0) {
     riscv_statx rbuf(buf, htif);
@@ -433,19 +520,34 @@ reg_t syscall_t::sys_statx(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, reg
 
 reg_t syscall_t::sys_openat(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, reg_t mode, reg_t,
                             reg_t) {
-  name_t name = resolve(dirfd, pname, len);
-  if (name.error) return name.error;
-  int fd = openat(name.dirfd, name.host.c_str(), static_cast<int>(flags), static_cast<int>(mode));
-  if (fd < 0) return sysret_errno(-1);
+  name_t target = read_name(pname, len);
+  if (target.error) return target.error;
+  int fd;
+  if (chroot.empty() || target.host.empty()) {
+    name_t name = resolve_name(fds.lookup(dirfd), is_at_fdcwd(dirfd), target.host, walk_t::kFollow);
+    if (name.error) return name.error;
+    fd = openat(name.dirfd, name.host.c_str(), static_cast<int>(flags), static_cast<int>(mode));
+    if (fd < 0) return sysret_errno(-1);
+  } else {
+    // Opened whole inside the chroot.
+    name_t path = jail_name(fds.lookup(dirfd), is_at_fdcwd(dirfd), target.host);
+    if (path.error) return path.error;
+    const struct open_how how = open_how_of(flags, mode);
+    fd = jail_open(path.host, how.flags, how.mode);
+    if (fd < 0) return neg(-fd);
+  }
   return fds.alloc(fd);
 }
 
 reg_t syscall_t::sys_fstatat(reg_t dirfd, reg_t pname, reg_t len, reg_t pbuf, reg_t flags, reg_t,
                              reg_t) {
-  name_t name = resolve(dirfd, pname, len);
+  const int f = static_cast<int>(flags);
+  name_t name =
+      resolve(dirfd, pname, len, f & AT_SYMLINK_NOFOLLOW ? walk_t::kLink : walk_t::kFollow);
   if (name.error) return name.error;
   struct stat buf;
-  reg_t ret = sysret_errno(fstatat(name.dirfd, name.host.c_str(), &buf, static_cast<int>(flags)));
+  reg_t ret = sysret_errno(
+      fstatat(name.dirfd, name.host.c_str(), &buf, name.itself ? f | AT_EMPTY_PATH : f));
   if (ret == 0) {
     riscv_stat rbuf(buf, htif);
     memif->write(pbuf, sizeof rbuf.bytes, rbuf.bytes);
@@ -455,16 +557,17 @@ reg_t syscall_t::sys_fstatat(reg_t dirfd, reg_t pname, reg_t len, reg_t pbuf, re
 
 reg_t syscall_t::sys_faccessat(reg_t dirfd, reg_t pname, reg_t len, reg_t mode, reg_t, reg_t,
                                reg_t) {
-  name_t name = resolve(dirfd, pname, len);
+  name_t name = resolve(dirfd, pname, len, walk_t::kFollow);
   if (name.error) return name.error;
-  return sysret_errno(faccessat(name.dirfd, name.host.c_str(), static_cast<int>(mode), 0));
+  return sysret_errno(faccessat(name.dirfd, name.host.c_str(), static_cast<int>(mode),
+                                name.itself ? AT_EMPTY_PATH : 0));
 }
 
 reg_t syscall_t::sys_renameat(reg_t odirfd, reg_t popath, reg_t olen, reg_t ndirfd, reg_t pnpath,
                               reg_t nlen, reg_t) {
-  name_t oldname = resolve(odirfd, popath, olen);
+  name_t oldname = resolve(odirfd, popath, olen, walk_t::kEntry);
   if (oldname.error) return oldname.error;
-  name_t newname = resolve(ndirfd, pnpath, nlen);
+  name_t newname = resolve(ndirfd, pnpath, nlen, walk_t::kEntry);
   if (newname.error) return newname.error;
   return sysret_errno(
       renameat(oldname.dirfd, oldname.host.c_str(), newname.dirfd, newname.host.c_str()));
@@ -472,23 +575,33 @@ reg_t syscall_t::sys_renameat(reg_t odirfd, reg_t popath, reg_t olen, reg_t ndir
 
 reg_t syscall_t::sys_linkat(reg_t odirfd, reg_t poname, reg_t olen, reg_t ndirfd, reg_t pnname,
                             reg_t nlen, reg_t flags) {
-  name_t oldname = resolve(odirfd, poname, olen);
+  const int f = static_cast<int>(flags);
+  name_t oldname =
+      resolve(odirfd, poname, olen, f & AT_SYMLINK_FOLLOW ? walk_t::kFollow : walk_t::kLink);
   if (oldname.error) return oldname.error;
-  name_t newname = resolve(ndirfd, pnname, nlen);
+  name_t newname = resolve(ndirfd, pnname, nlen, walk_t::kEntry);
   if (newname.error) return newname.error;
-  return sysret_errno(linkat(oldname.dirfd, oldname.host.c_str(), newname.dirfd,
-                             newname.host.c_str(), static_cast<int>(flags)));
+  if (oldname.itself) {
+    // The resolved file through its descriptor (AT_EMPTY_PATH would need
+    // a capability).
+    char fdname[64];
+    snprintf(fdname, sizeof fdname, "/proc/self/fd/%d", oldname.dirfd);
+    return sysret_errno(
+        linkat(AT_FDCWD, fdname, newname.dirfd, newname.host.c_str(), f | AT_SYMLINK_FOLLOW));
+  }
+  return sysret_errno(
+      linkat(oldname.dirfd, oldname.host.c_str(), newname.dirfd, newname.host.c_str(), f));
 }
 
 reg_t syscall_t::sys_unlinkat(reg_t dirfd, reg_t pname, reg_t len, reg_t flags, reg_t, reg_t,
                               reg_t) {
-  name_t name = resolve(dirfd, pname, len);
+  name_t name = resolve(dirfd, pname, len, walk_t::kEntry);
   if (name.error) return name.error;
   return sysret_errno(unlinkat(name.dirfd, name.host.c_str(), static_cast<int>(flags)));
 }
 
 reg_t syscall_t::sys_mkdirat(reg_t dirfd, reg_t pname, reg_t len, reg_t mode, reg_t, reg_t, reg_t) {
-  name_t name = resolve(dirfd, pname, len);
+  name_t name = resolve(dirfd, pname, len, walk_t::kEntry);
   if (name.error) return name.error;
   return sysret_errno(mkdirat(name.dirfd, name.host.c_str(), static_cast<mode_t>(mode)));
 }
@@ -518,23 +631,26 @@ reg_t syscall_t::sys_chdir(reg_t path, reg_t, reg_t, reg_t, reg_t, reg_t, reg_t)
   }
   if (chroot.empty()) return sysret_errno(chdir(name.c_str()));
 
-  // With a chroot the target's working directory is kept here; the host
+  // With a chroot the target's working directory is kept here, as the
+  // directory's place inside the chroot once links are followed; the host
   // process does not move.
-  std::string target = normalize(name.empty() || name[0] == '/' ? name : cwd + "/" + name);
   if (name.empty()) return neg(ENOENT);
-  struct stat st;
-  std::string host = chroot_path(target);
-  if (stat(host.c_str(), &st) != 0) return sysret_errno(-1);
-  if (!S_ISDIR(st.st_mode)) return neg(ENOTDIR);
-  if (access(host.c_str(), X_OK) != 0) return sysret_errno(-1);
-  cwd = target;
+  const int fd = jail_open(jail_name(-1, true, name).host, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return neg(-fd);
+  call_fd_t dir(fd);
+  if (faccessat(fd, "", X_OK, AT_EMPTY_PATH) != 0) return sysret_errno(-1);
+  std::string place;
+  if (reg_t err = jail_place(fd, &place)) return err;
+  cwd = place;
   return 0;
 }
 
 reg_t syscall_t::sys_readlinkat(reg_t dirfd, reg_t pname, reg_t len, reg_t pbuf, reg_t bufsiz,
                                 reg_t, reg_t) {
-  name_t name = resolve(dirfd, pname, len);
+  name_t name = resolve(dirfd, pname, len, walk_t::kLink);
   if (name.error) return name.error;
+  // A trailing slash had the link followed: what it reached is no link.
+  if (name.itself) return neg(EINVAL);
   std::vector<char> buf(std::min<reg_t>(bufsiz, PATH_MAX));
   ssize_t ret = readlinkat(name.dirfd, name.host.c_str(), buf.data(), buf.size());
   reg_t ret_errno = sysret_errno(ret);

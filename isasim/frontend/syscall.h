@@ -80,10 +80,20 @@ class syscall_t : public device_t {
     int dirfd;              // the host descriptor the host call gets
     reg_t error;            // non-zero: return this instead
     call_fd_t opened = {};  // dirfd when it was opened for this call alone
+    bool itself = false;    // dirfd is the named object: host is "", with AT_EMPTY_PATH
+  };
+  // How a call treats the last component of its name.
+  enum class walk_t {
+    kFollow,  // acts on what a final link leads to (open, stat, access)
+    kLink,    // acts on a final link itself (lstat, readlink, link's old name)
+    kEntry,   // makes or removes the directory entry (mkdir, unlink, rename, link's new name)
   };
   name_t read_name(reg_t pname, reg_t len);
-  name_t resolve(reg_t dirfd, reg_t pname, reg_t len);
-  name_t resolve_name(int host_dirfd, bool at_cwd, std::string name);
+  name_t resolve(reg_t dirfd, reg_t pname, reg_t len, walk_t walk);
+  name_t resolve_name(int host_dirfd, bool at_cwd, std::string name, walk_t walk);
+  name_t jail_name(int host_dirfd, bool at_cwd, const std::string& name);
+  reg_t jail_place(int host_fd, std::string* place);
+  int jail_open(const std::string& name, uint64_t flags, uint64_t mode);
   std::string chroot_path(const std::string& virtual_path);
 
   reg_t sys_exit(reg_t, reg_t, reg_t, reg_t, reg_t, reg_t, reg_t);
@@ -116,6 +126,9 @@ class syscall_t : public device_t {
   fds_t fds;
   std::vector<reg_t> fds_index;
   std::string chroot;
+  // With a chroot: a path descriptor of its directory, from which every
+  // target name is resolved by the kernel as if it were the root.
+  int root_fd = -1;
   // With a chroot: the target's working directory, absolute below it.
   std::string cwd = "/";
 };

@@ -1,17 +1,25 @@
 // The system-call proxy driven with system-call records in a fake target
 // memory, as device 0 receives them.
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 
 #include "fake_target.h"
@@ -513,6 +521,410 @@ TEST(SyscallProxy, ChrootConfinesEveryName) {
   EXPECT_EQ(stat((d.path + "/hard").c_str(), &st), 0);
   EXPECT_EQ(b.call(35, kAtFdcwd, b.name("/../hard"), 9, 0), 0u);
   EXPECT_NE(stat((d.path + "/hard").c_str(), &st), 0);
+}
+
+// A chroot holding symbolic links out of it and into it, beside a host
+// directory outside it that no call through the chroot may reach.
+//   outside/secret, outside/d/x
+//   jail/esc -> <outside>             absolute, out
+//   jail/up  -> ../..<outside>        relative, out (on the host)
+//   jail/in  -> /inner, jail/rel -> inner, jail/d -> /inner/sub
+//   jail/loop -> loop
+//   jail/f, jail/inner/f, jail/inner/sub/
+// Inside the chroot both links out lead to <outside> below it, where
+// nothing is until a test puts a decoy there.
+class SyscallProxyChrootLinks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    outside.file("secret", "secret");
+    ASSERT_EQ(mkdir((outside.path + "/d").c_str(), 0755), 0);
+    outside.file("d/x", "x");
+    ASSERT_EQ(mkdir((jail.path + "/inner").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((jail.path + "/inner/sub").c_str(), 0755), 0);
+    jail.file("f", "root-f");
+    jail.file("inner/f", "inner-f");
+    const std::pair<std::string, std::string> links[] = {
+        {"esc", outside.path}, {"up", "../.." + outside.path},
+        {"in", "/inner"},      {"rel", "inner"},
+        {"d", "/inner/sub"},   {"loop", "loop"},
+    };
+    for (const auto& [name, to] : links)
+      ASSERT_EQ(symlink(to.c_str(), (jail.path + "/" + name).c_str()), 0);
+    std::ifstream secret(jail.path + "/up/secret");  // the links do lead out on the host
+    ASSERT_EQ(std::string(std::istreambuf_iterator<char>(secret), {}), "secret");
+    b.proxy->set_chroot(jail.path.c_str());
+    before = outside_state();
+  }
+
+  // Every entry below the outside directory, the text of its files and the
+  // modification time of its directories (which any entry made and removed
+  // again would change).
+  std::string outside_state() {
+    std::vector<std::string> lines;
+    auto dir_line = [](const std::filesystem::path& p) {
+      struct stat st;
+      stat(p.c_str(), &st);
+      return " mtime " + std::to_string(st.st_mtim.tv_sec) + "." +
+             std::to_string(st.st_mtim.tv_nsec);
+    };
+    lines.push_back("." + dir_line(outside.path));
+    for (const auto& e : std::filesystem::recursive_directory_iterator(outside.path)) {
+      std::string line = e.path().string().substr(outside.path.size());
+      if (e.is_directory()) {
+        line += dir_line(e.path());
+      } else {
+        std::ifstream in(e.path());
+        line += " = " + std::string(std::istreambuf_iterator<char>(in), {});
+      }
+      lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+  }
+
+  bool exists_in_jail(const std::string& name) {
+    struct stat st;
+    return lstat((jail.path + name).c_str(), &st) == 0;
+  }
+
+  // The calls, with names relative to `at` where the call takes a directory.
+  reg_t len(const std::string& s) { return s.size() + 1; }
+  reg_t open(const std::string& p, int flags) { return b.openat(at, p, flags); }
+  reg_t mkdir_(const std::string& p) { return b.call(34, at, b.name(p), len(p), 0755); }
+  reg_t unlink_(const std::string& p, int flags) {
+    return b.call(35, at, b.name(p), len(p), flags);
+  }
+  reg_t link_(const std::string& o, const std::string& n, int flags) {
+    return b.call(37, at, b.name(o), len(o), at, b.name(n), len(n), flags);
+  }
+  reg_t rename_(const std::string& o, const std::string& n) {
+    return b.call(38, at, b.name(o), len(o), at, b.name(n), len(n));
+  }
+  reg_t access_(const std::string& p, int mode) { return b.call(48, at, b.name(p), len(p), mode); }
+  reg_t fstatat_(const std::string& p, int flags) {
+    return b.call(79, at, b.name(p), len(p), kBuf, flags);
+  }
+  reg_t statx_(const std::string& p, int flags) {
+    return b.call(291, at, b.name(p), len(p), flags, STATX_BASIC_STATS, kStatx);
+  }
+  reg_t lstat_(const std::string& p) { return b.call(1039, b.name(p), len(p), kBuf); }
+  reg_t readlink_(const std::string& p) { return b.call(78, at, b.name(p), len(p), kBuf, 256); }
+  reg_t chdir_(const std::string& p) { return b.call(49, b.name(p)); }
+  std::string getcwd_() {
+    reg_t n = b.call(17, kBuf, 256);
+    return static_cast<int64_t>(n) < 0 ? "error" : b.htif.get_string(kBuf, n - 1);
+  }
+  // The target record's st_mode, st_ino, st_size (of fstatat and lstat).
+  uint32_t st_mode() { return static_cast<uint32_t>(b.htif.get64(kBuf + 16)); }
+  uint64_t st_ino() { return b.htif.get64(kBuf + 8); }
+  uint64_t st_size() { return b.htif.get64(kBuf + 48); }
+  static uint64_t host_ino(const std::string& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+
+  static constexpr addr_t kStatx = 0x19000;
+  temp_dir jail, outside;
+  proxy_bench b;
+  reg_t at = kAtFdcwd;
+  std::string before;
+};
+
+// Through a link out of the chroot, every call that takes a name finds what
+// chroot(2) would: the link's target inside the chroot, where nothing is.
+// The outside directory is neither read nor changed, whether the link is
+// named absolutely, relative to the working directory or relative to an
+// open directory, and whether a trailing slash has the host follow it.
+TEST_F(SyscallProxyChrootLinks, LinksOutLeadInside) {
+  const reg_t root = b.openat(kAtFdcwd, "/", O_RDONLY | O_DIRECTORY);
+  const reg_t inner = b.openat(kAtFdcwd, "/inner", O_RDONLY | O_DIRECTORY);
+  ASSERT_LT(static_cast<int64_t>(root), 1000);
+  ASSERT_LT(static_cast<int64_t>(inner), 1000);
+  const struct {
+    reg_t at;
+    std::string link;
+  } ways[] = {
+      {kAtFdcwd, "/esc"}, {kAtFdcwd, "/up"}, {kAtFdcwd, "esc"}, {root, "up"}, {inner, "../esc"}};
+  // lstat and chdir take no directory: for them the names are relative to
+  // the working directory, the root, as the descriptors' are to theirs
+  // ("../esc" from /inner is /esc from the root).
+  const struct {
+    const char* what;
+    std::function<reg_t(const std::string&)> run;
+    int want;  // the error
+  } calls[] = {
+      {"open L/secret", [&](auto& l) { return open(l + "/secret", O_RDONLY); }, ENOENT},
+      {"create L/new", [&](auto& l) { return open(l + "/new", O_WRONLY | O_CREAT); }, ENOENT},
+      {"create through L", [&](auto& l) { return open(l, O_WRONLY | O_CREAT); }, ENOENT},
+      {"open L/ directory", [&](auto& l) { return open(l + "/", O_RDONLY | O_DIRECTORY); }, ENOENT},
+      {"mkdirat L/made", [&](auto& l) { return mkdir_(l + "/made"); }, ENOENT},
+      {"mkdirat L/", [&](auto& l) { return mkdir_(l + "/"); }, EEXIST},
+      {"unlinkat L/secret", [&](auto& l) { return unlink_(l + "/secret", 0); }, ENOENT},
+      {"unlinkat L/d/x", [&](auto& l) { return unlink_(l + "/d/x", 0); }, ENOENT},
+      {"rmdir L/d", [&](auto& l) { return unlink_(l + "/d", AT_REMOVEDIR); }, ENOENT},
+      {"unlinkat L/", [&](auto& l) { return unlink_(l + "/", 0); }, ENOTDIR},
+      {"rmdir L/", [&](auto& l) { return unlink_(l + "/", AT_REMOVEDIR); }, ENOTDIR},
+      {"linkat L/secret to /stolen", [&](auto& l) { return link_(l + "/secret", "/stolen", 0); },
+       ENOENT},
+      {"linkat following L/secret",
+       [&](auto& l) { return link_(l + "/secret", "/stolen", AT_SYMLINK_FOLLOW); }, ENOENT},
+      {"linkat following L", [&](auto& l) { return link_(l, "/stolen", AT_SYMLINK_FOLLOW); },
+       ENOENT},
+      {"linkat L/", [&](auto& l) { return link_(l + "/", "/stolen", 0); }, ENOENT},
+      {"linkat /f to L/planted", [&](auto& l) { return link_("/f", l + "/planted", 0); }, ENOENT},
+      {"renameat L/secret", [&](auto& l) { return rename_(l + "/secret", "/got"); }, ENOENT},
+      {"renameat to L/planted", [&](auto& l) { return rename_("/f", l + "/planted"); }, ENOENT},
+      {"renameat L/", [&](auto& l) { return rename_(l + "/", "/got"); }, ENOTDIR},
+      {"faccessat L/secret", [&](auto& l) { return access_(l + "/secret", F_OK); }, ENOENT},
+      {"faccessat L", [&](auto& l) { return access_(l, F_OK); }, ENOENT},
+      {"fstatat L/secret", [&](auto& l) { return fstatat_(l + "/secret", 0); }, ENOENT},
+      {"fstatat L", [&](auto& l) { return fstatat_(l, 0); }, ENOENT},
+      {"fstatat L/ without following",
+       [&](auto& l) { return fstatat_(l + "/", AT_SYMLINK_NOFOLLOW); }, ENOENT},
+      {"statx L/secret", [&](auto& l) { return statx_(l + "/secret", 0); }, ENOENT},
+      {"statx L/ without following", [&](auto& l) { return statx_(l + "/", AT_SYMLINK_NOFOLLOW); },
+       ENOENT},
+      {"lstat L/secret", [&](auto& l) { return lstat_(l + "/secret"); }, ENOENT},
+      {"lstat L/", [&](auto& l) { return lstat_(l + "/"); }, ENOENT},
+      {"readlinkat L/secret", [&](auto& l) { return readlink_(l + "/secret"); }, ENOENT},
+      {"readlinkat L/", [&](auto& l) { return readlink_(l + "/"); }, ENOENT},
+      {"chdir L", [&](auto& l) { return chdir_(l); }, ENOENT},
+      {"chdir L/d", [&](auto& l) { return chdir_(l + "/d"); }, ENOENT},
+  };
+  for (const auto& w : ways) {
+    at = w.at;
+    for (const auto& c : calls) {
+      EXPECT_EQ(c.run(w.link), err(c.want)) << c.what << " with L = " << w.link;
+      ASSERT_EQ(outside_state(), before) << c.what << " with L = " << w.link;
+    }
+  }
+  EXPECT_EQ(getcwd_(), "/");
+  EXPECT_FALSE(exists_in_jail("/stolen") || exists_in_jail("/got") || exists_in_jail("/made"));
+  EXPECT_TRUE(exists_in_jail("/f")) << "nothing renamed away";
+}
+
+// The links themselves are what lstat, readlinkat and the calls that remove
+// or rename an entry see.
+TEST_F(SyscallProxyChrootLinks, LinksThemselves) {
+  const std::string up = "../.." + outside.path;
+  EXPECT_EQ(lstat_("/esc"), 0u);
+  EXPECT_TRUE(S_ISLNK(st_mode()));
+  EXPECT_EQ(st_size(), outside.path.size());
+  EXPECT_EQ(fstatat_("up", AT_SYMLINK_NOFOLLOW), 0u);
+  EXPECT_TRUE(S_ISLNK(st_mode()));
+  EXPECT_EQ(st_size(), up.size());
+  EXPECT_EQ(statx_("/esc", AT_SYMLINK_NOFOLLOW), 0u);
+  EXPECT_TRUE(S_ISLNK(b.htif.get64(kStatx + 24) >> 32 & 0xffff));
+  EXPECT_EQ(readlink_("/esc"), outside.path.size());
+  EXPECT_EQ(b.htif.get_string(kBuf, outside.path.size()), outside.path);
+  EXPECT_EQ(readlink_("/inner/../up"), up.size());
+  EXPECT_EQ(b.htif.get_string(kBuf, up.size()), up);
+
+  // A hard link of the link is a link with the same text.
+  EXPECT_EQ(link_("/esc", "/esc2", 0), 0u);
+  char text[PATH_MAX] = {};
+  EXPECT_EQ(readlink((jail.path + "/esc2").c_str(), text, sizeof text - 1),
+            ssize_t(outside.path.size()));
+  EXPECT_EQ(text, outside.path);
+  EXPECT_EQ(rename_("/up", "/up2"), 0u);
+  EXPECT_EQ(unlink_("/esc", 0), 0u);
+  EXPECT_EQ(unlink_("/esc2", 0), 0u);
+  EXPECT_EQ(unlink_("/up2", 0), 0u);
+  EXPECT_FALSE(exists_in_jail("/esc") || exists_in_jail("/esc2") || exists_in_jail("/up") ||
+               exists_in_jail("/up2"));
+  EXPECT_EQ(outside_state(), before);
+}
+
+// With a decoy where the links lead inside the chroot, the decoy is what
+// every call reaches through them.
+TEST_F(SyscallProxyChrootLinks, LinksOutReachTheDecoyInside) {
+  const std::string mirror = jail.path + outside.path;
+  std::filesystem::create_directories(mirror);
+  jail.file(outside.path.substr(1) + "/secret", "decoy");
+  const uint64_t decoy = host_ino(mirror + "/secret");
+
+  for (const std::string link : {"/esc", "/up"}) {
+    reg_t fd = open(link + "/secret", O_RDONLY);
+    EXPECT_EQ(b.read_fd(fd), "decoy") << link;
+    b.call(57, fd);
+    EXPECT_EQ(fstatat_(link + "/secret", 0), 0u);
+    EXPECT_EQ(st_ino(), decoy) << link;
+    EXPECT_EQ(fstatat_(link + "/", AT_SYMLINK_NOFOLLOW), 0u);
+    EXPECT_EQ(st_ino(), host_ino(mirror)) << link << ": the trailing slash follows the link";
+    EXPECT_EQ(access_(link + "/secret", R_OK), 0u) << link;
+  }
+  // The working directory is the directory's place inside the chroot.
+  EXPECT_EQ(chdir_("/up"), 0u);
+  EXPECT_EQ(getcwd_(), outside.path);
+  reg_t fd = open("secret", O_RDONLY);
+  EXPECT_EQ(b.read_fd(fd), "decoy");
+  EXPECT_EQ(chdir_(".."), 0u);
+  EXPECT_EQ(getcwd_(), std::filesystem::path(outside.path).parent_path().string());
+
+  EXPECT_EQ(mkdir_("/esc/made"), 0u);
+  EXPECT_TRUE(std::filesystem::is_directory(mirror + "/made"));
+  EXPECT_EQ(link_("/esc/secret", "/up/hard", AT_SYMLINK_FOLLOW), 0u);
+  EXPECT_EQ(host_ino(mirror + "/hard"), decoy);
+  EXPECT_EQ(rename_("/up/hard", "/esc/moved"), 0u);
+  EXPECT_EQ(host_ino(mirror + "/moved"), decoy);
+  EXPECT_EQ(unlink_("/esc/secret", 0), 0u);
+  EXPECT_EQ(unlink_("/up/made", AT_REMOVEDIR), 0u);
+  EXPECT_FALSE(std::filesystem::exists(mirror + "/secret"));
+  EXPECT_EQ(outside_state(), before);
+}
+
+// Links inside the chroot work; ".." is taken where the links lead, and
+// stops at the root.
+TEST_F(SyscallProxyChrootLinks, LinksInsideAndDotDot) {
+  const reg_t inner = b.openat(kAtFdcwd, "/inner", O_RDONLY | O_DIRECTORY);
+  const struct {
+    reg_t at;
+    std::string name;
+    std::string text;
+  } opens[] = {
+      {kAtFdcwd, "/in/f", "inner-f"},
+      {kAtFdcwd, "rel/f", "inner-f"},
+      {inner, "../in/f", "inner-f"},
+      {kAtFdcwd, "/d/../f", "inner-f"},  // sub's parent, not the root's "f"
+      {kAtFdcwd, "/../../../f", "root-f"},
+      {kAtFdcwd, "/inner/../../../f", "root-f"},
+      {inner, "../../../../f", "root-f"},
+      {inner, "/f", "root-f"},
+  };
+  for (const auto& o : opens) {
+    at = o.at;
+    reg_t fd = open(o.name, O_RDONLY);
+    EXPECT_EQ(b.read_fd(fd), o.text) << o.name;
+    b.call(57, fd);
+  }
+  at = kAtFdcwd;
+  const uint64_t inner_ino = host_ino(jail.path + "/inner");
+  EXPECT_EQ(fstatat_("/in", 0), 0u);
+  EXPECT_EQ(st_ino(), inner_ino);
+  EXPECT_EQ(lstat_("/rel/"), 0u);
+  EXPECT_EQ(st_ino(), inner_ino);
+  EXPECT_EQ(statx_("/in/f", 0), 0u);
+  EXPECT_EQ(b.htif.get64(kStatx + 32), host_ino(jail.path + "/inner/f"));
+  EXPECT_EQ(access_("/rel/f", R_OK), 0u);
+  EXPECT_EQ(lstat_("/.."), 0u);
+  EXPECT_EQ(st_ino(), host_ino(jail.path));
+  EXPECT_EQ(readlink_("/in"), 6u);
+  EXPECT_EQ(b.htif.get_string(kBuf, 6), "/inner");
+  EXPECT_EQ(readlink_("/in/"), err(EINVAL)) << "followed: a directory, no link";
+  EXPECT_EQ(readlink_("/.."), err(EINVAL));
+
+  EXPECT_EQ(open("/loop", O_RDONLY), err(ELOOP));
+  EXPECT_EQ(open("/in", O_RDONLY | O_NOFOLLOW), err(ELOOP));
+  EXPECT_EQ(chdir_("/loop"), err(ELOOP));
+
+  // chdir follows the links, and the working directory names where they lead.
+  const struct {
+    std::string name;
+    std::string cwd;
+  } dirs[] = {{"/in", "/inner"},    {"sub", "/inner/sub"}, {"/d/..", "/inner"},
+              {"../../../..", "/"}, {"d", "/inner/sub"},   {"/", "/"}};
+  for (const auto& d : dirs) {
+    EXPECT_EQ(chdir_(d.name), 0u) << d.name;
+    EXPECT_EQ(getcwd_(), d.cwd) << d.name;
+  }
+  EXPECT_EQ(chdir_("/in/f"), err(ENOTDIR));
+
+  EXPECT_EQ(mkdir_("/in/new"), 0u);
+  EXPECT_TRUE(std::filesystem::is_directory(jail.path + "/inner/new"));
+  EXPECT_EQ(mkdir_("/inner/.."), err(EEXIST));
+  EXPECT_EQ(link_("/in/", "/hard", 0), err(EPERM)) << "followed: a directory";
+  EXPECT_EQ(link_("/rel/f", "/d/hard", AT_SYMLINK_FOLLOW), 0u);
+  EXPECT_EQ(host_ino(jail.path + "/inner/sub/hard"), host_ino(jail.path + "/inner/f"));
+  EXPECT_EQ(rename_("/d/hard", "/in/moved"), 0u);
+  EXPECT_EQ(unlink_("/rel/moved", 0), 0u);
+  EXPECT_FALSE(exists_in_jail("/inner/moved") || exists_in_jail("/inner/sub/hard"));
+  EXPECT_EQ(outside_state(), before);
+}
+
+// Under a chroot openat keeps the host's openat answers for the flags and
+// modes a target passes, which the host's openat takes or passes over:
+// the same calls on two like trees, one by the host, one through the proxy.
+TEST_F(SyscallProxyChrootLinks, OpenFlagsAndModesAsTheHostTakesThem) {
+  for (const char* side : {"/h", "/t"}) {
+    ASSERT_EQ(mkdir((jail.path + side).c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((jail.path + side + "/d").c_str(), 0755), 0);
+    jail.file(std::string(side + 1) + "/f", "0123");
+  }
+  const mode_t mask = umask(022);
+  const struct {
+    std::string name;
+    int flags;
+    int mode;
+  } cases[] = {
+      {"f", O_RDONLY, 0644},                // a mode without O_CREAT
+      {"f", O_RDONLY | (1 << 30), 0},       // a flag the host does not know
+      {"c1", O_WRONLY | O_CREAT, 0100640},  // type bits in the mode
+      {"c2", O_WRONLY | O_CREAT | O_EXCL, 0600},
+      {"f", O_WRONLY | O_CREAT | O_EXCL, 0600},  // exists
+      {"f", O_PATH | O_RDWR | O_TRUNC, 0644},    // O_PATH takes the others away
+      {"d", O_RDWR | O_TMPFILE, 0600},
+      {"f", O_RDONLY | O_DIRECTORY, 0},
+      {"c3", O_RDONLY | O_CREAT | O_DIRECTORY, 0600},
+  };
+  for (const auto& c : cases) {
+    int host = openat(AT_FDCWD, (jail.path + "/h/" + c.name).c_str(), c.flags, c.mode);
+    reg_t want = host >= 0 ? 0 : err(errno);
+    if (host >= 0) close(host);
+    reg_t got = b.call(56, kAtFdcwd, b.name("/t/" + c.name), len("/t/" + c.name), c.flags, c.mode);
+    EXPECT_EQ(static_cast<int64_t>(got) >= 0 ? 0 : got, want)
+        << c.name << " " << std::oct << c.flags;
+    if (static_cast<int64_t>(got) >= 0) b.call(57, got);
+    struct stat h, t;
+    int hs = stat((jail.path + "/h/" + c.name).c_str(), &h),
+        ts = stat((jail.path + "/t/" + c.name).c_str(), &t);
+    EXPECT_EQ(hs, ts) << c.name;
+    if (hs == 0 && ts == 0) {
+      EXPECT_EQ(h.st_mode, t.st_mode) << c.name;
+      EXPECT_EQ(h.st_size, t.st_size) << c.name;
+    }
+  }
+  umask(mask);
+}
+
+// Runs in the child of a death test: openat2 answers ENOSYS, as on a kernel
+// without it. Every name under the chroot fails with ENOSYS, and no call
+// falls back to resolving the name on the host.
+void chroot_without_openat2(const std::string& jail) {
+  struct sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog prog = {sizeof filter / sizeof filter[0], filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) != 0) {
+    fprintf(stderr, "no filter");
+    exit(1);
+  }
+  proxy_bench b;
+  b.proxy->set_chroot(jail.c_str());
+  const std::string f = "/f", made = "/made", sub = "/sub";
+  const reg_t enosys = err(ENOSYS);
+  bool ok = b.openat(kAtFdcwd, f, O_RDONLY) == enosys &&
+            b.call(79, kAtFdcwd, b.name(f), f.size() + 1, kBuf, 0) == enosys &&
+            b.call(48, kAtFdcwd, b.name(f), f.size() + 1, F_OK) == enosys &&
+            b.call(34, kAtFdcwd, b.name(made), made.size() + 1, 0755) == enosys &&
+            b.call(35, kAtFdcwd, b.name(f), f.size() + 1, 0) == enosys &&
+            b.call(49, b.name(sub)) == enosys;
+  struct stat st;
+  ok = ok && stat((jail + "/made").c_str(), &st) != 0 && stat((jail + "/f").c_str(), &st) == 0;
+  fprintf(stderr, ok ? "closed" : "open");
+  exit(0);
+}
+
+TEST(SyscallProxyDeath, ChrootWithoutOpenat2FailsClosed) {
+  temp_dir d;
+  d.file("f", "x");
+  ASSERT_EQ(mkdir((d.path + "/sub").c_str(), 0755), 0);
+  EXPECT_EXIT(chroot_without_openat2(d.path), ::testing::ExitedWithCode(0), "^closed$");
 }
 
 TEST(SyscallProxy, ChdirWithoutChrootMovesTheHost) {
