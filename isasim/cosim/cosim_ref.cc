@@ -200,22 +200,16 @@ bool CosimRef::set_regs(const diff_context_t* ctx, bool on_demand) {
 bool CosimRef::memcpy_from_dut(reg_t addr, const void* buf, size_t n) {
   if (n == 0) return true;
   if (addr + n < addr) return false;
-  // Every 4 KiB piece must be RAM through one host pointer, checked before
-  // anything is written.
-  std::vector<std::pair<char*, size_t>> pieces;
+  // The whole range must be RAM, checked from the bus before any page of it
+  // is made; then each 4 KiB piece goes through its host pointer.
+  if (sim->ram_extent(addr) < n) return false;
+  const char* src = static_cast<const char*>(buf);
   for (reg_t a = addr; a - addr < n;) {
     const reg_t page_end = (a | (mem_t::PAGE_SIZE - 1)) + 1;
     const size_t len = size_t(std::min<reg_t>(page_end - a, n - (a - addr)));
-    char* first = sim->addr_to_mem(a);
-    char* last = sim->addr_to_mem(a + len - 1);
-    if (!first || !last || size_t(last - first) != len - 1) return false;
-    pieces.emplace_back(first, len);
-    a += len;
-  }
-  const char* src = static_cast<const char*>(buf);
-  for (const auto& [dst, len] : pieces) {
-    memcpy(dst, src, len);
+    memcpy(sim->addr_to_mem(a), src, len);
     src += len;
+    a += len;
   }
   return true;
 }

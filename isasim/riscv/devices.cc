@@ -24,6 +24,12 @@ std::pair<reg_t, abstract_device_t*> bus_t::find_device(reg_t addr) {
   return {it->first, it->second};
 }
 
+std::pair<reg_t, abstract_device_t*> bus_t::next_device(reg_t addr) {
+  auto it = devices.upper_bound(addr);
+  if (it == devices.end()) return {0, nullptr};
+  return {it->first, it->second};
+}
+
 bool bus_t::load(reg_t addr, size_t len, uint8_t* bytes) {
   auto [base, dev] = find_device(addr);
   return dev && dev->load(addr - base, len, bytes);

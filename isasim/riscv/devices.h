@@ -25,6 +25,9 @@ class bus_t : public abstract_device_t {
   bool store(reg_t addr, size_t len, const uint8_t* bytes) override;
   // (base, device) selected for addr, or (0, null).
   std::pair<reg_t, abstract_device_t*> find_device(reg_t addr);
+  // (base, device) of the device with the least base above addr, or
+  // (0, null).
+  std::pair<reg_t, abstract_device_t*> next_device(reg_t addr);
 
  private:
   std::map<reg_t, abstract_device_t*> devices;

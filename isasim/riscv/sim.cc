@@ -288,6 +288,33 @@ char* sim_t::addr_to_mem(reg_t paddr) {
   return mem->contents(paddr - base);
 }
 
+reg_t sim_t::ram_extent(reg_t paddr) {
+  reg_t at = paddr;
+  while (at < ADDRESS_LIMIT) {
+    auto [base, dev] = bus.find_device(at);
+    auto* mem = dynamic_cast<abstract_mem_t*>(dev);
+    if (!mem || at - base >= mem->size()) break;
+    // The memory serves up to its end, the next device's base or the limit.
+    reg_t n = std::min(mem->size() - (at - base), ADDRESS_LIMIT - at);
+    if (auto [next, next_dev] = bus.next_device(at); next_dev) n = std::min(n, next - at);
+    at += n;
+  }
+  return at - paddr;
+}
+
+chunk_probe_t sim_t::probe(addr_t taddr, uint64_t len) {
+  const reg_t ram = ram_extent(taddr);
+  if (ram >= len) return {len, false};
+  const reg_t at = taddr + ram;
+  // Only an edge on a chunk boundary is sure to fault there: a chunk that
+  // starts in memory is served by that memory whole.
+  if (at % chunk_align() != 0) return {ram, false};
+  if (at >= ADDRESS_LIMIT) return {ram, true};
+  auto [base, dev] = bus.find_device(at);
+  auto* mem = dynamic_cast<abstract_mem_t*>(dev);
+  return {ram, !dev || (mem && at - base >= mem->size())};
+}
+
 bool sim_t::mmio_load(reg_t paddr, size_t len, uint8_t* bytes) {
   if (paddr + len < paddr || paddr + len - 1 >= ADDRESS_LIMIT) return false;
   return bus.load(paddr, len, bytes);

@@ -89,6 +89,10 @@ class sim_t : public htif_t, public simif_t {
 
   // ---- simif_t ------------------------------------------------------------
   char* addr_to_mem(reg_t paddr) override;
+  // How many bytes from paddr on addr_to_mem reaches, across adjacent
+  // memories: 0 when paddr is not RAM.  Found from the bus and the memory
+  // sizes alone: no page of memory is made.
+  reg_t ram_extent(reg_t paddr);
   bool mmio_load(reg_t paddr, size_t len, uint8_t* bytes) override;
   bool mmio_store(reg_t paddr, size_t len, const uint8_t* bytes) override;
   virtual bool set_mmio(reg_t paddr, size_t len, const uint8_t* bytes) {
@@ -104,6 +108,10 @@ class sim_t : public htif_t, public simif_t {
   void write_chunk(addr_t taddr, size_t len, const void* src) override;
   size_t chunk_align() override { return 8; }
   size_t chunk_max_size() override { return 8; }
+  // RAM is plain memory; an address with no device, past the end of a
+  // memory or at ADDRESS_LIMIT and above is absent.  A device other than
+  // memory is known only by an access, so the answer stops there.
+  chunk_probe_t probe(addr_t taddr, uint64_t len) override;
   endianness_t get_target_endianness() const override { return endianness_little; }
 
   // ---- accessors ------------------------------------------------------------

@@ -5,6 +5,7 @@
 // cosim_store_commit, interrupts, skipped instructions and the trace lines.
 #include <dlfcn.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -319,6 +320,37 @@ TEST_F(RefApi, MemcpyAcrossPagesAndOutsideRam) {
   }
 }
 
+TEST_F(RefApi, MemcpyRangeIsCheckedWithoutTouchingTheRam) {
+  // ld a0, 0(a1) (0x0005b503) reads a doubleword back through the hart.
+  uint32_t ld = 0x0005b503;
+  api().cosim_memcpy(DATA + 0x800, &ld, 4, COSIM_TO_REF);
+  auto read_back = [&](uint64_t addr) {
+    start(DATA + 0x800, {{11, addr}});
+    api().cosim_exec(1);
+    return get()[10];
+  };
+  constexpr uint64_t END = RAM + 0x100000;  // the 1 MiB of RAM ends here
+  uint64_t ones[2] = {~uint64_t(0), ~uint64_t(0)};
+  // A refused copy reads none of its buffer.
+  uint8_t twos[17] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+
+  testing::internal::CaptureStderr();
+  api().cosim_memcpy(END - 16, ones, 16, COSIM_TO_REF);  // up to the last byte
+  api().cosim_memcpy(END - 16, twos, 17, COSIM_TO_REF);  // one byte past it
+  const size_t heap_before = mallinfo2().uordblks;
+  api().cosim_memcpy(RAM, twos, 0x100001, COSIM_TO_REF);  // all of it and one byte
+  const size_t heap_after = mallinfo2().uordblks;
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(read_back(END - 8), ~uint64_t(0)) << "the copy that ends with the RAM lands";
+  EXPECT_EQ(err,
+            "cosim_memcpy: [0x800ffff0, 0x80100001) is not all RAM of the REF; nothing copied\n"
+            "cosim_memcpy: [0x80000000, 0x80100001) is not all RAM of the REF; nothing copied\n");
+  // Making the 1 MiB of RAM page by page to find its end would take 1 MiB.
+  EXPECT_LT(heap_after, heap_before + 64 * 1024)
+      << "before " << heap_before << ", after " << heap_after;
+}
+
 TEST_F(RefApi, FlashPresetAndLoading) {
   start(FLASH);
   api().cosim_exec(3);
@@ -575,6 +607,29 @@ TEST(RefApiDeathTest, RamSizeNotAWholeNumberOfPages) {
         api().cosim_init();
       },
       "cosim_init: the RAM size 0x100001 is not a multiple of 4096 bytes");
+}
+
+TEST(RefApiDeathTest, RefusedCopyPastTheDefaultRamCostsNoMemory) {
+  ASSERT_NE(api().handle, nullptr);
+  // The default 2 GiB of RAM and a copy one page longer: making its pages
+  // would take 2 GiB, and the child has 256 MiB of address space to spare.
+  auto refused_copy = [] {
+    api().cosim_set_ramsize(0);
+    api().cosim_init();
+    unsigned long vm_pages = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (!statm || fscanf(statm, "%lu", &vm_pages) != 1) exit(3);
+    fclose(statm);
+    const rlim_t limit = vm_pages * sysconf(_SC_PAGESIZE) + (rlim_t(256) << 20);
+    const rlimit lim = {limit, limit};
+    if (setrlimit(RLIMIT_AS, &lim) != 0) exit(4);
+    uint8_t byte = 0;  // a refused copy reads none
+    api().cosim_memcpy(RAM, &byte, 0x80001000, COSIM_TO_REF);
+    exit(0);
+  };
+  EXPECT_EXIT(
+      refused_copy(), ::testing::ExitedWithCode(0),
+      "cosim_memcpy: \\[0x80000000, 0x100001000\\) is not all RAM of the REF; nothing copied");
 }
 
 TEST(RefApiDeathTest, CopyTowardTheDutIsRefused) {
