@@ -60,14 +60,45 @@ std::string_view name_in(const char* table, uint64_t table_size, uint64_t name, 
   return std::string_view(start, static_cast<const char*>(nul) - start);
 }
 
-void zero_fill(memif_t* memif, addr_t addr, uint64_t len) {
-  static const std::vector<uint8_t> zeros(kZeroPiece, 0);
+// Calls piece(addr, n) for each piece of a zero fill of [addr, addr + len),
+// in order, while it returns true; whether every call did.
+template <typename F>
+bool for_each_zero_piece(addr_t addr, uint64_t len, F piece) {
   while (len != 0) {
     uint64_t to_boundary = kZeroPiece - (addr & (kZeroPiece - 1));
     size_t n = static_cast<size_t>(std::min<uint64_t>(len, to_boundary));
-    memif->write(addr, n, zeros.data());
+    if (!piece(addr, n)) return false;
     addr += n;
     len -= n;
+  }
+  return true;
+}
+
+void zero_fill(memif_t* memif, addr_t addr, uint64_t len) {
+  static const std::vector<uint8_t> zeros(kZeroPiece, 0);
+  for_each_zero_piece(addr, len, [&](addr_t a, size_t n) {
+    memif->write(a, n, zeros.data());
+    return true;
+  });
+}
+
+// A loadable segment that passed its checks.
+struct segment_t {
+  addr_t base;
+  uint64_t offset, filesz, memsz;
+};
+
+// Raises the access fault that writing the segments in order would raise,
+// before any of them is written, when the target can tell so without
+// writing. Stops at the first write whose outcome the target cannot tell:
+// that write and the ones after it meet what they meet when they are made.
+void check_segment_writes(memif_t* memif, const std::vector<segment_t>& segments) {
+  for (const segment_t& s : segments) {
+    if (s.filesz != 0 && !memif->check_write(s.base, s.filesz)) return;
+    if (s.memsz > s.filesz &&
+        !for_each_zero_piece(s.base + s.filesz, s.memsz - s.filesz,
+                             [&](addr_t a, size_t n) { return memif->check_write(a, n); }))
+      return;
   }
 }
 
@@ -120,10 +151,14 @@ elf_symbols_t load_elf_image(const uint8_t* image, size_t size, memif_t* memif, 
       v.get<uint16_t>(is64 ? offsetof(Elf64_Ehdr, e_shstrndx) : offsetof(Elf32_Ehdr, e_shstrndx));
   *entry = e_entry + load_offset;
 
-  // Segments, placed at their physical addresses.
+  // Segments, placed at their physical addresses. Those before the first
+  // that fails a check are written, then that check's error is raised; but
+  // a write bound to fault is found out before anything is written.
   uint64_t phsize = is64 ? sizeof(Elf64_Phdr) : sizeof(Elf32_Phdr);
   if (!inside(phoff, phnum * phsize, size)) invalid("program headers outside the file");
-  for (unsigned i = 0; i < phnum; i++) {
+  std::vector<segment_t> segments;
+  const char* bad_segment = nullptr;
+  for (unsigned i = 0; i < phnum && !bad_segment; i++) {
     uint64_t ph = phoff + i * phsize;
     uint32_t p_type = v.get<uint32_t>(ph);
     uint64_t offset = v.word(offsetof(Elf32_Phdr, p_offset), offsetof(Elf64_Phdr, p_offset), ph);
@@ -131,15 +166,22 @@ elf_symbols_t load_elf_image(const uint8_t* image, size_t size, memif_t* memif, 
     uint64_t filesz = v.word(offsetof(Elf32_Phdr, p_filesz), offsetof(Elf64_Phdr, p_filesz), ph);
     uint64_t memsz = v.word(offsetof(Elf32_Phdr, p_memsz), offsetof(Elf64_Phdr, p_memsz), ph);
     if (p_type != PT_LOAD || memsz == 0) continue;
-    if (filesz > memsz) invalid("segment file size above its memory size");
     addr_t base = paddr + load_offset;
-    if (base < paddr || memsz - 1 > ~base) invalid("segment address range wraps");
-    if (filesz != 0) {
-      if (!inside(offset, filesz, size)) invalid("segment outside the file");
-      memif->write(base, filesz, image + offset);
-    }
-    if (memsz > filesz) zero_fill(memif, base + filesz, memsz - filesz);
+    if (filesz > memsz)
+      bad_segment = "segment file size above its memory size";
+    else if (base < paddr || memsz - 1 > ~base)
+      bad_segment = "segment address range wraps";
+    else if (filesz != 0 && !inside(offset, filesz, size))
+      bad_segment = "segment outside the file";
+    else
+      segments.push_back({base, offset, filesz, memsz});
   }
+  check_segment_writes(memif, segments);
+  for (const segment_t& s : segments) {
+    if (s.filesz != 0) memif->write(s.base, s.filesz, image + s.offset);
+    if (s.memsz > s.filesz) zero_fill(memif, s.base + s.filesz, s.memsz - s.filesz);
+  }
+  if (bad_segment) invalid(bad_segment);
 
   // Sections: find the string and symbol tables. A file without section
   // headers has no symbols.

@@ -51,7 +51,9 @@ class elf_symbols_t {
 // position-independent (DYN) files; required_xlen 0 accepts 32 and 64 bits.
 // Of several symbols of one name, the last in the file is kept.
 // A file that fails a validity check raises std::invalid_argument naming the
-// check; segments written before that check stay written.
+// check; segments written before that check stay written. A write that
+// faults raises its access fault; when memif can tell that before writing
+// (memif_t::check_write), the fault comes before any segment is written.
 elf_symbols_t load_elf(const char* path, memif_t* memif, reg_t* entry, reg_t load_offset,
                        unsigned required_xlen = 0);
 

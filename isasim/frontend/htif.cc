@@ -34,6 +34,9 @@ class preload_aware_memif_t : public memif_t {
   void write(addr_t taddr, size_t len, const void* src) override {
     if (!htif->is_address_preloaded(taddr, len)) memif_t::write(taddr, len, src);
   }
+  bool check_write(addr_t taddr, size_t len) override {
+    return htif->is_address_preloaded(taddr, len) || memif_t::check_write(taddr, len);
+  }
 
  private:
   htif_t* htif;
@@ -45,6 +48,7 @@ class nop_memif_t : public memif_t {
   explicit nop_memif_t(htif_t* htif) : memif_t(htif) {}
   void read(addr_t, size_t, void*) override {}
   void write(addr_t, size_t, const void*) override {}
+  bool check_write(addr_t, size_t) override { return true; }
 };
 
 }  // namespace

@@ -99,6 +99,40 @@ void memif_t::write(addr_t addr, size_t len, const void* bytes) {
   }
 }
 
+// The transfers of write(), in its order: the partial chunks at the two ends
+// are read, then written back; the whole chunks between them are written in
+// pieces of chunk_max_size() from their start.
+bool memif_t::check_write(addr_t addr, size_t len) {
+  if (range_wraps(addr, len)) throw trap_store_access_fault(false, addr, 0, 0);
+  const size_t align = cmemif->chunk_align();
+  auto partial_chunk_ok = [&](addr_t chunk) {
+    const chunk_probe_t p = cmemif->probe(chunk, align);
+    if (p.plain >= align) return true;
+    if (p.absent) throw trap_load_access_fault(false, chunk, 0, 0);
+    return false;
+  };
+
+  if (len != 0 && (addr & (align - 1)) != 0) {
+    size_t off = addr & (align - 1);
+    size_t n = std::min(align - off, len);
+    if (!partial_chunk_ok(addr - off)) return false;
+    addr += n;
+    len -= n;
+  }
+  size_t tail = len & (align - 1);
+  if (tail != 0) {
+    if (!partial_chunk_ok(addr + (len - tail))) return false;
+    len -= tail;
+  }
+  if (len == 0) return true;
+
+  const chunk_probe_t p = cmemif->probe(addr, len);
+  if (p.plain >= len) return true;
+  if (!p.absent) return false;
+  const size_t max = cmemif->chunk_max_size();
+  throw trap_store_access_fault(false, addr + p.plain / max * max, 0, 0);
+}
+
 #define MEMIF_TYPED_ACCESSORS(bits) \
   target_endian<uint##bits##_t> memif_t::read_uint##bits(addr_t addr) { \
     if ((addr & (sizeof(uint##bits##_t) - 1)) != 0) \

@@ -59,6 +59,16 @@ constexpr T from_target(target_endian<T> v, endianness_t e) {
   return host_little == target_little ? v.raw_value() : swap_bytes(v.raw_value());
 }
 
+// What a target can tell of a range of its memory without touching it.
+struct chunk_probe_t {
+  // [addr, addr + plain) is plain memory: chunk reads and writes there
+  // succeed.
+  uint64_t plain = 0;
+  // Nothing answers at addr + plain: a chunk transfer that reaches that
+  // byte faults, naming the transfer's first address.
+  bool absent = false;
+};
+
 // The chunk transfers a target offers. Addresses and lengths of read_chunk
 // and write_chunk are multiples of chunk_align(); a length is at most
 // chunk_max_size(). chunk_align() is a power of two.
@@ -69,6 +79,10 @@ class chunked_memif_t {
   virtual void clear_chunk(addr_t taddr, size_t len) = 0;
   virtual size_t chunk_align() = 0;
   virtual size_t chunk_max_size() = 0;
+  // What is known of [taddr, taddr + len) (len above 0, the range not
+  // wrapping), found without any transfer and without making target memory
+  // exist; a target that cannot tell answers that nothing is known.
+  virtual chunk_probe_t probe(addr_t /*taddr*/, uint64_t /*len*/) { return {}; }
   virtual endianness_t get_target_endianness() const { return endianness_little; }
   virtual ~chunked_memif_t() = default;
 };
@@ -83,6 +97,11 @@ class memif_t {
 
   virtual void read(addr_t addr, size_t len, void* bytes);
   virtual void write(addr_t addr, size_t len, const void* bytes);
+  // How write(addr, len, ...) would end, told without writing: raises the
+  // access fault the write would raise when the target knows it would;
+  // true when the target knows the write succeeds; false when it cannot
+  // tell without writing.
+  virtual bool check_write(addr_t addr, size_t len);
 
 #define MEMIF_TYPED_ACCESSORS(bits) \
   virtual target_endian<uint##bits##_t> read_uint##bits(addr_t addr); \

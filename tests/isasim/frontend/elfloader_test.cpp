@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <thread>
 
 #include "fake_target.h"
@@ -342,6 +343,162 @@ TEST(ElfLoader, ShortFileFromDiskIsRefused) {
   reg_t entry;
   EXPECT_THROW(load_elf(path, &memif, &entry, 0), std::invalid_argument);
   unlink(path);
+}
+
+// ---- writes bound to fault ---------------------------------------------------
+
+// An RV64 EXEC file of the given LOAD segments and no sections; the file
+// bytes of segment i are 0xa0 + i.
+struct segment_spec {
+  uint64_t paddr, filesz, memsz;
+};
+std::vector<uint8_t> elf_of(const std::vector<segment_spec>& segs) {
+  const size_t phoff = sizeof(Elf64_Ehdr);
+  std::vector<uint8_t> bytes(phoff + segs.size() * sizeof(Elf64_Phdr));
+  Elf64_Ehdr eh{};
+  memcpy(eh.e_ident, ELFMAG, SELFMAG);
+  eh.e_ident[EI_CLASS] = ELFCLASS64;
+  eh.e_ident[EI_DATA] = ELFDATA2LSB;
+  eh.e_ident[EI_VERSION] = EV_CURRENT;
+  eh.e_type = ET_EXEC;
+  eh.e_machine = EM_RISCV;
+  eh.e_version = EV_CURRENT;
+  eh.e_entry = segs.empty() ? 0 : segs[0].paddr;
+  eh.e_phoff = phoff;
+  eh.e_ehsize = sizeof(Elf64_Ehdr);
+  eh.e_phentsize = sizeof(Elf64_Phdr);
+  eh.e_phnum = static_cast<uint16_t>(segs.size());
+  memcpy(bytes.data(), &eh, sizeof eh);
+  for (size_t i = 0; i < segs.size(); i++) {
+    Elf64_Phdr ph{};
+    ph.p_type = PT_LOAD;
+    ph.p_offset = bytes.size();
+    ph.p_paddr = ph.p_vaddr = segs[i].paddr;
+    ph.p_filesz = segs[i].filesz;
+    ph.p_memsz = segs[i].memsz;
+    memcpy(bytes.data() + phoff + i * sizeof ph, &ph, sizeof ph);
+    bytes.insert(bytes.end(), segs[i].filesz, static_cast<uint8_t>(0xa0 + i));
+  }
+  return bytes;
+}
+
+// The simulator's memory as the loader meets it: plain memory in [lo, hi),
+// a device in [dev_lo, dev_hi) that takes every access, and nothing
+// elsewhere, where an 8-byte chunk transfer faults naming its address.
+// With probing on, it tells what it knows: the memory is plain, the device
+// unknown, the rest absent.
+class window_target_t : public chunked_memif_t {
+ public:
+  window_target_t(bool probing, addr_t dev_lo = 0, addr_t dev_hi = 0)
+      : probing(probing), dev_lo(dev_lo), dev_hi(dev_hi) {}
+
+  void read_chunk(addr_t taddr, size_t len, void* dst) override {
+    transfers++;
+    if (!served(taddr, len)) throw trap_load_access_fault(false, taddr, 0, 0);
+    for (size_t i = 0; i < len; i++) static_cast<uint8_t*>(dst)[i] = get(taddr + i);
+  }
+  void write_chunk(addr_t taddr, size_t len, const void* src) override {
+    transfers++;
+    if (!served(taddr, len)) throw trap_store_access_fault(false, taddr, 0, 0);
+    writes++;
+    for (size_t i = 0; i < len; i++) bytes[taddr + i] = static_cast<const uint8_t*>(src)[i];
+  }
+  void clear_chunk(addr_t taddr, size_t len) override {
+    const uint8_t zeros[8] = {};
+    for (size_t pos = 0; pos < len; pos += 8) write_chunk(taddr + pos, 8, zeros);
+  }
+  size_t chunk_align() override { return 8; }
+  size_t chunk_max_size() override { return 8; }
+  chunk_probe_t probe(addr_t taddr, uint64_t len) override {
+    if (!probing) return {};
+    const uint64_t plain = taddr >= lo && taddr < hi ? std::min<uint64_t>(len, hi - taddr) : 0;
+    const addr_t at = taddr + plain;
+    return {plain, plain < len && !(at >= dev_lo && at < dev_hi)};
+  }
+
+  uint8_t get(addr_t a) const {
+    auto it = bytes.find(a);
+    return it == bytes.end() ? 0 : it->second;
+  }
+
+  static constexpr addr_t lo = 0x80000000, hi = 0x80010000;
+  const bool probing;
+  const addr_t dev_lo, dev_hi;
+  std::map<addr_t, uint8_t> bytes;
+  size_t transfers = 0, writes = 0;
+
+ private:
+  bool served(addr_t a, size_t len) const {
+    return (a >= lo && a + len <= hi) || (a >= dev_lo && a + len <= dev_hi);
+  }
+};
+
+TEST(ElfLoader, WriteBoundToFaultIsRefusedBeforeAnySegmentIsWritten) {
+  // fault: the chunk today's write order (the partial chunks at the two ends
+  // of each write first, then the whole ones upwards; zero fill in 64 KiB
+  // pieces) meets first outside the 64 KiB memory at 0x80000000.
+  struct row {
+    const char* what;
+    std::vector<segment_spec> segs;
+    addr_t dev_lo, dev_hi;
+    addr_t fault;
+    bool refused_first;  // false: a device comes first, the probe stops there
+  } rows[] = {
+      {"zero fill past the memory", {{0x80000000, 0x10, 0x20000}}, 0, 0, 0x80010000, true},
+      {"4 GiB of zero fill", {{0x80000000, 4, 0x100000000}}, 0, 0, 0x80010000, true},
+      {"zero fill ending unaligned: that piece's last chunk is read first",
+       {{0x8000f000, 4, 0x9005}}, 0, 0, 0x80018000, true},
+      {"file bytes past the memory", {{0x8000fff0, 0x20, 0x20}}, 0, 0, 0x80010000, true},
+      {"file bytes from below the memory, unaligned: the first chunk is read first",
+       {{0x80000000, 8, 8}, {0x7ffffffc, 8, 8}}, 0, 0, 0x7ffffff8, true},
+      {"the second segment faults: the first is not written either",
+       {{0x80000000, 8, 8}, {0x90000000, 8, 8}}, 0, 0, 0x90000000, true},
+      {"a device inside the segment before the fault",
+       {{0x80000000, 0x10, 0x20000}}, 0x80010000, 0x80011000, 0x80011000, false},
+      {"a device in an earlier segment",
+       {{0x70000000, 8, 8}, {0x90000000, 8, 8}}, 0x70000000, 0x70001000, 0x90000000, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::vector<uint8_t> image = elf_of(r.segs);
+    auto load = [&](window_target_t& target) -> std::pair<reg_t, reg_t> {
+      memif_t memif(&target);
+      reg_t entry;
+      try {
+        load_elf_image(image.data(), image.size(), &memif, &entry, 0);
+      } catch (const mem_trap_t& t) {
+        return {t.get_cause(), t.get_tval()};
+      }
+      ADD_FAILURE() << "loaded";
+      return {0, 0};
+    };
+    window_target_t writing(false, r.dev_lo, r.dev_hi), probing(true, r.dev_lo, r.dev_hi);
+    const auto today = load(writing);
+    EXPECT_EQ(today.second, r.fault);
+    EXPECT_EQ(load(probing), today) << "the same fault, of the same kind";
+    if (r.refused_first) {
+      EXPECT_GT(writing.writes, 0u);
+      EXPECT_EQ(probing.transfers, 0u) << "no chunk read or written";
+    } else {
+      EXPECT_EQ(probing.writes, writing.writes);
+      EXPECT_EQ(probing.bytes, writing.bytes);
+    }
+  }
+}
+
+TEST(ElfLoader, ProgramsThatFitLoadAsBeforeOnATargetThatProbes) {
+  for (const char* name : {"rv64-exec.elf", "rv32-exec.elf"}) {
+    SCOPED_TRACE(name);
+    window_target_t writing(false), probing(true);
+    for (window_target_t* t : {&writing, &probing}) {
+      memif_t memif(t);
+      reg_t entry;
+      load_elf(fixture(name).c_str(), &memif, &entry, 0);
+    }
+    EXPECT_EQ(probing.transfers, writing.transfers);
+    EXPECT_EQ(probing.bytes, writing.bytes);
+    EXPECT_EQ(probing.get(0x80002000), 0x5a);
+  }
 }
 
 // ---- console ---------------------------------------------------------------

@@ -271,6 +271,50 @@ TEST(Htif, OptionParsing) {
   }
 }
 
+// ---- loading checked before writing ----------------------------------------
+
+// A top that tells what its memory is without touching it (plain below
+// fault_from, nothing from there on), that keeps out writes at and above
+// preloaded_from, and that names every chunk written on standard error when
+// loud.
+class probing_htif_t : public fake_htif_t {
+ public:
+  chunk_probe_t probe(addr_t taddr, uint64_t len) override {
+    if (taddr >= fault_from) return {0, true};
+    const uint64_t plain = std::min<uint64_t>(len, fault_from - taddr);
+    return {plain, plain < len};
+  }
+  void write_chunk(addr_t taddr, size_t len, const void* src) override {
+    if (loud) fprintf(stderr, "chunk written at 0x%lx\n", static_cast<unsigned long>(taddr));
+    fake_htif_t::write_chunk(taddr, len, src);
+  }
+  bool is_address_preloaded(addr_t taddr, size_t) override { return taddr >= preloaded_from; }
+
+  addr_t preloaded_from = ~addr_t(0);
+  bool loud = false;
+};
+
+TEST(Htif, LoadCheckKeepsToPreloadedRangesAndSymbolOnlyFiles) {
+  // The data segment at 0x80001000 lies past the memory but is preloaded:
+  // its writes are left out, so the check finds no fault either.
+  probing_htif_t preloaded;
+  preloaded.fault_from = 0x80002000;
+  preloaded.preloaded_from = 0x80001000;
+  preloaded.parse({fixture("rv64-exec.elf")});
+  preloaded.start();
+  EXPECT_EQ(preloaded.resets, 1);
+  EXPECT_EQ(preloaded.get64(0x80000000), 0xffdff06f00000013ull) << "the text is loaded";
+  EXPECT_EQ(preloaded.byte(0x80001023), 0) << "the preloaded data is left alone (file: 0x13)";
+
+  // A symbol-only file writes nothing, so its segments past the memory
+  // (0x90000000) are no fault.
+  probing_htif_t symbols;
+  symbols.fault_from = 0x80010000;
+  symbols.parse({"--symbol-elf=" + fixture("symbols.elf"), fixture("rv64-exec.elf")});
+  symbols.start();
+  EXPECT_STREQ(symbols.get_symbol(0x90000000), "extra");
+}
+
 // ---- failures that end the process -----------------------------------------
 
 TEST(HtifDeath, AccessFaultsAreReportedWithStatus255) {
@@ -301,6 +345,19 @@ TEST(HtifDeath, AccessFaultsAreReportedWithStatus255) {
     EXPECT_EXIT(htif.start(), ::testing::ExitedWithCode(255),
                 "^Access exception occurred while loading payload .*rv64-exec.elf:\nMemory address 0x80002000 is invalid\n$");
   }
+}
+
+TEST(HtifDeath, LoadBoundToFaultIsReportedBeforeAnyChunkIsWritten) {
+  // The data segment (file bytes at 0x80001000-0x800020ff) runs past the
+  // memory; the text segment before it is not written either, and the
+  // report is the one a fault while writing gives.
+  probing_htif_t htif;
+  htif.parse({fixture("rv64-exec.elf")});
+  htif.fault_from = 0x80002000;
+  htif.loud = true;
+  EXPECT_EXIT(htif.start(), ::testing::ExitedWithCode(255),
+              "^Access exception occurred while loading payload .*rv64-exec.elf:\nMemory address "
+              "0x80002000 is invalid\n$");
 }
 
 TEST(HtifDeath, ProgramOfTheWrongWidthEndsWithStatus1) {

@@ -1,5 +1,6 @@
 // sim_t on the REF road and the device-tree road: harts from the
 // configuration or the tree, the address limits, stepping, the boot ROM.
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "riscv/mmu.h"
 #include "riscv/processor.h"
 #include "riscv/sim.h"
+#include "riscv/trap.h"
 
 namespace {
 
@@ -104,6 +106,126 @@ TEST(SimRefRoad, AddressLimits) {
   EXPECT_FALSE(f.sim->mmio_load(~reg_t(0) - 1, 4, buf)) << "wraps";
   EXPECT_FALSE(f.sim->mmio_store(0xfffffffd, 4, buf));
   EXPECT_EQ(f.sim->addr_to_mem(0xfffffff8), nullptr) << "a device is not memory";
+}
+
+// Pages made so far in all memories of f.
+size_t pages_made(const sim_fixture_t& f) {
+  size_t n = 0;
+  for (const auto& [base, mem] : f.mems) n += dynamic_cast<const mem_t&>(*mem).page_count();
+  return n;
+}
+
+TEST(SimRefRoad, RamExtentAndProbeComeFromTheBusAlone) {
+  cfg_t c = ref_like_cfg();
+  c.mem_layout = {mem_cfg_t(0x80000000, 0x10000), mem_cfg_t(0x80010000, 0x1000),
+                  mem_cfg_t(0x90000000, 0x10000), mem_cfg_t(0xffff0000, 0x20000)};
+  sim_fixture_t f(c);
+  // A device inside the third memory takes the addresses from its base on.
+  f.sim->add_device(0x90008000, std::make_shared<rom_device_t>(std::vector<char>(8)));
+
+  struct extent_row {
+    reg_t addr, extent;
+    const char* what;
+  } extents[] = {
+      {0x80000000, 0x11000, "across two adjacent memories"},
+      {0x8000fff8, 0x1008, "the last doubleword of one memory and the next memory"},
+      {0x80010ff8, 8, "the last doubleword"},
+      {0x80011000, 0, "past the end"},
+      {0x7ffff000, 0, "below the memory: the debug module's range"},
+      {0x90000000, 0x8000, "up to the device"},
+      {0x90008000, 0, "the device"},
+      {0xffff0000, 0x10000, "up to 2^32"},
+      {0x100000000, 0, "at 2^32"},
+  };
+  for (const extent_row& r : extents) EXPECT_EQ(f.sim->ram_extent(r.addr), r.extent) << r.what;
+
+  struct probe_row {
+    reg_t addr, len, plain;
+    bool absent;
+    const char* what;
+  } probes[] = {
+      {0x80000000, 0x11000, 0x11000, false, "exactly the memories"},
+      {0x80000000, 0x100000000, 0x11000, true, "past the end of a memory"},
+      {0x90000000, 0x10000, 0x8000, false, "a device: not known without an access"},
+      {0x7ffff000, 0x2000, 0, false, "the debug module"},
+      {0xffff0000, 0x20000, 0x10000, true, "2^32 and above"},
+  };
+  for (const probe_row& r : probes) {
+    const chunk_probe_t p = f.sim->probe(r.addr, r.len);
+    EXPECT_EQ(p.plain, r.plain) << r.what;
+    EXPECT_EQ(p.absent, r.absent) << r.what;
+  }
+  EXPECT_EQ(pages_made(f), 0u) << "answered without making a page";
+
+  // The answers agree with addr_to_mem at the edges.
+  for (const extent_row& r : extents) {
+    if (r.extent) {
+      EXPECT_NE(f.sim->addr_to_mem(r.addr + r.extent - 1), nullptr) << r.what;
+    }
+    EXPECT_EQ(f.sim->addr_to_mem(r.addr + r.extent), nullptr) << r.what;
+  }
+}
+
+// An RV64 EXEC file of one LOAD segment whose file bytes are 0xa5.
+std::vector<uint8_t> one_segment_elf(uint64_t paddr, uint64_t filesz, uint64_t memsz) {
+  Elf64_Ehdr eh{};
+  memcpy(eh.e_ident, ELFMAG, SELFMAG);
+  eh.e_ident[EI_CLASS] = ELFCLASS64;
+  eh.e_ident[EI_DATA] = ELFDATA2LSB;
+  eh.e_ident[EI_VERSION] = EV_CURRENT;
+  eh.e_type = ET_EXEC;
+  eh.e_machine = EM_RISCV;
+  eh.e_version = EV_CURRENT;
+  eh.e_entry = paddr;
+  eh.e_phoff = sizeof eh;
+  eh.e_ehsize = sizeof eh;
+  eh.e_phentsize = sizeof(Elf64_Phdr);
+  eh.e_phnum = 1;
+  Elf64_Phdr ph{};
+  ph.p_type = PT_LOAD;
+  ph.p_offset = sizeof eh + sizeof ph;
+  ph.p_paddr = ph.p_vaddr = paddr;
+  ph.p_filesz = filesz;
+  ph.p_memsz = memsz;
+  std::vector<uint8_t> bytes(sizeof eh + sizeof ph + filesz, 0xa5);
+  memcpy(bytes.data(), &eh, sizeof eh);
+  memcpy(bytes.data() + sizeof eh, &ph, sizeof ph);
+  return bytes;
+}
+
+TEST(SimRefRoad, ProgramBoundToFaultIsRefusedBeforeAnyPageIsMade) {
+  // 1 MiB of RAM at 0x80000000: the first doubleword past it is 0x80100000.
+  struct row {
+    uint64_t paddr, filesz, memsz;
+    const char* what;
+  } rows[] = {
+      {0x800ff000, 0x10, 0x2000, "file bytes inside, zero fill across the end"},
+      {0x80000000, 4, 0x100000000, "4 GiB of zero fill"},
+  };
+  for (const row& r : rows) {
+    sim_fixture_t f(ref_like_cfg());
+    const std::vector<uint8_t> elf = one_segment_elf(r.paddr, r.filesz, r.memsz);
+    reg_t entry;
+    try {
+      load_elf_image(elf.data(), elf.size(), &f.sim->memif(), &entry, 0);
+      ADD_FAILURE() << r.what << ": loaded";
+    } catch (const mem_trap_t& t) {
+      EXPECT_EQ(t.get_tval(), 0x80100000u) << r.what;
+    }
+    EXPECT_EQ(pages_made(f), 0u) << r.what << ": nothing written";
+  }
+
+  // Up to the last byte of RAM the segment loads.
+  sim_fixture_t f(ref_like_cfg());
+  const std::vector<uint8_t> elf = one_segment_elf(0x800ff000, 0x10, 0x1000);
+  reg_t entry;
+  load_elf_image(elf.data(), elf.size(), &f.sim->memif(), &entry, 0);
+  uint64_t v = 0;
+  f.sim->read_chunk(0x800ff008, 8, &v);
+  EXPECT_EQ(v, 0xa5a5a5a5a5a5a5a5u);
+  f.sim->read_chunk(0x800ffff8, 8, &v);
+  EXPECT_EQ(v, 0u);
+  EXPECT_EQ(pages_made(f), 1u);
 }
 
 TEST(SimRefRoad, StepRunsTheHartAndChunksGoThroughTheTrace) {
