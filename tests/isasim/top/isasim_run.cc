@@ -10,12 +10,23 @@
 //                           counted in the simulator's slices of 5000
 //   host-target options     --signature=FILE, --signature-granularity=N,
 //                           --payload=PATH, ... (and their +forms)
-// Exit status: 0 when the program reports exit code 0 through tohost; for
-// any other code, its low 8 bits, or 1 when those are 0 (so 256 and 2^31
-// still fail); 2 with the line "isasim-run: no result after N
-// instructions" when the bound is reached first; 64 for a usage error or a
-// program that cannot be loaded.  Extension libraries (--isa=..._xNAME)
-// find the simulator's symbols in this executable.
+// Exit status:
+//   0    the program reports exit code 0 through tohost
+//   N    the program reports another code: its low 8 bits, or 1 when those
+//        are 0 (so 256 and 2^31 still fail)
+//   1    a program of the other XLEN than the hart ("Error: cannot execute")
+//   2    the bound is reached first ("isasim-run: no result after N
+//        instructions")
+//   64   a usage error; a program that cannot be opened or is no valid
+//        ELF; a signature file that cannot be written; another error the
+//        host-target interface raises while running (a system call number
+//        without a handler, ...)
+//   255  a +chroot directory that cannot be resolved; an extension library
+//        that cannot be found; a program whose loading, or a tohost access,
+//        faults ("Access exception occurred while ...")
+//   SIGABRT (134 in a shell): a bad --isa or --priv, after its message
+// Extension libraries (--isa=..._xNAME) find the simulator's symbols in
+// this executable.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -65,8 +76,11 @@ class bounded_sim_t : public sim_t {
       "usage: isasim-run [--isa=ISA] [--priv=MODES] [--max-instructions=N] [host-target options] "
       "PROGRAM [args]\n"
       "exit status: 0 when PROGRAM exits with code 0; for another code its low 8 bits, or 1\n"
-      "when those are 0; 2 when the instruction bound is reached first; 64 for a usage error\n"
-      "or a program that cannot be loaded\n");
+      "when those are 0; 1 for a program of the other XLEN; 2 when the instruction bound is\n"
+      "reached first; 64 for a usage error, a program that cannot be opened or is no valid ELF,\n"
+      "a signature file that cannot be written or another host-target error; 255 for a\n"
+      "+chroot directory that cannot be resolved, a missing extension library or a program\n"
+      "whose loading faults; a bad --isa or --priv aborts (SIGABRT) after its message\n");
   exit(USAGE_ERROR);
 }
 
