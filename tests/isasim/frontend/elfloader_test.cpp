@@ -13,6 +13,7 @@
 #include <map>
 #include <thread>
 
+#include "elf_image.h"
 #include "fake_target.h"
 #include "redirect.h"
 #include "frontend/elfloader.h"
@@ -347,41 +348,6 @@ TEST(ElfLoader, ShortFileFromDiskIsRefused) {
 
 // ---- writes bound to fault ---------------------------------------------------
 
-// An RV64 EXEC file of the given LOAD segments and no sections; the file
-// bytes of segment i are 0xa0 + i.
-struct segment_spec {
-  uint64_t paddr, filesz, memsz;
-};
-std::vector<uint8_t> elf_of(const std::vector<segment_spec>& segs) {
-  const size_t phoff = sizeof(Elf64_Ehdr);
-  std::vector<uint8_t> bytes(phoff + segs.size() * sizeof(Elf64_Phdr));
-  Elf64_Ehdr eh{};
-  memcpy(eh.e_ident, ELFMAG, SELFMAG);
-  eh.e_ident[EI_CLASS] = ELFCLASS64;
-  eh.e_ident[EI_DATA] = ELFDATA2LSB;
-  eh.e_ident[EI_VERSION] = EV_CURRENT;
-  eh.e_type = ET_EXEC;
-  eh.e_machine = EM_RISCV;
-  eh.e_version = EV_CURRENT;
-  eh.e_entry = segs.empty() ? 0 : segs[0].paddr;
-  eh.e_phoff = phoff;
-  eh.e_ehsize = sizeof(Elf64_Ehdr);
-  eh.e_phentsize = sizeof(Elf64_Phdr);
-  eh.e_phnum = static_cast<uint16_t>(segs.size());
-  memcpy(bytes.data(), &eh, sizeof eh);
-  for (size_t i = 0; i < segs.size(); i++) {
-    Elf64_Phdr ph{};
-    ph.p_type = PT_LOAD;
-    ph.p_offset = bytes.size();
-    ph.p_paddr = ph.p_vaddr = segs[i].paddr;
-    ph.p_filesz = segs[i].filesz;
-    ph.p_memsz = segs[i].memsz;
-    memcpy(bytes.data() + phoff + i * sizeof ph, &ph, sizeof ph);
-    bytes.insert(bytes.end(), segs[i].filesz, static_cast<uint8_t>(0xa0 + i));
-  }
-  return bytes;
-}
-
 // The simulator's memory as the loader meets it: plain memory in [lo, hi),
 // a device in [dev_lo, dev_hi) that takes every access, and nothing
 // elsewhere, where an 8-byte chunk transfer faults naming its address.
@@ -439,7 +405,7 @@ TEST(ElfLoader, WriteBoundToFaultIsRefusedBeforeAnySegmentIsWritten) {
   // pieces) meets first outside the 64 KiB memory at 0x80000000.
   struct row {
     const char* what;
-    std::vector<segment_spec> segs;
+    std::vector<segment_desc> segs;
     addr_t dev_lo, dev_hi;
     addr_t fault;
     bool refused_first;  // false: a device comes first, the probe stops there

@@ -1,6 +1,5 @@
 // sim_t on the REF road and the device-tree road: harts from the
 // configuration or the tree, the address limits, stepping, the boot ROM.
-#include <elf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "elf_image.h"
 #include "riscv/cfg.h"
 #include "riscv/dts.h"
 #include "riscv/memlayout.h"
@@ -166,33 +166,6 @@ TEST(SimRefRoad, RamExtentAndProbeComeFromTheBusAlone) {
   }
 }
 
-// An RV64 EXEC file of one LOAD segment whose file bytes are 0xa5.
-std::vector<uint8_t> one_segment_elf(uint64_t paddr, uint64_t filesz, uint64_t memsz) {
-  Elf64_Ehdr eh{};
-  memcpy(eh.e_ident, ELFMAG, SELFMAG);
-  eh.e_ident[EI_CLASS] = ELFCLASS64;
-  eh.e_ident[EI_DATA] = ELFDATA2LSB;
-  eh.e_ident[EI_VERSION] = EV_CURRENT;
-  eh.e_type = ET_EXEC;
-  eh.e_machine = EM_RISCV;
-  eh.e_version = EV_CURRENT;
-  eh.e_entry = paddr;
-  eh.e_phoff = sizeof eh;
-  eh.e_ehsize = sizeof eh;
-  eh.e_phentsize = sizeof(Elf64_Phdr);
-  eh.e_phnum = 1;
-  Elf64_Phdr ph{};
-  ph.p_type = PT_LOAD;
-  ph.p_offset = sizeof eh + sizeof ph;
-  ph.p_paddr = ph.p_vaddr = paddr;
-  ph.p_filesz = filesz;
-  ph.p_memsz = memsz;
-  std::vector<uint8_t> bytes(sizeof eh + sizeof ph + filesz, 0xa5);
-  memcpy(bytes.data(), &eh, sizeof eh);
-  memcpy(bytes.data() + sizeof eh, &ph, sizeof ph);
-  return bytes;
-}
-
 TEST(SimRefRoad, ProgramBoundToFaultIsRefusedBeforeAnyPageIsMade) {
   // 1 MiB of RAM at 0x80000000: the first doubleword past it is 0x80100000.
   struct row {
@@ -204,7 +177,7 @@ TEST(SimRefRoad, ProgramBoundToFaultIsRefusedBeforeAnyPageIsMade) {
   };
   for (const row& r : rows) {
     sim_fixture_t f(ref_like_cfg());
-    const std::vector<uint8_t> elf = one_segment_elf(r.paddr, r.filesz, r.memsz);
+    const std::vector<uint8_t> elf = elf_of({{r.paddr, r.filesz, r.memsz}});
     reg_t entry;
     try {
       load_elf_image(elf.data(), elf.size(), &f.sim->memif(), &entry, 0);
@@ -217,12 +190,12 @@ TEST(SimRefRoad, ProgramBoundToFaultIsRefusedBeforeAnyPageIsMade) {
 
   // Up to the last byte of RAM the segment loads.
   sim_fixture_t f(ref_like_cfg());
-  const std::vector<uint8_t> elf = one_segment_elf(0x800ff000, 0x10, 0x1000);
+  const std::vector<uint8_t> elf = elf_of({{0x800ff000, 0x10, 0x1000}});
   reg_t entry;
   load_elf_image(elf.data(), elf.size(), &f.sim->memif(), &entry, 0);
   uint64_t v = 0;
   f.sim->read_chunk(0x800ff008, 8, &v);
-  EXPECT_EQ(v, 0xa5a5a5a5a5a5a5a5u);
+  EXPECT_EQ(v, 0xa0a0a0a0a0a0a0a0u);
   f.sim->read_chunk(0x800ffff8, 8, &v);
   EXPECT_EQ(v, 0u);
   EXPECT_EQ(pages_made(f), 1u);
