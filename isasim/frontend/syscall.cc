@@ -277,14 +277,11 @@ syscall_t::call_fd_t::~call_fd_t() {
   if (fd >= 0) close(fd);
 }
 
-std::string syscall_t::chroot_path(const std::string& virtual_path) {
-  if (chroot == "/") return virtual_path;
-  return virtual_path == "/" ? chroot : chroot + virtual_path;
-}
-
 std::string syscall_t::do_chroot(const char* fn) {
-  if (!chroot.empty() && *fn == '/') return chroot_path(normalize(fn));
-  return fn;
+  if (chroot.empty() || *fn != '/') return fn;
+  const std::string name = normalize(fn);
+  if (chroot == "/") return name;
+  return name == "/" ? chroot : chroot + name;
 }
 
 std::string syscall_t::undo_chroot(const char* fn) {

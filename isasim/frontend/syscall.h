@@ -94,7 +94,6 @@ class syscall_t : public device_t {
   name_t jail_name(int host_dirfd, bool at_cwd, const std::string& name);
   reg_t jail_place(int host_fd, std::string* place);
   int jail_open(const std::string& name, uint64_t flags, uint64_t mode);
-  std::string chroot_path(const std::string& virtual_path);
 
   reg_t sys_exit(reg_t, reg_t, reg_t, reg_t, reg_t, reg_t, reg_t);
   reg_t sys_openat(reg_t, reg_t, reg_t, reg_t, reg_t, reg_t, reg_t);
