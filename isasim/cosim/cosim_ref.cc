@@ -199,9 +199,9 @@ bool CosimRef::set_regs(const diff_context_t* ctx, bool on_demand) {
 
 bool CosimRef::memcpy_from_dut(reg_t addr, const void* buf, size_t n) {
   if (n == 0) return true;
-  if (addr + n < addr) return false;
-  // The whole range must be RAM, checked from the bus before any page of it
-  // is made; then each 4 KiB piece goes through its host pointer.
+  // The whole range must be RAM (so it cannot wrap either), checked from
+  // the bus before any page of it is made; then each 4 KiB piece goes
+  // through its host pointer.
   if (sim->ram_extent(addr) < n) return false;
   const char* src = static_cast<const char*>(buf);
   for (reg_t a = addr; a - addr < n;) {
